@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The KJV versification: 66 books, 1189 chapters, 31102 verses. The module compiler
+// and the tests use it to lay out verse tables; the program itself always takes its
+// canon from a module.
+struct KjvBook {
+    std::string longTitle;  // "Genesis", "1 Samuel", "Song of Solomon"
+    std::string shortTitle; // what the reference parser matches typed abbreviations against
+    std::string sourceName; // the book's name in text exports ("I Samuel", "Revelation of John")
+    std::vector<int> verseCounts; // verses of chapter c at index c - 1
+};
+
+struct VerseLocationRecord {
+    int book;
+    int chapter;
+    int verse;
+};
+
+const std::vector<KjvBook>& KjvBooks();
+// Record n - 1 is verse number n.
+std::vector<VerseLocationRecord> KjvVerseTable();
+// 1..66 for a book name as text exports write it, 0 when unknown.
+int KjvBookNumberFromSourceName(const std::string& name);

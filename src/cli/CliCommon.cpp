@@ -1,0 +1,44 @@
+#include "cli/CliCommon.h"
+
+#include <algorithm>
+
+#include "core/Cp1252.h"
+
+namespace cli {
+
+bool Arguments::Has(std::string_view flag) const {
+    return std::any_of(flags.begin(), flags.end(), [&](const std::string& f) {
+        return f == flag || (f.size() > flag.size() && f.compare(0, flag.size(), flag) == 0 && f[flag.size()] == '=');
+    });
+}
+
+std::string Arguments::Value(std::string_view flag, const std::string& fallback) const {
+    for (const std::string& f : flags)
+        if (f.size() > flag.size() && f.compare(0, flag.size(), flag) == 0 && f[flag.size()] == '=')
+            return f.substr(flag.size() + 1);
+    return fallback;
+}
+
+Arguments ParseArguments(int argc, char** argv, int first, const std::vector<std::string>& valued) {
+    Arguments args;
+    for (int i = first; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
+            if (a.find('=') == std::string::npos &&
+                std::find(valued.begin(), valued.end(), a) != valued.end()) {
+                if (i + 1 >= argc) throw UsageError(a + " needs a value");
+                a += "=" + std::string(argv[++i]);
+            }
+            args.flags.push_back(a);
+        } else {
+            args.positional.push_back(a);
+        }
+    }
+    return args;
+}
+
+void PrintText(std::string_view text) { std::cout << cp1252::ToUtf8(text); }
+
+std::string ArgumentText(std::string_view utf8) { return cp1252::FromUtf8(utf8); }
+
+} // namespace cli

@@ -1,0 +1,48 @@
+#pragma once
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Shared plumbing of the qmtool subcommands. Output is UTF-8, one record per line,
+// fields separated by a TAB; errors are thrown as UsageError or CliError and reported
+// by main on stderr with a non-zero exit status.
+namespace cli {
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+struct CliError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Arguments {
+    std::vector<std::string> positional;
+    std::vector<std::string> flags; // "--name" or "--name=value" as given
+
+    bool Has(std::string_view flag) const;
+    // The value of "--name VALUE" or "--name=VALUE"; `fallback` when absent.
+    std::string Value(std::string_view flag, const std::string& fallback = {}) const;
+};
+
+// Splits argv: every "--x" is a flag; flags listed in `valued` take the next argument.
+Arguments ParseArguments(int argc, char** argv, int first, const std::vector<std::string>& valued = {});
+
+// Module text is Windows-1252; the terminal gets UTF-8.
+void PrintText(std::string_view cp1252Text);
+// Arguments arrive in UTF-8 and are looked up in Windows-1252 modules.
+std::string ArgumentText(std::string_view utf8);
+
+using CommandFn = int (*)(int argc, char** argv);
+struct Command {
+    const char* name;
+    const char* usage;
+    CommandFn run;
+};
+
+int InfoCommand(int argc, char** argv);
+int ParseCommand(int argc, char** argv);
+int VerseCommand(int argc, char** argv);
+
+} // namespace cli

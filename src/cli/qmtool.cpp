@@ -1,0 +1,47 @@
+// qmtool: the command-line companion for scripting and checking a Quillmere library.
+#include <cstring>
+#include <iostream>
+
+#include "cli/CliCommon.h"
+
+namespace {
+
+const cli::Command kCommands[] = {
+    {"info", "info FILE", cli::InfoCommand},
+    {"parse", "parse BIBLE TEXT", cli::ParseCommand},
+    {"verse", "verse BIBLE REFERENCE [--strongs] [--footnotes] [--raw]", cli::VerseCommand},
+};
+
+void PrintUsage(std::ostream& out) {
+    out << "usage: qmtool COMMAND ...\n";
+    for (const auto& c : kCommands) out << "  qmtool " << c.usage << "\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0) {
+        PrintUsage(argc < 2 ? std::cerr : std::cout);
+        return argc < 2 ? 2 : 0;
+    }
+    for (const auto& c : kCommands) {
+        if (std::strcmp(argv[1], c.name) != 0) continue;
+        try {
+            const int rc = c.run(argc, argv);
+            std::cout.flush();
+            return rc;
+        } catch (const cli::UsageError& e) {
+            std::cout.flush();
+            std::cerr << "qmtool " << c.name << ": " << e.what() << "\nusage: qmtool " << c.usage << "\n";
+            return 2;
+        } catch (const std::exception& e) {
+            std::cout.flush();
+            std::cerr << "qmtool " << c.name << ": " << e.what() << "\n";
+            return 1;
+        }
+    }
+    std::cerr << "qmtool: unknown command \"" << argv[1] << "\"\n";
+    PrintUsage(std::cerr);
+    return 2;
+}

@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The comma text of string lists stored in modules and settings: items separated by
+// commas; an item holding a blank, a control character, a comma or a double quote is
+// quoted with inner quotes doubled; unquoted blanks also separate items.
+std::vector<std::string> ParseCommaText(std::string_view text);
+std::string FormatCommaText(const std::vector<std::string>& items);
+// One item as the formatter writes it (quoted only when needed).
+std::string QuoteCommaItem(std::string_view item);

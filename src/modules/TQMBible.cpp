@@ -1,0 +1,284 @@
+#include "modules/TQMBible.h"
+
+#include <mutex>
+
+#include "core/Base205.h"
+#include "core/CommaText.h"
+#include "core/Compression.h"
+#include "core/Cp1252.h"
+
+namespace {
+
+// The last Bible file opened through the file system: a second object on the same
+// file (the Strong's-links twin) reuses its mapping and header instead of opening it again.
+struct MappingCache {
+    std::mutex lock;
+    std::string name;
+    std::weak_ptr<const MappedFile> mapping;
+    unsigned char header[TQMBibleModule::kHeaderSize] = {};
+};
+
+MappingCache& Cache() {
+    static MappingCache cache;
+    return cache;
+}
+
+std::string MappingName(const std::string& path) {
+    std::string name = path;
+    for (char& c : name)
+        if (c == '\\' || c == '/') c = '.';
+    return name;
+}
+
+// A verse of a few kilobytes is long; anything near this is a damaged block.
+constexpr size_t kVerseInflateLimit = 1u << 20;
+
+constexpr char kHex[] = "0123456789abcdef";
+
+} // namespace
+
+TQMBibleModule::TQMBibleModule(const std::string& path) : fileName_(path) {
+    const std::string mappingName = MappingName(path);
+    {
+        MappingCache& cache = Cache();
+        std::lock_guard<std::mutex> guard(cache.lock);
+        if (cache.name == mappingName) {
+            file_ = cache.mapping.lock();
+            if (file_) {
+                std::memcpy(header_, cache.header, kHeaderSize);
+                sharesCachedMapping_ = true;
+            }
+        }
+    }
+    if (!file_) {
+        file_ = MappedFile::Open(path);
+        if (!file_) throw ECreateError("File mapping failed on " + path);
+        if (file_->Size() < kHeaderSize)
+            throw ECreateError("File too short for a Bible module: " + path);
+        std::memcpy(header_, file_->Data(), kHeaderSize);
+    }
+
+    const unsigned char* tag = header_ + 148;
+    if (!(tag[0] == 5 && std::memcmp(tag + 1, "QMBIB", 5) == 0)) {
+        std::string message = "File header invalid: " + ReadShortString(tag, 5);
+        throw ECreateError(message.substr(0, 26));
+    }
+
+    if (!sharesCachedMapping_) {
+        MappingCache& cache = Cache();
+        std::lock_guard<std::mutex> guard(cache.lock);
+        cache.name = mappingName;
+        cache.mapping = file_;
+        std::memcpy(cache.header, header_, kHeaderSize);
+    }
+
+    auto damaged = [&](const std::string& what) { return ECreateError("Damaged Bible module " + path + ": " + what); };
+
+    verseTableOffset_ = ReadU32(header_ + 102);
+    wordIndexOffset_ = ReadU32(header_ + 110);
+    hebrewIndexOffset_ = ReadU32(header_ + 118);
+    greekIndexOffset_ = ReadU32(header_ + 122);
+    if (!file_->Contains(verseTableOffset_, uint64_t(VerseCount()) * kVerseRecordSize))
+        throw damaged("the verse table lies outside the file");
+    if (!file_->Contains(wordIndexOffset_, uint64_t(WordCount()) * 6))
+        throw damaged("the word index lies outside the file");
+    if (HasStrongs() && (!file_->Contains(hebrewIndexOffset_, uint64_t(kHebrewStrongsCount) * 6) ||
+                         !file_->Contains(greekIndexOffset_, uint64_t(kGreekStrongsCount) * 6)))
+        throw damaged("a Strong's index lies outside the file");
+
+    auto readList = [&](uint32_t offset, uint32_t size, const char* what, size_t capacity) {
+        bool ok = false;
+        const std::string_view block = file_->Bytes(offset, size, &ok);
+        std::string text;
+        if (!ok || !compression::Inflate(block, text)) throw damaged(std::string("the ") + what + " cannot be read");
+        std::vector<std::string> items;
+        items.reserve(capacity);
+        for (auto& item : ParseCommaText(text)) items.push_back(std::move(item));
+        return items;
+    };
+    shortTitles_ = readList(ReadU32(header_ + 126), ReadU16(header_ + 138), "short title list", BookCount());
+    longTitles_ = readList(ReadU32(header_ + 130), ReadU16(header_ + 140), "long title list", BookCount());
+    words_ = readList(ReadU32(header_ + 134), ReadU32(header_ + 142), "word list", WordCount());
+
+    firstVerseOfBook_.assign(BookCount() + 1, 0);
+    const unsigned char* table = file_->Data() + verseTableOffset_;
+    for (int n = VerseCount(); n >= 1; --n) {
+        const int book = table[(n - 1) * kVerseRecordSize + 6];
+        if (book >= 1 && book <= BookCount()) firstVerseOfBook_[book] = n;
+    }
+}
+
+TQMBibleModule::~TQMBibleModule() = default;
+
+std::string TQMBibleModule::GetTitle() const {
+    return TitleOverride.empty() ? ReadShortString(header_, 40) : TitleOverride;
+}
+
+std::string TQMBibleModule::GetAbbreviation() const {
+    return AbbreviationOverride.empty() ? ReadShortString(header_ + 41, 6) : AbbreviationOverride;
+}
+
+std::string TQMBibleModule::GetFontName() const { return ReadShortString(header_ + 57, 40); }
+
+std::string TQMBibleModule::GetShortBookTitle(int book) const {
+    if (book < 1 || book > BookCount() || book > static_cast<int>(shortTitles_.size()))
+        return "[Non-fatal internal error: book out of range on GetShortBookTitle (" + std::to_string(book) + ")]";
+    return shortTitles_[book - 1];
+}
+
+std::string TQMBibleModule::GetLongBookTitle(int book) const {
+    if (book < 1 || book > BookCount() || book > static_cast<int>(longTitles_.size()))
+        return "[Non-fatal internal error: book out of range on GetLongBookTitle (" + std::to_string(book) + ")]";
+    return longTitles_[book - 1];
+}
+
+VerseLocation TQMBibleModule::GetVerseLocation(int n) const {
+    if (n < 1 || n > VerseCount()) return {};
+    const unsigned char* record = file_->Data() + verseTableOffset_ + size_t(n - 1) * kVerseRecordSize;
+    return {record[6], record[7], record[8]};
+}
+
+int TQMBibleModule::GetVerseNumber(int b, int c, int v) const {
+    const int bookCount = BookCount();
+    const int count = VerseCount();
+    if (b > bookCount || b < 1) return 1;
+    // The first record of the book; a book with no verse at all answers like a book out of range.
+    int n = firstVerseOfBook_[b];
+    if (n == 0) return 1;
+    VerseLocation r = GetVerseLocation(n);
+    while (n < count && r.chapter < c && r.book == b) r = GetVerseLocation(++n);
+    if (n < count && r.book > b) r = GetVerseLocation(--n);
+    while (n < count && r.verse < v && r.book == b && r.chapter == c) r = GetVerseLocation(++n);
+    if (n > count) n = count;
+    r = GetVerseLocation(n);
+    if (b < r.book || r.chapter > c) --n;
+    return n;
+}
+
+int TQMBibleModule::GetChapterCount(int book) const {
+    return GetVerseLocation(GetVerseNumber(book, 255, 1)).chapter;
+}
+
+int TQMBibleModule::GetVerseCount(int book, int chapter) const {
+    return GetVerseLocation(GetVerseNumber(book, chapter, 255)).verse;
+}
+
+bool TQMBibleModule::ReadVerseRecord(int n, int32_t& offset, uint16_t& size) const {
+    if (n < 1 || n > VerseCount()) return false;
+    const unsigned char* record = file_->Data() + verseTableOffset_ + size_t(n - 1) * kVerseRecordSize;
+    offset = ReadI32(record);
+    size = ReadU16(record + 4);
+    return true;
+}
+
+std::string TQMBibleModule::GetRawVerseText(int n) const {
+    int32_t offset = -1;
+    uint16_t size = 0;
+    if (!ReadVerseRecord(n, offset, size) || offset == -1) return "-";
+    auto damaged = [n] { return "[Non-fatal internal error: damaged text of verse " + std::to_string(n) + "]"; };
+    bool ok = false;
+    const std::string_view block = file_->Bytes(static_cast<uint32_t>(offset), size, &ok);
+    thread_local std::string inflated;
+    if (offset < 0 || !ok || !compression::Inflate(block, inflated, kVerseInflateLimit)) return damaged();
+
+    std::string text;
+    text.reserve(inflated.size() * 3);
+    const size_t length = inflated.size();
+    size_t i = 0;
+    while (i < length) {
+        const char ch = inflated[i];
+        const int digits = ch == 4 ? 1 : ch == 5 ? 2 : 0;
+        if (digits && i + digits < length) {
+            const int64_t w = DecodeNumber(std::string_view(inflated).substr(i + 1, digits));
+            if (w < 0 || w >= static_cast<int64_t>(words_.size())) return damaged();
+            text += words_[static_cast<size_t>(w)];
+            i += 1 + digits;
+        } else {
+            text += ch;
+            ++i;
+        }
+    }
+    return text;
+}
+
+std::string TQMBibleModule::GetVerseText(int n, bool strongs, bool footnotes) const {
+    if (n < 1 || n > VerseCount())
+        return "[Non-fatal internal error: Verse out of range on GetVerseText (" + std::to_string(n) + ")]";
+    std::string text = GetRawVerseText(n);
+
+    if (HasStrongs()) {
+        std::string out;
+        out.reserve(text.size() + text.size() / 2);
+        const size_t length = text.size();
+        for (size_t i = 0; i < length;) {
+            const char ch = text[i];
+            if (ch != 2 && ch != 3) {
+                out += ch;
+                ++i;
+            } else if (!strongs) {
+                i += 3; // the marker and its two digits go
+            } else if (i + 2 < length) {
+                const auto x = static_cast<uint32_t>(DecodeNumber(std::string_view(text).substr(i + 1, 2)));
+                out += ch;
+                out += '$';
+                for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(x >> shift) & 0xF];
+                i += 3;
+            } else {
+                // A marker cut short by the end of the text is left as it stands.
+                out.append(text, i, std::string::npos);
+                break;
+            }
+        }
+        text.swap(out);
+    }
+
+    if (HasFootnotes() && !footnotes) {
+        size_t a = text.find('{');
+        while (a != std::string::npos) {
+            const size_t b = text.find('}', a + 1);
+            if (b == std::string::npos) {
+                text.resize(a);
+                break;
+            }
+            text.erase(a, b + 2 - a); // the note, its braces and the character after it
+            a = text.find('{', a);
+        }
+    }
+    return text;
+}
+
+int TQMBibleModule::FindWord(std::string_view word) const {
+    size_t lo = 0, hi = words_.size();
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        const int cmp = cp1252::CompareText(words_[mid], word);
+        if (cmp == 0) return static_cast<int>(mid);
+        if (cmp < 0) lo = mid + 1;
+        else hi = mid;
+    }
+    return -1;
+}
+
+PostingList TQMBibleModule::PostingsAt(uint64_t recordOffset) const {
+    if (!file_->Contains(recordOffset, 6)) return {};
+    const unsigned char* record = file_->Data() + recordOffset;
+    const uint32_t offset = ReadU32(record);
+    const uint16_t count = ReadU16(record + 4);
+    if (count == 0 || !file_->Contains(offset, uint64_t(count) * 2)) return {};
+    return {file_->Data() + offset, count};
+}
+
+PostingList TQMBibleModule::WordPostings(int w) const {
+    if (w < 0 || w >= WordCount()) return {};
+    return PostingsAt(wordIndexOffset_ + uint64_t(w) * 6);
+}
+
+PostingList TQMBibleModule::HebrewPostings(int number) const {
+    if (!HasStrongs() || number < 1 || number > kHebrewStrongsCount) return {};
+    return PostingsAt(hebrewIndexOffset_ + uint64_t(number - 1) * 6);
+}
+
+PostingList TQMBibleModule::GreekPostings(int number) const {
+    if (!HasStrongs() || number < 1 || number > kGreekStrongsCount) return {};
+    return PostingsAt(greekIndexOffset_ + uint64_t(number - 1) * 6);
+}

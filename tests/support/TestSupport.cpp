@@ -1,0 +1,61 @@
+#include "support/TestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+#include "builder/KjvVersification.h"
+#include "core/Base205.h"
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qmtest-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+BibleModuleSource KjvShapedSource(const std::string& abbreviation) {
+    BibleModuleSource source;
+    source.title = "Test " + abbreviation;
+    source.abbreviation = abbreviation;
+    for (const KjvBook& book : KjvBooks()) {
+        source.shortTitles.push_back(book.shortTitle);
+        source.longTitles.push_back(book.longTitle);
+    }
+    for (const VerseLocationRecord& r : KjvVerseTable()) {
+        BibleVerseSource verse{r.book, r.chapter, r.verse, true, {}};
+        verse.text = KjvBooks()[size_t(r.book - 1)].shortTitle + " " + std::to_string(r.chapter) + ":" +
+                     std::to_string(r.verse);
+        source.verses.push_back(std::move(verse));
+    }
+    return source;
+}
+
+void WriteBibleFixture(const std::string& path, const BibleModuleSource& source) {
+    std::string error;
+    ASSERT_TRUE(WriteBibleModule(path, source, &error)) << error;
+}
+
+std::string StrongsCode(char marker, int number) {
+    std::string digits = EncodeNumber(static_cast<uint32_t>(number));
+    if (digits.size() < 2) digits.insert(digits.begin(), '0');
+    return std::string(1, marker) + digits;
+}

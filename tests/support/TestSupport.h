@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "modules/BibleWriter.h"
+
+// A folder under the system's temporary directory, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& Path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// A Bible source with the full KJV verse table and titles and, for every verse, the
+// text "Book c:v" (e.g. "Gen 1:1"); tests overwrite the verses they care about.
+BibleModuleSource KjvShapedSource(const std::string& abbreviation = "KJV");
+
+// Writes the source to `path` and fails the test on error.
+void WriteBibleFixture(const std::string& path, const BibleModuleSource& source);
+
+// A Strong's code as stored in verse text: byte 2 (Hebrew) or 3 (Greek) and two digits.
+std::string StrongsCode(char marker, int number);
