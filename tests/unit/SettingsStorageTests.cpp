@@ -3,7 +3,6 @@
 #include <cstring>
 #include <limits>
 
-
 #include "ChangedSettings.h"
 #include "settings/SettingsStorage.h"
 #include "support/TestSupport.h"
