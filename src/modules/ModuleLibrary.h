@@ -1,0 +1,117 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "modules/TQMBible.h"
+#include "modules/TQMCommentary.h"
+#include "modules/TQMDictionary.h"
+#include "modules/TQMStrongs.h"
+
+// A module of any kind, as the lookup lists hold them.
+using ModuleRef = std::variant<std::monostate, TQMBibleModule*, TQMDictionaryModule*, TQMCommentaryModule*>;
+
+// A sorted list of names that ignores letter case; adding a name already present
+// keeps the first entry, so the first module with a title or abbreviation wins.
+class LookupList {
+public:
+    struct Item {
+        std::string name;
+        ModuleRef module;
+    };
+    bool Add(std::string_view name, ModuleRef module = {});
+    bool Contains(std::string_view name) const { return Find(name) >= 0; }
+    // Position of the name, or -1.
+    int Find(std::string_view name) const;
+    ModuleRef Module(std::string_view name) const;
+    const std::vector<Item>& Items() const { return items_; }
+    void Clear() { items_.clear(); }
+
+private:
+    std::vector<Item> items_;
+};
+
+// What the start-up takes from the settings to load the library.
+struct LibraryLoadOptions {
+    std::vector<std::string> hiddenTabs;
+    std::vector<std::string> excludeFromLinking;
+    // Called with each splash status text ("Initializing Bibles", ...).
+    std::function<void(const std::string&)> status;
+};
+
+enum class LibraryLoadResult {
+    Loaded,
+    ParagraphMapMissing, // the program closes
+    StrongsDataMissing,  // the program terminates
+    StrongsDataDamaged,  // the program terminates with the module's own error text
+    KjvMissing,          // the program terminates
+};
+
+// The program's module library: every Bible, book and commentary of the program folder,
+// the canon Bible, the Strong's data, the special books and the paragraph map, opened
+// and ordered the way the start-up does it. Owns every module it opened.
+class ModuleLibrary {
+public:
+    ModuleLibrary();
+    ~ModuleLibrary();
+    ModuleLibrary(const ModuleLibrary&) = delete;
+    ModuleLibrary& operator=(const ModuleLibrary&) = delete;
+
+    // Loads the library of `programFolder`. On failure, `LoadMessage` holds the text to
+    // show the user and the library holds what was opened before the failure.
+    LibraryLoadResult Load(const std::string& programFolder, const LibraryLoadOptions& options);
+    std::string LoadMessage;
+
+    std::string ProgramFolder; // ends with "/"
+    TQMBibleModuleArray Bibles;
+    TQMDictionaryModuleArray Books;
+    TQMCommentaryModuleArray Commentaries;
+    TQMCommentaryModuleArray UserCommentaries;
+    TQMBibleModule* ReferenceBible = nullptr;
+    TQMBibleModule* StrongsBible = nullptr;
+    std::unique_ptr<TQMStrongsDataModule> StrongsData;
+    TQMDictionaryModule* HebrewLexicon = nullptr;
+    TQMDictionaryModule* GreekLexicon = nullptr;
+    TQMDictionaryModule* WebsterAJ = nullptr;
+    TQMDictionaryModule* WebsterKZ = nullptr;
+    std::vector<uint8_t> ParagraphMap;     // kStandardVerseCount bytes, non-zero where a paragraph begins
+    std::vector<std::string> DevotionDays; // sorted
+    LookupList LoadedFileNames;
+    LookupList ResourceNames;
+    LookupList BibleAbbreviations;
+    LookupList BookTitles;
+    LookupList BookAbbreviations;
+    LookupList CommentaryTitles;
+    LookupList CommentaryAbbreviations;
+
+    // True when verse number v (1-based) begins a paragraph.
+    bool StartsParagraph(int verse) const {
+        return verse >= 1 && verse <= static_cast<int>(ParagraphMap.size()) &&
+               ParagraphMap[size_t(verse - 1)] != 0;
+    }
+
+    // Errors of verse-link rebuilds that could not be stored (the links then serve from
+    // memory for this run); one line per module.
+    std::vector<std::string> RebuildProblems;
+
+private:
+    void Status(const std::string& text) const;
+    void ScanBibles(const std::string& folder);
+    void ScanBooks(const std::string& folder);
+    void ScanCommentaries(const std::string& folder);
+    void ApplyFlags(const LibraryLoadOptions& options);
+    void Free();
+
+    LibraryLoadOptions options_;
+    std::vector<std::unique_ptr<TQMBibleModule>> ownedBibles_;
+    std::vector<std::unique_ptr<TQMDictionaryModule>> ownedBooks_;
+    std::vector<std::unique_ptr<TQMCommentaryModule>> ownedCommentaries_;
+};
+
+// The names of a folder's files whose extension is `extension` (".qmb"; letter case
+// ignored, as module files often come from systems that ignore it), sorted.
+std::vector<std::string> ModuleFileNames(const std::string& folder, const std::string& extension);
