@@ -66,6 +66,22 @@ protected:
         return r;
     }
 
+    // One search per row: the query, the toggle the table is about, and what it must find.
+    struct Row {
+        std::string query;
+        bool toggle;
+        TVerseList verses;
+        TKeyArray keys;
+    };
+    template <typename MakeSearch>
+    static void ExpectRows(const std::vector<Row>& rows, MakeSearch makeSearch) {
+        for (const Row& row : rows) {
+            const Result r = Run(makeSearch(row));
+            EXPECT_EQ(r.verses, row.verses) << "\"" << row.query << "\" toggle " << row.toggle;
+            EXPECT_EQ(r.keys, row.keys) << "\"" << row.query << "\" toggle " << row.toggle;
+        }
+    }
+
     static TempDir* dir_;
     static TQMBibleModule* bible_;
     static TQMBibleModule* plain_;
@@ -159,57 +175,43 @@ TEST_F(SearchBibleTest, PhraseTakesOnlyTheFirstOccurrenceOnWordBoundaries) {
 }
 
 TEST_F(SearchBibleTest, WildcardsAndSubstrings) {
-    struct Case {
-        std::string query;
-        bool substring;
-        TVerseList expected;
-        TKeyArray keys;
-    };
-    const Case cases[] = {
-        {"*ness", false, {2, 4, 5}, {"ness", "darkness", "goodness", "righteousness", "witness"}},
-        {"right*", false, {5}, {"right", "righteous", "righteousness"}},
-        {"*ight*", false, {5, 6}, {"bright", "light", "right", "righteous", "righteousness"}},
-        {"love",
-         true,
-         {100, 101, 102, 103, 23145, 23146, 26137, 31102},
-         {"Beloved", "gloves", "love", "loved", "lovely"}},
-        {"love", false, {100, 101, 102, 23145, 23146, 31102}, {"love"}},
-        // A lone star and two stars are no word of the list.
-        {"*", false, {}, {}},
-        {"*", true, {}, {}},
-        {"**", false, {}, {}},
-    };
-    for (const Case& c : cases) {
-        const Result r = Run({c.query, kMatchAnyWord, c.substring});
-        EXPECT_EQ(r.verses, c.expected) << c.query << " substring " << c.substring;
-        EXPECT_EQ(r.keys, c.keys) << c.query << " substring " << c.substring;
-    }
+    ExpectRows(
+        {
+            {"*ness", false, {2, 4, 5}, {"ness", "darkness", "goodness", "righteousness", "witness"}},
+            {"right*", false, {5}, {"right", "righteous", "righteousness"}},
+            {"*ight*", false, {5, 6}, {"bright", "light", "right", "righteous", "righteousness"}},
+            {"love",
+             true,
+             {100, 101, 102, 103, 23145, 23146, 26137, 31102},
+             {"Beloved", "gloves", "love", "loved", "lovely"}},
+            {"love", false, {100, 101, 102, 23145, 23146, 31102}, {"love"}},
+            // A lone star and two stars are no word of the list.
+            {"*", false, {}, {}},
+            {"*", true, {}, {}},
+            {"**", false, {}, {}},
+        },
+        [](const Row& r) {
+            return Search{r.query, kMatchAnyWord, r.toggle};
+        });
 }
 
 TEST_F(SearchBibleTest, StrongsNumbers) {
-    struct Case {
-        std::string query;
-        bool caseSensitive;
-        TVerseList expected;
-        TKeyArray keys;
-    };
-    const Case cases[] = {
-        {"G2316", false, {26046, 26137}, {Greek("090c")}},
-        {"g2316", false, {26046, 26137}, {Greek("090c")}},
-        {"G2316", true, {26046, 26137}, {Greek("090c")}},
-        {"h430", false, {1, 2}, {Hebrew("01ae")}},
-        {"H0430", false, {1, 2}, {Hebrew("01ae")}},
-        {"G5624", false, {}, {Greek("15f8")}}, // in range, no verse
-        {"G5625", false, {}, {}},              // out of range: a word, not in the list
-        {"h8675", false, {}, {}},
-        {"h0", false, {}, {}},
-        {"g2x16", false, {}, {}},
-    };
-    for (const Case& c : cases) {
-        const Result r = Run({c.query, kMatchAllWords, false, c.caseSensitive});
-        EXPECT_EQ(r.verses, c.expected) << c.query;
-        EXPECT_EQ(r.keys, c.keys) << c.query;
-    }
+    ExpectRows(
+        {
+            {"G2316", false, {26046, 26137}, {Greek("090c")}},
+            {"g2316", false, {26046, 26137}, {Greek("090c")}},
+            {"G2316", true, {26046, 26137}, {Greek("090c")}},
+            {"h430", false, {1, 2}, {Hebrew("01ae")}},
+            {"H0430", false, {1, 2}, {Hebrew("01ae")}},
+            {"G5624", false, {}, {Greek("15f8")}}, // in range, no verse
+            {"G5625", false, {}, {}},              // out of range: a word, not in the list
+            {"h8675", false, {}, {}},
+            {"h0", false, {}, {}},
+            {"g2x16", false, {}, {}},
+        },
+        [](const Row& r) {
+            return Search{r.query, kMatchAllWords, false, r.toggle};
+        });
     // Without Strong's numbers the same text has no Strong's postings and "h430" is a word.
     const Result plain = Run({"h430"}, plain_);
     EXPECT_TRUE(plain.verses.empty());
@@ -231,23 +233,16 @@ TEST_F(SearchBibleTest, FootnoteExclusion) {
 }
 
 TEST_F(SearchBibleTest, CaseSensitiveSearchChecksTheText) {
-    struct Case {
-        std::string query;
-        bool caseSensitive;
-        TVerseList expected;
-        TKeyArray keys;
-    };
-    const Case cases[] = {
-        {"LORD", true, {100}, {"LORD"}},
-        {"Lord", true, {100, 103}, {"Lord"}},
-        {"lord", true, {}, {"lord"}},
-        {"LORD", false, {100, 103}, {"lord"}},
-    };
-    for (const Case& c : cases) {
-        const Result r = Run({c.query, kMatchAllWords, false, c.caseSensitive});
-        EXPECT_EQ(r.verses, c.expected) << c.query << " case " << c.caseSensitive;
-        EXPECT_EQ(r.keys, c.keys) << c.query << " case " << c.caseSensitive;
-    }
+    ExpectRows(
+        {
+            {"LORD", true, {100}, {"LORD"}},
+            {"Lord", true, {100, 103}, {"Lord"}},
+            {"lord", true, {}, {"lord"}},
+            {"LORD", false, {100, 103}, {"lord"}},
+        },
+        [](const Row& r) {
+            return Search{r.query, kMatchAllWords, false, r.toggle};
+        });
 }
 
 TEST_F(SearchBibleTest, RangesAndTestamentBoundary) {
