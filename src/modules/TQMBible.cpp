@@ -181,12 +181,9 @@ std::string TQMBibleModule::GetRawVerseText(int n) const {
     thread_local std::string inflated;
     if (offset < 0 || !ok || !compression::Inflate(block, inflated, kVerseInflateLimit)) return damaged();
 
-    // Bytes between word codes are copied a run at a time: the About box's timing test
-    // reads every verse eleven times over.
     std::string text;
     text.reserve(inflated.size() * 3);
     const size_t length = inflated.size();
-    size_t runStart = 0;
     size_t i = 0;
     while (i < length) {
         const char ch = inflated[i];
@@ -194,15 +191,13 @@ std::string TQMBibleModule::GetRawVerseText(int n) const {
         if (digits && i + digits < length) {
             const int64_t w = DecodeNumber(std::string_view(inflated).substr(i + 1, digits));
             if (w < 0 || w >= static_cast<int64_t>(words_.size())) return damaged();
-            text.append(inflated, runStart, i - runStart);
             text += words_[static_cast<size_t>(w)];
             i += 1 + digits;
-            runStart = i;
         } else {
+            text += ch;
             ++i;
         }
     }
-    text.append(inflated, runStart, length - runStart);
     return text;
 }
 
@@ -218,10 +213,8 @@ std::string TQMBibleModule::GetVerseText(int n, bool strongs, bool footnotes) co
         for (size_t i = 0; i < length;) {
             const char ch = text[i];
             if (ch != 2 && ch != 3) {
-                const size_t next = text.find_first_of("\x02\x03", i);
-                const size_t end = next == std::string::npos ? length : next;
-                out.append(text, i, end - i);
-                i = end;
+                out += ch;
+                ++i;
             } else if (!strongs) {
                 i += 3; // the marker and its two digits go
             } else if (i + 2 < length) {
