@@ -44,5 +44,7 @@ struct Command {
 int InfoCommand(int argc, char** argv);
 int ParseCommand(int argc, char** argv);
 int VerseCommand(int argc, char** argv);
+int SearchCommand(int argc, char** argv);
+int BenchCommand(int argc, char** argv);
 
 } // namespace cli

@@ -10,6 +10,11 @@ const cli::Command kCommands[] = {
     {"info", "info FILE", cli::InfoCommand},
     {"parse", "parse BIBLE TEXT", cli::ParseCommand},
     {"verse", "verse BIBLE REFERENCE [--strongs] [--footnotes] [--raw]", cli::VerseCommand},
+    {"search",
+     "search BIBLE QUERY [--type all|any|one|phrase] [--substring] [--case] [--exclude-footnotes] "
+     "[--range FIRST-LAST] [--count] [--keys]",
+     cli::SearchCommand},
+    {"bench", "bench FOLDER", cli::BenchCommand},
 };
 
 void PrintUsage(std::ostream& out) {

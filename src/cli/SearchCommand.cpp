@@ -1,0 +1,78 @@
+// qmtool search: the Bible search engine from the command line.
+#include <algorithm>
+#include <cstdio>
+
+#include "cli/CliCommon.h"
+#include "tools/SearchBible.h"
+
+namespace cli {
+namespace {
+
+const std::string kFlags[] = {"--type",  "--substring", "--case", "--exclude-footnotes",
+                              "--range", "--count",     "--keys"};
+
+int MatchType(const std::string& name) {
+    if (name == "all") return kMatchAllWords;
+    if (name == "any") return kMatchAnyWord;
+    if (name == "one") return kMatchOnlyOneWord;
+    if (name == "phrase") return kMatchExactPhrase;
+    throw UsageError("--type must be all, any, one or phrase, not \"" + name + "\"");
+}
+
+void ParseRange(const std::string& text, int verseCount, int& first, int& last) {
+    int consumed = 0;
+    if (std::sscanf(text.c_str(), "%d-%d%n", &first, &last, &consumed) != 2 ||
+        consumed != static_cast<int>(text.size()) || first < 1 || first > last || last > verseCount)
+        throw UsageError("--range must be FIRST-LAST with 1 <= FIRST <= LAST <= " +
+                         std::to_string(verseCount));
+}
+
+// A Strong's key as the reader writes it (marker byte, "$", four hex digits) becomes "G26" or "H430".
+std::string ReadableKey(const std::string& key) {
+    if (key.size() == 6 && (key[0] == 2 || key[0] == 3) && key[1] == '$')
+        return (key[0] == 2 ? "H" : "G") + std::to_string(std::stoi(key.substr(2), nullptr, 16));
+    return key;
+}
+
+} // namespace
+
+int SearchCommand(int argc, char** argv) {
+    const Arguments args = ParseArguments(argc, argv, 2, {"--type", "--range"});
+    if (args.positional.size() != 2)
+        throw UsageError("a Bible and one query are needed (quote a query of several words)");
+    for (const std::string& flag : args.flags) {
+        const std::string name = flag.substr(0, flag.find('='));
+        if (std::find(std::begin(kFlags), std::end(kFlags), name) == std::end(kFlags))
+            throw UsageError("unknown option " + name);
+    }
+    const std::string typed = ArgumentText(args.positional[1]);
+    if (typed.find_first_not_of(' ') == std::string::npos)
+        throw UsageError("You did not enter any search words.");
+    // The same preparation as the search dialog, so a script gets what the dialog gives.
+    const std::string query = PrepareSearchQuery(typed);
+    const int type = MatchType(args.Value("--type", "all"));
+
+    TQMBibleModule bible(args.positional[0]);
+    int first = 1, last = bible.VerseCount();
+    if (args.Has("--range")) ParseRange(args.Value("--range"), bible.VerseCount(), first, last);
+
+    TVerseList verses;
+    TKeyArray keys;
+    FindVerses(bible, query, type, args.Has("--substring"), args.Has("--case"),
+               !args.Has("--exclude-footnotes"), first, last, verses, keys);
+
+    const bool count = args.Has("--count"), showKeys = args.Has("--keys");
+    if (count) std::cout << verses.size() << '\n';
+    if (showKeys) {
+        for (const std::string& key : keys) {
+            PrintText(ReadableKey(key));
+            std::cout << '\n';
+        }
+    }
+    if (!count && !showKeys)
+        for (uint16_t n : verses)
+            std::cout << n << '\n';
+    return 0;
+}
+
+} // namespace cli

@@ -1,0 +1,40 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/VerseTypes.h"
+#include "modules/TQMBible.h"
+#include "tools/KeyLocation.h"
+
+// Highlight keys of a search: the words found, spelled as searched, and the Strong's
+// numbers searched as the Bible text reader renders them as tokens (marker byte 2 for
+// Hebrew or 3 for Greek, "$", four lower-case hex digits).
+using TKeyArray = std::vector<std::string>;
+
+// The match types, numbered as the search dialog's choices.
+enum SearchMatchType : int {
+    kMatchAllWords = 0,
+    kMatchAnyWord = 1,
+    kMatchOnlyOneWord = 2,
+    kMatchExactPhrase = 3,
+};
+
+// The query as the search dialog hands it to the engine: the typed text with every
+// ".", "," and ";" removed, nothing else changed.
+std::string PrepareSearchQuery(std::string_view typed);
+
+// The verses of one term: a word (whole word through the index), a wildcard ("*ness",
+// "right*", "*ight*"), any word containing the term when `substring` is on, or a Strong's
+// number ("g26", "H430"). Only postings of verses firstVerse..lastVerse are taken. Appends
+// the keys of what it found to `keys`.
+TKeyLocation FindTermVerses(const TQMBibleModule& bible, const std::string& term, bool includeFootnotes,
+                            int firstVerse, int lastVerse, bool substring, bool caseSensitive,
+                            TKeyArray& keys);
+
+// Searches `bible` for a prepared query (see PrepareSearchQuery) with one of the match
+// types. Terms are separated by blanks only. For a non-empty query `verses` (ascending
+// verse numbers) and `keys` are replaced; an empty query leaves both as they were.
+void FindVerses(const TQMBibleModule& bible, const std::string& query, int matchType, bool substring,
+                bool caseSensitive, bool includeFootnotes, int firstVerse, int lastVerse, TVerseList& verses,
+                TKeyArray& keys);

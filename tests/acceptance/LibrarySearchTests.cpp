@@ -1,0 +1,46 @@
+// Search counts on the default library's KJV. The library is built from the public-domain
+// texts (scripts/build-library); QUILLMERE_LIBRARY names its program folder.
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "tools/SearchBible.h"
+
+namespace {
+
+class LibrarySearch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* folder = std::getenv("QUILLMERE_LIBRARY");
+        if (!folder || !*folder) GTEST_SKIP() << "QUILLMERE_LIBRARY is not set to a built program folder";
+        const std::filesystem::path path = std::filesystem::path(folder) / "Bibles" / "KJV.qmb";
+        if (!std::filesystem::exists(path)) GTEST_SKIP() << path.string() << " does not exist";
+        kjv_ = std::make_unique<TQMBibleModule>(path.string());
+    }
+
+    size_t Count(const std::string& query, int type, bool includeFootnotes) const {
+        TVerseList verses;
+        TKeyArray keys;
+        FindVerses(*kjv_, PrepareSearchQuery(query), type, false, false, includeFootnotes, 1,
+                   kjv_->VerseCount(), verses, keys);
+        return verses.size();
+    }
+
+    std::unique_ptr<TQMBibleModule> kjv_;
+};
+
+} // namespace
+
+TEST_F(LibrarySearch, KjvCounts) {
+    ASSERT_EQ(kjv_->VerseCount(), kStandardVerseCount);
+    ASSERT_TRUE(kjv_->HasStrongs());
+    // Whole words, case-insensitive, footnotes excluded.
+    EXPECT_EQ(Count("love", kMatchAllWords, false), 281u);
+    EXPECT_EQ(Count("Jesus", kMatchAllWords, false), 943u);
+    // Strong's numbers; H430 includes the Psalm titles.
+    EXPECT_EQ(Count("G26", kMatchAllWords, true), 106u);
+    EXPECT_EQ(Count("H430", kMatchAllWords, true), 2249u);
+    // The dialog's defaults: footnotes included.
+    EXPECT_EQ(Count("in the beginning", kMatchExactPhrase, true), 17u);
+}

@@ -1,0 +1,29 @@
+// Writes a program folder with full-size fixture Bibles, for trying qmtool bench and
+// qmtool search before the default library is built: Bibles/KJV.qmb (a synthetic
+// Strong's-tagged KJV stand-in) and Bibles/WEB.qmb (placeholder verse texts).
+#include <filesystem>
+#include <iostream>
+
+#include "support/SyntheticBible.h"
+#include "support/TestSupport.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: make_fixture_library FOLDER\n";
+        return 2;
+    }
+    const std::filesystem::path bibles = std::filesystem::path(argv[1]) / "Bibles";
+    std::error_code error;
+    std::filesystem::create_directories(bibles, error);
+    if (error) {
+        std::cerr << "cannot create " << bibles.string() << ": " << error.message() << "\n";
+        return 1;
+    }
+    std::string message;
+    if (!WriteBibleModule((bibles / "KJV.qmb").string(), SyntheticKjvSource(), &message) ||
+        !WriteBibleModule((bibles / "WEB.qmb").string(), KjvShapedSource("WEB"), &message)) {
+        std::cerr << message << "\n";
+        return 1;
+    }
+    return 0;
+}
