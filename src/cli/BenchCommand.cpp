@@ -5,63 +5,51 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 #include "cli/BenchSearches.h"
 #include "cli/CliCommon.h"
-#include "core/Cp1252.h"
+#include "modules/ModuleLibrary.h"
 
 namespace cli {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct OpenedBibles {
-    std::vector<std::unique_ptr<TQMBibleModule>> bibles; // in the order start-up leaves them
-    size_t files = 0;
-};
-
-// The Bibles of "Bibles/" opened as start-up opens them: a file that fails to open is
-// skipped, a Bible with Strong's numbers gets its Strong's-links twin right after it, and
-// the array is sorted by abbreviation with "KJV" first and "KJVSL" second.
-OpenedBibles OpenBibleFolder(const std::string& programFolder) {
-    OpenedBibles opened;
-    std::vector<fs::path> files;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(fs::path(programFolder) / "Bibles", error)) {
-        const std::string ext = cp1252::AsciiLower(entry.path().extension().string());
-        if (ext == ".qmb" && entry.is_regular_file(error)) files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    opened.files = files.size();
-    for (const fs::path& file : files) {
-        try {
-            auto bible = std::make_unique<TQMBibleModule>(file.string());
-            const bool strongs = bible->HasStrongs();
-            const std::string title = bible->GetTitle(), abbreviation = bible->GetAbbreviation();
-            opened.bibles.push_back(std::move(bible));
-            if (strongs) {
-                auto twin = std::make_unique<TQMBibleModule>(file.string());
-                twin->StrongsLinks = true;
-                twin->TitleOverride = title + " with Strong's Links";
-                twin->AbbreviationOverride = abbreviation + "SL";
-                opened.bibles.push_back(std::move(twin));
+// The largest commentary of the library, copied to a temporary folder so that timing its
+// verse-link rebuild never touches the library itself.
+class CommentaryCopy {
+public:
+    explicit CommentaryCopy(const ModuleLibrary& library) {
+        const TQMCommentaryModule* largest = nullptr;
+        uintmax_t largestSize = 0;
+        std::error_code error;
+        for (const TQMCommentaryModule* c : library.Commentaries) {
+            const uintmax_t size = fs::file_size(c->FileName(), error);
+            if (!error && size > largestSize) {
+                largest = c;
+                largestSize = size;
             }
-        } catch (const ECreateError&) {
-            // skipped without a message, as at start-up
         }
+        if (!largest) return;
+        abbreviation_ = largest->GetAbbreviation();
+        std::string folder = (fs::temp_directory_path() / "qmbench-XXXXXX").string();
+        if (!::mkdtemp(folder.data())) return;
+        folder_ = folder;
+        path_ = folder_ + "/" + fs::path(largest->FileName()).filename().string();
+        fs::copy_file(largest->FileName(), path_, error);
+        if (error) path_.clear();
     }
-    auto& b = opened.bibles;
-    std::stable_sort(b.begin(), b.end(), [](const auto& x, const auto& y) {
-        return x->GetAbbreviation() < y->GetAbbreviation();
-    });
-    auto rank = [](const std::string& abbreviation) {
-        return abbreviation == "KJV" ? 0 : abbreviation == "KJVSL" ? 1 : 2;
-    };
-    std::stable_sort(b.begin(), b.end(), [&](const auto& x, const auto& y) {
-        return rank(x->GetAbbreviation()) < rank(y->GetAbbreviation());
-    });
-    return opened;
-}
+    ~CommentaryCopy() {
+        std::error_code ignored;
+        if (!folder_.empty()) fs::remove_all(folder_, ignored);
+    }
+    const std::string& Path() const { return path_; }
+    const std::string& Abbreviation() const { return abbreviation_; }
+
+private:
+    std::string folder_, path_, abbreviation_;
+};
 
 struct BenchRow {
     std::string operation;
@@ -101,20 +89,18 @@ int BenchCommand(int argc, char** argv) {
     if (args.positional.size() != 1) throw UsageError("one program folder is needed");
     const std::string folder = args.positional[0];
 
-    const OpenedBibles library = OpenBibleFolder(folder);
-    auto kjv = std::find_if(library.bibles.begin(), library.bibles.end(),
-                            [](const auto& b) { return b->GetAbbreviation() == "KJV"; });
-    if (kjv == library.bibles.end())
-        throw CliError("no Bible with the abbreviation KJV in " + (fs::path(folder) / "Bibles").string());
-    const TQMBibleModule& reference = **kjv;
+    ModuleLibrary library;
+    if (library.Load(folder, {}) != LibraryLoadResult::Loaded) throw CliError(library.LoadMessage);
+    const TQMBibleModule& reference = *library.ReferenceBible;
 
     std::vector<BenchRow> rows;
-    // Rows still missing until their readers exist: opening the whole library as start-up
-    // does (Strong's data, books, commentaries and the lookup lists) belongs here, before
-    // the Bibles row; the full verse-link rebuild of the largest commentary after the searches.
-    rows.push_back({"open " + std::to_string(library.files) + " Bible files (" +
-                        std::to_string(library.bibles.size()) + " modules) as start-up does",
-                    20, [&] { OpenBibleFolder(folder); }});
+    rows.push_back({"open the library as start-up does (" + std::to_string(library.Bibles.size()) +
+                        " Bibles, " + std::to_string(library.Books.size()) + " books, " +
+                        std::to_string(library.Commentaries.size()) + " commentaries)",
+                    10, [&] {
+                        ModuleLibrary again;
+                        again.Load(folder, {});
+                    }});
     rows.push_back({"About box test: 11 passes over all KJV verses, Strong's expanded", 3,
                     [&] { ReadAllVersesElevenTimes(reference); }});
     for (const BenchSearch& search : kBenchSearches) {
@@ -122,6 +108,14 @@ int BenchCommand(int argc, char** argv) {
         rows.push_back({"KJV search, " + std::string(search.name) + ": " + std::to_string(found) + " verses",
                         200, [&reference, &search] { RunBenchSearch(reference, search); }});
     }
+
+    const CommentaryCopy largest(library);
+    if (!largest.Path().empty())
+        rows.push_back(
+            {"verse-link rebuild of the largest commentary (" + largest.Abbreviation() + ")", 5, [&] {
+                 TQMCommentaryModule commentary(largest.Path());
+                 commentary.RebuildVerseLinks();
+             }});
 
     std::cout << "operation\truns\tmedian\tminimum\n";
     for (const BenchRow& row : rows) {
