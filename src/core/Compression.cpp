@@ -22,25 +22,30 @@ libdeflate_decompressor* Decompressor() {
 
 } // namespace
 
-bool Inflate(std::string_view stream, std::string& out, size_t limit) {
+bool InflateInto(std::string_view stream, std::string& buffer, size_t& size, size_t limit) {
     libdeflate_decompressor* d = Decompressor();
     if (!d || stream.size() < 6) return false;
     size_t capacity = stream.size() * 4 + 64;
-    if (out.capacity() > capacity) capacity = out.capacity();
     if (capacity > limit) capacity = limit;
+    if (buffer.size() < capacity) buffer.resize(capacity);
+    capacity = buffer.size() < limit ? buffer.size() : limit;
     for (;;) {
-        out.resize(capacity);
-        size_t consumed = 0, actual = 0;
+        size_t consumed = 0;
         // Asking for the consumed size lets a block be followed by padding.
-        const libdeflate_result r = libdeflate_zlib_decompress_ex(d, stream.data(), stream.size(), out.data(),
-                                                                  capacity, &consumed, &actual);
-        if (r == LIBDEFLATE_SUCCESS) {
-            out.resize(actual);
-            return true;
-        }
+        const libdeflate_result r = libdeflate_zlib_decompress_ex(d, stream.data(), stream.size(),
+                                                                  buffer.data(), capacity, &consumed, &size);
+        if (r == LIBDEFLATE_SUCCESS) return true;
         if (r != LIBDEFLATE_INSUFFICIENT_SPACE || capacity >= limit) return false;
         capacity = capacity * 2 > limit ? limit : capacity * 2;
+        if (buffer.size() < capacity) buffer.resize(capacity);
     }
+}
+
+bool Inflate(std::string_view stream, std::string& out, size_t limit) {
+    size_t size = 0;
+    if (!InflateInto(stream, out, size, limit)) return false;
+    out.resize(size);
+    return true;
 }
 
 std::string Deflate(std::string_view data) {

@@ -13,6 +13,10 @@ constexpr size_t kDefaultInflateLimit = 32u << 20;
 // is damaged or would inflate past `limit` bytes; `out` is then unspecified.
 bool Inflate(std::string_view stream, std::string& out, size_t limit = kDefaultInflateLimit);
 
+// Inflates into a reusable buffer: `buffer` only ever grows (no clearing per call) and
+// `size` receives the inflated length. For hot paths that inflate many small blocks.
+bool InflateInto(std::string_view stream, std::string& buffer, size_t& size, size_t limit = kDefaultInflateLimit);
+
 // Compresses at level 9, as the program's own writes always do.
 std::string Deflate(std::string_view data);
 

@@ -35,6 +35,11 @@ constexpr size_t kVerseInflateLimit = 1u << 20;
 
 constexpr char kHex[] = "0123456789abcdef";
 
+// One Base205 digit; the verse paths decode their one- and two-digit codes inline.
+inline int Digit(char ch) {
+    return static_cast<unsigned char>(ch) - 48;
+}
+
 } // namespace
 
 TQMBibleModule::TQMBibleModule(const std::string& path) : fileName_(path) {
@@ -53,8 +58,7 @@ TQMBibleModule::TQMBibleModule(const std::string& path) : fileName_(path) {
     if (!file_) {
         file_ = MappedFile::Open(path);
         if (!file_) throw ECreateError("File mapping failed on " + path);
-        if (file_->Size() < kHeaderSize)
-            throw ECreateError("File too short for a Bible module: " + path);
+        if (file_->Size() < kHeaderSize) throw ECreateError("File too short for a Bible module: " + path);
         std::memcpy(header_, file_->Data(), kHeaderSize);
     }
 
@@ -72,7 +76,9 @@ TQMBibleModule::TQMBibleModule(const std::string& path) : fileName_(path) {
         std::memcpy(cache.header, header_, kHeaderSize);
     }
 
-    auto damaged = [&](const std::string& what) { return ECreateError("Damaged Bible module " + path + ": " + what); };
+    auto damaged = [&](const std::string& what) {
+        return ECreateError("Damaged Bible module " + path + ": " + what);
+    };
 
     verseTableOffset_ = ReadU32(header_ + 102);
     wordIndexOffset_ = ReadU32(header_ + 110);
@@ -90,10 +96,12 @@ TQMBibleModule::TQMBibleModule(const std::string& path) : fileName_(path) {
         bool ok = false;
         const std::string_view block = file_->Bytes(offset, size, &ok);
         std::string text;
-        if (!ok || !compression::Inflate(block, text)) throw damaged(std::string("the ") + what + " cannot be read");
+        if (!ok || !compression::Inflate(block, text))
+            throw damaged(std::string("the ") + what + " cannot be read");
         std::vector<std::string> items;
         items.reserve(capacity);
-        for (auto& item : ParseCommaText(text)) items.push_back(std::move(item));
+        for (auto& item : ParseCommaText(text))
+            items.push_back(std::move(item));
         return items;
     };
     shortTitles_ = readList(ReadU32(header_ + 126), ReadU16(header_ + 138), "short title list", BookCount());
@@ -118,17 +126,21 @@ std::string TQMBibleModule::GetAbbreviation() const {
     return AbbreviationOverride.empty() ? ReadShortString(header_ + 41, 6) : AbbreviationOverride;
 }
 
-std::string TQMBibleModule::GetFontName() const { return ReadShortString(header_ + 57, 40); }
+std::string TQMBibleModule::GetFontName() const {
+    return ReadShortString(header_ + 57, 40);
+}
 
 std::string TQMBibleModule::GetShortBookTitle(int book) const {
     if (book < 1 || book > BookCount() || book > static_cast<int>(shortTitles_.size()))
-        return "[Non-fatal internal error: book out of range on GetShortBookTitle (" + std::to_string(book) + ")]";
+        return "[Non-fatal internal error: book out of range on GetShortBookTitle (" + std::to_string(book) +
+               ")]";
     return shortTitles_[book - 1];
 }
 
 std::string TQMBibleModule::GetLongBookTitle(int book) const {
     if (book < 1 || book > BookCount() || book > static_cast<int>(longTitles_.size()))
-        return "[Non-fatal internal error: book out of range on GetLongBookTitle (" + std::to_string(book) + ")]";
+        return "[Non-fatal internal error: book out of range on GetLongBookTitle (" + std::to_string(book) +
+               ")]";
     return longTitles_[book - 1];
 }
 
@@ -146,9 +158,11 @@ int TQMBibleModule::GetVerseNumber(int b, int c, int v) const {
     int n = firstVerseOfBook_[b];
     if (n == 0) return 1;
     VerseLocation r = GetVerseLocation(n);
-    while (n < count && r.chapter < c && r.book == b) r = GetVerseLocation(++n);
+    while (n < count && r.chapter < c && r.book == b)
+        r = GetVerseLocation(++n);
     if (n < count && r.book > b) r = GetVerseLocation(--n);
-    while (n < count && r.verse < v && r.book == b && r.chapter == c) r = GetVerseLocation(++n);
+    while (n < count && r.verse < v && r.book == b && r.chapter == c)
+        r = GetVerseLocation(++n);
     if (n > count) n = count;
     r = GetVerseLocation(n);
     if (b < r.book || r.chapter > c) --n;
@@ -172,79 +186,138 @@ bool TQMBibleModule::ReadVerseRecord(int n, int32_t& offset, uint16_t& size) con
 }
 
 std::string TQMBibleModule::GetRawVerseText(int n) const {
+    std::string text;
+    bool irregular = false;
+    DecodeVerse(n, StrongsMode::Keep, text, irregular);
+    return text;
+}
+
+// Inflates verse n into `text`, expanding its word codes and treating its Strong's codes
+// as `mode` says, in one pass. Returns false with "-" or an error text in `text` when the
+// verse has no readable text. A Strong's code not followed by two digits sets
+// `irregular` and stops: the caller then works in separate passes.
+bool TQMBibleModule::DecodeVerse(int n, StrongsMode mode, std::string& text, bool& irregular) const {
+    irregular = false;
     int32_t offset = -1;
     uint16_t size = 0;
-    if (!ReadVerseRecord(n, offset, size) || offset == -1) return "-";
-    auto damaged = [n] { return "[Non-fatal internal error: damaged text of verse " + std::to_string(n) + "]"; };
+    if (!ReadVerseRecord(n, offset, size) || offset == -1) {
+        text = "-";
+        return false;
+    }
+    auto damaged = [n, &text] {
+        text = "[Non-fatal internal error: damaged text of verse " + std::to_string(n) + "]";
+        return false;
+    };
     bool ok = false;
     const std::string_view block = file_->Bytes(static_cast<uint32_t>(offset), size, &ok);
     thread_local std::string inflated;
-    if (offset < 0 || !ok || !compression::Inflate(block, inflated, kVerseInflateLimit)) return damaged();
+    size_t length = 0;
+    if (offset < 0 || !ok || !compression::InflateInto(block, inflated, length, kVerseInflateLimit))
+        return damaged();
 
-    std::string text;
-    text.reserve(inflated.size() * 3);
-    const size_t length = inflated.size();
+    text.clear();
+    text.reserve(length * 4);
+    const char* data = inflated.data();
     size_t i = 0;
     while (i < length) {
-        const char ch = inflated[i];
-        const int digits = ch == 4 ? 1 : ch == 5 ? 2 : 0;
-        if (digits && i + digits < length) {
-            const int64_t w = DecodeNumber(std::string_view(inflated).substr(i + 1, digits));
-            if (w < 0 || w >= static_cast<int64_t>(words_.size())) return damaged();
-            text += words_[static_cast<size_t>(w)];
-            i += 1 + digits;
+        // Copy the run up to the next code byte (2 to 5) in one go.
+        size_t run = i;
+        while (run<length&& static_cast<unsigned char>(data[run])> 5)
+            ++run;
+        text.append(data + i, run - i);
+        i = run;
+        if (i >= length) break;
+        const char code = data[i];
+        if (code == 4 || code == 5) {
+            const int digits = code == 4 ? 1 : 2;
+            if (i + digits < length) {
+                const int w =
+                    digits == 1 ? Digit(data[i + 1]) : Digit(data[i + 1]) * 205 + Digit(data[i + 2]);
+                if (w < 0 || w >= static_cast<int>(words_.size())) return damaged();
+                text += words_[static_cast<size_t>(w)];
+                i += 1 + digits;
+            } else {
+                text += code; // a code cut short by the end of the text stays as it is
+                ++i;
+            }
+        } else if ((code == 2 || code == 3) && mode != StrongsMode::Keep) {
+            if (i + 2 >= length || static_cast<unsigned char>(data[i + 1]) <= 5 ||
+                static_cast<unsigned char>(data[i + 2]) <= 5) {
+                irregular = true;
+                return true;
+            }
+            if (mode == StrongsMode::Tokens) {
+                const auto x = static_cast<uint32_t>(Digit(data[i + 1]) * 205 + Digit(data[i + 2]));
+                const char token[6] = {
+                    code,         '$', kHex[(x >> 12) & 0xF], kHex[(x >> 8) & 0xF], kHex[(x >> 4) & 0xF],
+                    kHex[x & 0xF]};
+                text.append(token, 6);
+            }
+            i += 3; // removed, or replaced by its token
         } else {
-            text += ch;
+            text += code;
             ++i;
         }
     }
-    return text;
+    return true;
+}
+
+// The Strong's pass over an expanded text, for texts whose codes are not all followed by
+// two digits: a code's "digits" are then whatever two characters follow it.
+void TQMBibleModule::ConvertStrongsCodes(std::string& text, bool strongs) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 2);
+    const size_t length = text.size();
+    for (size_t i = 0; i < length;) {
+        const char ch = text[i];
+        if (ch != 2 && ch != 3) {
+            out += ch;
+            ++i;
+        } else if (!strongs) {
+            i += 3; // the marker and its two digits go
+        } else if (i + 2 < length) {
+            const auto x = static_cast<uint32_t>(Digit(text[i + 1]) * 205 + Digit(text[i + 2]));
+            const char token[6] = {
+                ch, '$', kHex[(x >> 12) & 0xF], kHex[(x >> 8) & 0xF], kHex[(x >> 4) & 0xF], kHex[x & 0xF]};
+            out.append(token, 6);
+            i += 3;
+        } else {
+            // A marker cut short by the end of the text is left as it stands.
+            out.append(text, i, std::string::npos);
+            break;
+        }
+    }
+    text.swap(out);
 }
 
 std::string TQMBibleModule::GetVerseText(int n, bool strongs, bool footnotes) const {
     if (n < 1 || n > VerseCount())
         return "[Non-fatal internal error: Verse out of range on GetVerseText (" + std::to_string(n) + ")]";
-    std::string text = GetRawVerseText(n);
-
-    if (HasStrongs()) {
-        std::string out;
-        out.reserve(text.size() + text.size() / 2);
-        const size_t length = text.size();
-        for (size_t i = 0; i < length;) {
-            const char ch = text[i];
-            if (ch != 2 && ch != 3) {
-                out += ch;
-                ++i;
-            } else if (!strongs) {
-                i += 3; // the marker and its two digits go
-            } else if (i + 2 < length) {
-                const auto x = static_cast<uint32_t>(DecodeNumber(std::string_view(text).substr(i + 1, 2)));
-                out += ch;
-                out += '$';
-                for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(x >> shift) & 0xF];
-                i += 3;
-            } else {
-                // A marker cut short by the end of the text is left as it stands.
-                out.append(text, i, std::string::npos);
-                break;
-            }
-        }
-        text.swap(out);
+    const StrongsMode mode = !HasStrongs() ? StrongsMode::Keep
+                             : strongs     ? StrongsMode::Tokens
+                                           : StrongsMode::Remove;
+    std::string text;
+    bool irregular = false;
+    const bool decoded = DecodeVerse(n, mode, text, irregular);
+    if (irregular) {
+        DecodeVerse(n, StrongsMode::Keep, text, irregular);
+        ConvertStrongsCodes(text, strongs);
     }
-
-    if (HasFootnotes() && !footnotes) {
-        size_t a = text.find('{');
-        while (a != std::string::npos) {
-            const size_t b = text.find('}', a + 1);
-            if (b == std::string::npos) {
-                text.resize(a);
-                break;
-            }
-            text.erase(a, b + 2 - a); // the note, its braces and the character after it
-            a = text.find('{', a);
-        }
-    }
+    if (decoded && HasFootnotes() && !footnotes) RemoveFootnotes(text);
     return text;
+}
+
+void TQMBibleModule::RemoveFootnotes(std::string& text) {
+    size_t a = text.find('{');
+    while (a != std::string::npos) {
+        const size_t b = text.find('}', a + 1);
+        if (b == std::string::npos) {
+            text.resize(a);
+            break;
+        }
+        text.erase(a, b + 2 - a); // the note, its braces and the character after it
+        a = text.find('{', a);
+    }
 }
 
 int TQMBibleModule::FindWord(std::string_view word) const {
@@ -253,8 +326,10 @@ int TQMBibleModule::FindWord(std::string_view word) const {
         const size_t mid = lo + (hi - lo) / 2;
         const int cmp = cp1252::CompareText(words_[mid], word);
         if (cmp == 0) return static_cast<int>(mid);
-        if (cmp < 0) lo = mid + 1;
-        else hi = mid;
+        if (cmp < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
     return -1;
 }

@@ -93,6 +93,10 @@ public:
 private:
     PostingList PostingsAt(uint64_t recordOffset) const;
     bool ReadVerseRecord(int verseNumber, int32_t& offset, uint16_t& size) const;
+    enum class StrongsMode { Keep, Remove, Tokens };
+    bool DecodeVerse(int verseNumber, StrongsMode mode, std::string& text, bool& irregular) const;
+    static void ConvertStrongsCodes(std::string& text, bool strongs);
+    static void RemoveFootnotes(std::string& text);
 
     std::string fileName_;
     std::shared_ptr<const MappedFile> file_;

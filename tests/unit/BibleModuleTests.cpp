@@ -249,6 +249,35 @@ TEST(BibleModuleErrors, WordCodesAtTheEndAndOutOfRange) {
     EXPECT_EQ(bible.GetRawVerseText(3), "[Non-fatal internal error: damaged text of verse 3]");
 }
 
+// A Strong's code whose "digits" are a word code: the switches then work on the expanded
+// text, taking whatever two characters follow the marker.
+TEST(BibleModuleErrors, StrongsCodesWithoutTheirDigits) {
+    TempDir dir;
+    BibleModuleSource source = KjvShapedSource();
+    source.verses.resize(2);
+    source.hasStrongs = true;
+    source.verses[0].text = "alpha";
+    std::string bytes = BuildBibleModule(source);
+    auto replaceVerse = [&bytes](int n, const std::string& stored) {
+        const std::string block = compression::Deflate(stored);
+        const size_t record = ReadU32(bytes.data() + 102) + size_t(n - 1) * 9;
+        PutU32(bytes, record, static_cast<uint32_t>(bytes.size()));
+        PutU16(bytes, record + 4, static_cast<uint16_t>(block.size()));
+        bytes += block;
+    };
+    WriteFileBytes(dir.File("probe.qmb"), bytes);
+    const int alpha = TQMBibleModule(dir.File("probe.qmb")).FindWord("alpha");
+    ASSERT_GE(alpha, 0);
+    replaceVerse(1, "x\x02\x04" + EncodeNumber(uint32_t(alpha)) + "!");
+    replaceVerse(2, "x\x03" "5");
+    WriteFileBytes(dir.File("crafted.qmb"), bytes);
+    TQMBibleModule bible(dir.File("crafted.qmb"));
+    EXPECT_EQ(bible.GetVerseText(1, false, true), "xpha!");
+    EXPECT_EQ(bible.GetVerseText(1, true, true), "x\x02$2779pha!"); // 'a' and 'l' read as digits: 10105
+    EXPECT_EQ(bible.GetVerseText(2, false, true), "x");
+    EXPECT_EQ(bible.GetVerseText(2, true, true), "x\x03" "5");
+}
+
 TEST(BibleWriter, RefusesWhatTheFormatCannotHold) {
     BibleModuleSource source = KjvShapedSource();
     source.abbreviation = "TOOLONG";
