@@ -1,0 +1,6 @@
+#include "app/MainSettings.h"
+
+TMainSettings& MainSettings() {
+    static TMainSettings settings;
+    return settings;
+}
