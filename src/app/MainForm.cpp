@@ -6,12 +6,14 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
@@ -56,6 +58,17 @@ int& FontSize(TPane pane) {
     return settings.CommentViewMainSize;
 }
 
+// Desktops without an icon theme (and the test platform, which looks nowhere) get the
+// system's icon folders and the theme installed with the program's packages.
+void UseInstalledIconTheme() {
+    if (QIcon::hasThemeIcon("edit-copy")) return;
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        if (!paths.contains(data + "/icons")) paths.append(data + "/icons");
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName("Adwaita");
+}
+
 constexpr std::array<TPane, kPaneCount> kAllPanes = {TPane::VerseList, TPane::Bible, TPane::Book,
                                                      TPane::Commentary};
 
@@ -71,6 +84,8 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent) {
     ProgramFolder = folderOverride.isEmpty() ? QApplication::applicationDirPath()
                                              : QString::fromLocal8Bit(folderOverride);
     if (!ProgramFolder.endsWith('/')) ProgramFolder += '/';
+
+    UseInstalledIconTheme();
 
     CreatePanels();
     CreateActions();

@@ -1,7 +1,6 @@
 // The program entry: one running copy per user, the splash window, the main window and
 // its start-up, then the event loop until the main window closes.
 #include <QApplication>
-#include <QIcon>
 #include <QTimer>
 
 #include "app/MainForm.h"
@@ -14,7 +13,6 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(title);
     QApplication::setApplicationVersion("4.8.0");
     QApplication::setQuitOnLastWindowClosed(true);
-    if (QIcon::themeName().isEmpty()) QIcon::setThemeName("Adwaita");
 
     // A second start hands over to the first one and opens nothing itself.
     TSingleInstance instance(title);
