@@ -25,12 +25,12 @@
 
 #include "app/AboutDlg.h"
 #include "app/HelpWindow.h"
-#include "app/MainSettings.h"
 #include "app/QuickJump.h"
 #include "app/QuickStartForm.h"
 #include "app/SplashScreen.h"
 #include "core/Cp1252.h"
 #include "modules/TQMBible.h"
+#include "settings/QMProperties.h"
 
 namespace {
 
@@ -43,19 +43,19 @@ int Scaled(int size, double ratio) {
     return int(std::nearbyint(size * ratio));
 }
 
-int& FontSize(TPane pane) {
-    TMainSettings& settings = MainSettings();
+std::int32_t& FontSize(TPane pane) {
+    TQMProperties& settings = Properties();
     switch (pane) {
     case TPane::VerseList:
-        return settings.VerseListViewMainSize;
+        return settings.VerseListView.MainSize;
     case TPane::Bible:
-        return settings.BibleViewMainSize;
+        return settings.BibleView.MainSize;
     case TPane::Book:
-        return settings.DictViewMainSize;
+        return settings.DictView.MainSize;
     case TPane::Commentary:
         break;
     }
-    return settings.CommentViewMainSize;
+    return settings.CommentView.MainSize;
 }
 
 // Desktops without an icon theme (and the test platform, which looks nowhere) get the
@@ -205,7 +205,7 @@ void TMain::SetCommentaryHeight(int height) {
 }
 
 void TMain::StoreSplitterRatios() {
-    TMainSettings& settings = MainSettings();
+    TQMProperties& settings = Properties();
     if (!panelLeft_->isHidden() && !panelRight_->isHidden() && ClientWidth() > 0)
         settings.LeftPanelPct = double(panelLeft_->width()) / ClientWidth();
     if (!Panel(TPane::VerseList)->isHidden() && !Panel(TPane::Book)->isHidden() && ColumnHeight() > 0)
@@ -215,7 +215,7 @@ void TMain::StoreSplitterRatios() {
 }
 
 void TMain::ApplyPaneRatios() {
-    const TMainSettings& settings = MainSettings();
+    const TQMProperties& settings = Properties();
     panelEverything_->setUpdatesEnabled(false);
     if (!panelLeft_->isHidden())
         SetLeftWidth(panelRight_->isHidden() ? ClientWidth() : Scaled(ClientWidth(), settings.LeftPanelPct));
@@ -234,7 +234,7 @@ void TMain::OpenColumn(QSplitter* column) {
     if (!column->isHidden()) return;
     column->show();
     if (!panelLeft_->isHidden() && !panelRight_->isHidden())
-        SetLeftWidth(Scaled(ClientWidth(), MainSettings().LeftPanelPct));
+        SetLeftWidth(Scaled(ClientWidth(), Properties().LeftPanelPct));
 }
 
 // Closes a column; the splitter gives the other one the whole width.
@@ -246,7 +246,7 @@ void TMain::ShowPane(TPane pane) {
     if (suppressPaneShow_ || suppressFontChange_) return;
     if ((pane == TPane::Book && !HasBooks()) || (pane == TPane::Commentary && !HasCommentaries())) return;
     if (maximizedPane_ != int(pane)) maximizedPane_ = -1;
-    const TMainSettings& settings = MainSettings();
+    const TQMProperties& settings = Properties();
     QWidget* panel = Panel(pane);
     switch (pane) {
     case TPane::Bible:
@@ -352,7 +352,7 @@ void TMain::ViewAll() {
 }
 
 void TMain::RestoreDefaultWindowSizes() {
-    TMainSettings& settings = MainSettings();
+    TQMProperties& settings = Properties();
     panelEverything_->setUpdatesEnabled(false);
     settings.LeftPanelPct = settings.LeftTopPct = settings.RightBottomPct = 0.45;
     for (TPane pane : kAllPanes)
@@ -385,7 +385,7 @@ void TMain::ToggleMaximizedPane(TPane pane) {
 void TMain::StepFontSizes(int step) {
     suppressFontChange_ = true;
     for (TPane pane : kAllPanes) {
-        int& size = FontSize(pane);
+        std::int32_t& size = FontSize(pane);
         const bool canStep = step > 0 ? size < kFontMaximum : size > kFontMinimum;
         if (!canStep) continue;
         size += step;
@@ -435,7 +435,7 @@ QTextBrowser* TMain::FocusedViewer() {
 void TMain::CopySelectedText() {
     QTextBrowser* viewer = FocusedViewer();
     if (!viewer || !viewer->textCursor().hasSelection()) return;
-    if (MainSettings().ForcePlainTextCopy)
+    if (Properties().ForcePlainTextCopy)
         QApplication::clipboard()->setText(viewer->textCursor().selection().toPlainText());
     else
         viewer->copy();
@@ -537,7 +537,7 @@ bool TMain::RunStartup(TFormSplashScreen* splash) {
     suppressFontChange_ = false;
     if (splash) splash->Status(tr("Initializing"));
 
-    const TMainSettings& settings = MainSettings();
+    const TQMProperties& settings = Properties();
     if (settings.ClosedMaximized) {
         setWindowState(windowState() | Qt::WindowMaximized);
     } else if (settings.StateMain.Left >= 0) {
@@ -560,7 +560,7 @@ bool TMain::RunStartup(TFormSplashScreen* splash) {
 
 void TMain::FirstIdle(TFormSplashScreen* splash) {
     delete splash;
-    if (MainSettings().ShowQuickStart) QuickStartWindow()->show();
+    if (Properties().ShowQuickStart) QuickStartWindow()->show();
 }
 
 THelpWindow* TMain::HelpWindow() {

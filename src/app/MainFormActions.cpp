@@ -17,8 +17,8 @@
 
 #include "app/AboutDlg.h"
 #include "app/MainForm.h"
-#include "app/MainSettings.h"
 #include "app/QuickStartForm.h"
+#include "settings/QMProperties.h"
 
 namespace {
 
@@ -459,8 +459,8 @@ void TMain::UpdateActions() {
     Action("ActionViewAll")->setEnabled(VisiblePaneCount() < available);
 
     bool anyBelowMaximum = false, anyAboveMinimum = false;
-    for (int size : {MainSettings().BibleViewMainSize, MainSettings().VerseListViewMainSize,
-                     MainSettings().DictViewMainSize, MainSettings().CommentViewMainSize}) {
+    for (int size : {Properties().BibleView.MainSize, Properties().VerseListView.MainSize,
+                     Properties().DictView.MainSize, Properties().CommentView.MainSize}) {
         anyBelowMaximum = anyBelowMaximum || size < kFontMaximum;
         anyAboveMinimum = anyAboveMinimum || size > kFontMinimum;
     }

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/MainSettings.h"
+#include "settings/QMProperties.h"
 
 TFormQuickStart::TFormQuickStart(QWidget* parent) : QDialog(parent) {
     setObjectName("FormQuickStart");
@@ -52,8 +52,8 @@ TFormQuickStart::TFormQuickStart(QWidget* parent) : QDialog(parent) {
     auto* bottom = new QHBoxLayout;
     showAtStart_ = new QCheckBox(tr("Show this when Quillmere starts."), this);
     showAtStart_->setObjectName("ShowAtStart");
-    showAtStart_->setChecked(MainSettings().ShowQuickStart);
-    connect(showAtStart_, &QCheckBox::toggled, this, [](bool on) { MainSettings().ShowQuickStart = on; });
+    showAtStart_->setChecked(Properties().ShowQuickStart);
+    connect(showAtStart_, &QCheckBox::toggled, this, [](bool on) { Properties().ShowQuickStart = on; });
     bottom->addWidget(showAtStart_);
     bottom->addStretch(1);
     auto* close = new QPushButton(tr("Close"), this);

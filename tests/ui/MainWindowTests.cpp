@@ -13,10 +13,10 @@
 #include <memory>
 
 #include "app/MainForm.h"
-#include "app/MainSettings.h"
 #include "app/QuickJump.h"
 #include "modules/BibleWriter.h"
 #include "modules/TQMBible.h"
+#include "settings/QMProperties.h"
 #include "support/TestSupport.h"
 
 using Visibility = std::array<bool, kPaneCount>; // verse list, Bible, book, commentary
@@ -43,8 +43,8 @@ class MainWindowTests : public QObject {
 
     // A started window of 1000x700 with two Bibles, two books and two commentaries loaded.
     void Start(const TModuleMenuList& books = kBooks, const TModuleMenuList& commentaries = kCommentaries) {
-        MainSettings() = TMainSettings{};
-        MainSettings().ClosedMaximized = false;
+        Properties() = TQMProperties();
+        Properties().ClosedMaximized = false;
         window = std::make_unique<TMain>();
         window->resize(1000, 700);
         window->RebuildModuleMenus(kBibles, books, commentaries); // the library as start-up finds it
@@ -131,9 +131,9 @@ private slots:
 
     void ratiosAreAppliedAndColumnsCloseAndReopen() {
         Start();
-        MainSettings().LeftPanelPct = 0.3;
-        MainSettings().LeftTopPct = 0.6;
-        MainSettings().RightBottomPct = 0.25;
+        Properties().LeftPanelPct = 0.3;
+        Properties().LeftTopPct = 0.6;
+        Properties().RightBottomPct = 0.25;
         window->ViewAll();
         window->ApplyPaneRatios();
         Settle();
@@ -163,14 +163,14 @@ private slots:
 
     void restoreDefaultSizesResetsRatiosAndShowsAll() {
         Start();
-        MainSettings().LeftPanelPct = 0.2;
-        MainSettings().LeftTopPct = 0.7;
-        MainSettings().RightBottomPct = 0.6;
+        Properties().LeftPanelPct = 0.2;
+        Properties().LeftTopPct = 0.7;
+        Properties().RightBottomPct = 0.6;
         window->HideCommentaryPane();
         Trigger("ActionRestoreSizes");
-        QCOMPARE(MainSettings().LeftPanelPct, 0.45);
-        QCOMPARE(MainSettings().LeftTopPct, 0.45);
-        QCOMPARE(MainSettings().RightBottomPct, 0.45);
+        QCOMPARE(Properties().LeftPanelPct, 0.45);
+        QCOMPARE(Properties().LeftTopPct, 0.45);
+        QCOMPARE(Properties().RightBottomPct, 0.45);
         QCOMPARE(Visible(), (Visibility{true, true, true, true}));
         QSplitter* left = window->findChild<QSplitter*>("PanelLeft");
         QCOMPARE(left->width(), Rounded(window->findChild<QWidget*>("PanelEverything")->width() * 0.45));
@@ -211,25 +211,25 @@ private slots:
 
     void fontStepsStopAtTheirLimits() {
         Start();
-        TMainSettings& settings = MainSettings();
-        settings.VerseListViewMainSize = 19;
-        settings.BibleViewMainSize = 20;
-        settings.DictViewMainSize = 7;
-        settings.CommentViewMainSize = 6;
+        TQMProperties& settings = Properties();
+        settings.VerseListView.MainSize = 19;
+        settings.BibleView.MainSize = 20;
+        settings.DictView.MainSize = 7;
+        settings.CommentView.MainSize = 6;
         const int bibleRenders = window->Pane(TPane::Bible)->RedisplayCount();
         Trigger("ActionFontPlus");
-        QCOMPARE(settings.VerseListViewMainSize, 20);
-        QCOMPARE(settings.BibleViewMainSize, 20);
+        QCOMPARE(settings.VerseListView.MainSize, 20);
+        QCOMPARE(settings.BibleView.MainSize, 20);
         QCOMPARE(window->Pane(TPane::Bible)->RedisplayCount(), bibleRenders); // already at the limit
-        QCOMPARE(settings.CommentViewMainSize, 7);
+        QCOMPARE(settings.CommentView.MainSize, 7);
         QCOMPARE(window->Pane(TPane::Commentary)->Viewer()->font().pointSize(), 7);
 
         for (int step = 0; step < 20; ++step)
             window->StepFontSizes(+1);
         window->UpdateActions();
         QVERIFY(!window->Action("ActionFontPlus")->isEnabled());
-        for (int size : {settings.VerseListViewMainSize, settings.BibleViewMainSize,
-                         settings.DictViewMainSize, settings.CommentViewMainSize})
+        for (int size : {settings.VerseListView.MainSize, settings.BibleView.MainSize,
+                         settings.DictView.MainSize, settings.CommentView.MainSize})
             QCOMPARE(size, TMain::kFontMaximum);
 
         for (int step = 0; step < 20; ++step)
@@ -237,8 +237,8 @@ private slots:
         window->UpdateActions();
         QVERIFY(!window->Action("ActionFontMinus")->isEnabled());
         QVERIFY(window->Action("ActionFontPlus")->isEnabled());
-        for (int size : {settings.VerseListViewMainSize, settings.BibleViewMainSize,
-                         settings.DictViewMainSize, settings.CommentViewMainSize})
+        for (int size : {settings.VerseListView.MainSize, settings.BibleView.MainSize,
+                         settings.DictView.MainSize, settings.CommentView.MainSize})
             QCOMPARE(size, TMain::kFontMinimum);
     }
 
@@ -258,7 +258,7 @@ private slots:
         cursor.setPosition(7);
         cursor.setPosition(16, QTextCursor::KeepAnchor);
         viewer->setTextCursor(cursor);
-        MainSettings().ForcePlainTextCopy = true;
+        Properties().ForcePlainTextCopy = true;
         Trigger("ActionMainCopy");
         QCOMPARE(QApplication::clipboard()->text(), QString("beginning"));
         QApplication::clipboard()->setText("John 1:1");

@@ -1,6 +1,0 @@
-#include "app/MainSettings.h"
-
-TMainSettings& MainSettings() {
-    static TMainSettings settings;
-    return settings;
-}
