@@ -94,6 +94,7 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent) {
     CreateQuickJump();
     ConnectImplementedActions();
 
+    setContextMenuPolicy(Qt::NoContextMenu); // the tool bar is part of the window, not an option
     statusBar()->setObjectName("StatusBar");
     statusBar()->setSizeGripEnabled(true);
 

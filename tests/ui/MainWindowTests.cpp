@@ -6,14 +6,18 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QtTest>
 #include <cmath>
 #include <memory>
 
+#include "app/HelpWindow.h"
 #include "app/MainForm.h"
 #include "app/QuickJump.h"
+#include "app/QuickStartForm.h"
+#include "app/SplashScreen.h"
 #include "modules/BibleWriter.h"
 #include "modules/TQMBible.h"
 #include "settings/QMProperties.h"
@@ -87,6 +91,32 @@ private slots:
         Start();
         QCOMPARE(Visible(), (Visibility{false, true, true, true}));
         QVERIFY(window->StartupComplete());
+    }
+
+    void startupPlacesTheWindowAsStored() {
+        Properties() = TQMProperties();
+        TMain maximised;
+        QVERIFY(maximised.RunStartup(nullptr)); // first start: maximised
+        QVERIFY(maximised.windowState() & Qt::WindowMaximized);
+
+        Properties().ClosedMaximized = false;
+        Properties().StateMain = {30, 40, 500, 700}; // left, top, height, width
+        TMain placed;
+        QVERIFY(placed.RunStartup(nullptr));
+        QVERIFY(!(placed.windowState() & Qt::WindowMaximized));
+        QCOMPARE(placed.size(), QSize(700, 500));
+    }
+
+    void firstIdleClosesTheSplashAndMayShowQuickStart() {
+        for (bool showQuickStart : {true, false}) {
+            Start();
+            Properties().ShowQuickStart = showQuickStart;
+            QPointer<TFormSplashScreen> splash = new TFormSplashScreen("Quillmere 4.8");
+            splash->show();
+            window->FirstIdle(splash);
+            QVERIFY(splash.isNull());
+            QCOMPARE(window->QuickStartWindow()->isVisible(), showQuickStart);
+        }
     }
 
     void viewTogglesKeepOnePaneVisible_data() {
@@ -364,6 +394,14 @@ private slots:
         window->Menu("MenuView")->popup(window->mapToGlobal(QPoint(300, 25)));
         Settle();
         QVERIFY(window->Menu("MenuView")->grab().save(QDir(folder).filePath("view-menu.png")));
+        window->Menu("MenuView")->close();
+        window->QuickStartWindow()->show();
+        Settle();
+        QVERIFY(window->QuickStartWindow()->grab().save(QDir(folder).filePath("quick-start.png")));
+        window->ProgramFolder = QStringLiteral(QM_HELP_SOURCE_DIR) + "/../";
+        window->ShowHelpTopic(1);
+        Settle();
+        QVERIFY(window->HelpWindow()->grab().save(QDir(folder).filePath("help.png")));
     }
 };
 
