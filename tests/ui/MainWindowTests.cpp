@@ -38,6 +38,26 @@ int Rounded(double value) {
     return int(std::nearbyint(value));
 }
 
+// A Bible with the full KJV verse table, opened from a temporary file.
+std::unique_ptr<TQMBibleModule> FixtureBible() {
+    static TempDir folder;
+    const std::string path = folder.File("KJV.qmb");
+    std::string error;
+    if (!WriteBibleModule(path, KjvShapedSource(), &error)) return nullptr;
+    return std::make_unique<TQMBibleModule>(path);
+}
+
+// The Bible pane as the quick-jump box sees it.
+struct TestNavigator : TBibleNavigator {
+    TestNavigator(const TQMBibleModule& bible, int verse) : bible(bible), topVerse(verse) {}
+    const TQMBibleModule* CurrentBible() const override { return &bible; }
+    int TopVerse() const override { return topVerse; }
+    void JumpToVerse(int verse) override { jumps.push_back(verse); }
+    const TQMBibleModule& bible;
+    int topVerse;
+    std::vector<int> jumps;
+};
+
 } // namespace
 
 class MainWindowTests : public QObject {
@@ -352,11 +372,27 @@ private slots:
         QCOMPARE(edit->text(), QString("Song of Solomon 2:1; John"));
     }
 
+    void enterInTheQuickJumpBoxMovesTheBiblePane() {
+        Start();
+        const std::unique_ptr<TQMBibleModule> bible = FixtureBible();
+        QVERIFY(bible);
+        TestNavigator navigator(*bible, bible->GetVerseNumber(43, 1, 1));
+        window->ReferenceBible = bible.get();
+        window->SetBibleNavigator(&navigator);
+        QLineEdit* edit = window->QuickJumpEdit();
+        edit->setText("3:16");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(navigator.jumps, std::vector<int>{bible->GetVerseNumber(43, 3, 16)});
+        QCOMPARE(edit->selectedText(), QString("3:16")); // ready to be typed over
+        edit->setText("   ");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(navigator.jumps.size(), size_t(1));
+    }
+
     void quickJumpReadsEveryForm() {
-        TempDir folder;
-        std::string error;
-        QVERIFY(WriteBibleModule(folder.File("KJV.qmb"), KjvShapedSource(), &error));
-        const TQMBibleModule bible(folder.File("KJV.qmb"));
+        const std::unique_ptr<TQMBibleModule> owned = FixtureBible();
+        QVERIFY(owned);
+        const TQMBibleModule& bible = *owned;
         const int john = 43;
         const int john1v1 = bible.GetVerseNumber(john, 1, 1);
         const struct {
