@@ -178,6 +178,8 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
     // Entering the quick-jump box selects its text, also when it is entered by a click.
     if (watched == editQuickJump_ && event->type() == QEvent::FocusIn)
         QTimer::singleShot(0, editQuickJump_, [this] { editQuickJump_->selectAll(); });
+    if (watched == labelQuickJump_ && event->type() == QEvent::MouseButtonPress)
+        editQuickJump_->setFocus(Qt::MouseFocusReason);
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -155,6 +155,7 @@ private:
     std::array<TPaneFrame*, kPaneCount> panes_{};
     QToolBar* toolBar_ = nullptr;
     QWidget* panelVerseJump_ = nullptr;
+    QLabel* labelQuickJump_ = nullptr;
     QLineEdit* editQuickJump_ = nullptr;
 
     QList<QAction*> actions_;

@@ -359,13 +359,21 @@ void TMain::CreateQuickJump() {
     auto* layout = new QHBoxLayout(panelVerseJump_);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(0);
-    auto* label = new QLabel(tr(" &Go to Verse: "), panelVerseJump_);
+    // The label shows its access key; Alt+G itself is the focus action's shortcut, so the
+    // label has no buddy (two owners of one key would leave it to neither).
+    const QString caption = tr(" &Go to Verse: ");
+    const qsizetype key = caption.indexOf('&');
+    labelQuickJump_ = new QLabel(caption.left(key).toHtmlEscaped().replace(' ', "&nbsp;") + "<u>" + caption[key + 1] +
+                                     "</u>" + caption.mid(key + 2).toHtmlEscaped().replace(' ', "&nbsp;"),
+                                 panelVerseJump_);
+    labelQuickJump_->setObjectName("LabelQuickJump");
+    labelQuickJump_->setTextFormat(Qt::RichText);
+    labelQuickJump_->installEventFilter(this); // a click on it enters the box
     editQuickJump_ = new QLineEdit(panelVerseJump_);
     editQuickJump_->setObjectName("EditQuickJump");
     editQuickJump_->setMaxLength(kQuickJumpLength);
     editQuickJump_->setFixedWidth(editQuickJump_->fontMetrics().horizontalAdvance('m') * 14);
-    label->setBuddy(editQuickJump_);
-    layout->addWidget(label);
+    layout->addWidget(labelQuickJump_);
     layout->addWidget(editQuickJump_);
     toolBar_->addWidget(panelVerseJump_);
 

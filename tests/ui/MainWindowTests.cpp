@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -361,6 +362,28 @@ private slots:
         QCOMPARE(bible->CurrentModuleIndex(), 0);
         Trigger("ActionPrevBible");
         QCOMPARE(bible->CurrentModuleIndex(), 1);
+    }
+
+    void quickJumpBoxIsReachedByKeyAndByItsLabel() {
+        Start();
+        QLineEdit* edit = window->QuickJumpEdit();
+        edit->setText("John 3:16");
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+        } keys[] = {{Qt::Key_G, Qt::AltModifier}, {Qt::Key_F6, Qt::NoModifier}};
+        for (const auto& press : keys) {
+            window->Pane(TPane::Bible)->Viewer()->setFocus();
+            QTRY_VERIFY(!edit->hasFocus());
+            QTest::keyClick(window.get(), press.key, press.modifiers);
+            QTRY_VERIFY(edit->hasFocus());
+            QTRY_COMPARE(edit->selectedText(), QString("John 3:16"));
+        }
+        window->Pane(TPane::Bible)->Viewer()->setFocus();
+        QTest::mouseClick(window->findChild<QLabel*>("LabelQuickJump"), Qt::LeftButton);
+        QTRY_VERIFY(edit->hasFocus());
     }
 
     void quickJumpBoxTakesAtMost25Characters() {
