@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -154,6 +155,7 @@ void TMain::CreatePanels() {
         panels_[int(spec.pane)] = panel;
         panes_[int(spec.pane)] = pane;
         connect(pane->Viewer(), &QTextBrowser::copyAvailable, this, [this] { ScheduleUpdateActions(); });
+        pane->Viewer()->installEventFilter(this);
     }
 
     for (QSplitter* splitter : {splitterLR_, panelLeft_, panelRight_}) {
@@ -178,6 +180,11 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
     // Entering the quick-jump box selects its text, also when it is entered by a click.
     if (watched == editQuickJump_ && event->type() == QEvent::FocusIn)
         QTimer::singleShot(0, editQuickJump_, [this] { editQuickJump_->selectAll(); });
+    // Ctrl+C in a viewer is the window's Copy Selected Text, which honours the plain-text
+    // switch; the viewer would otherwise take the key for its own copy.
+    if (event->type() == QEvent::ShortcutOverride && qobject_cast<QTextBrowser*>(watched) &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))
+        return true;
     if (watched == labelQuickJump_ && event->type() == QEvent::MouseButtonPress)
         editQuickJump_->setFocus(Qt::MouseFocusReason);
     return QMainWindow::eventFilter(watched, event);

@@ -363,9 +363,10 @@ void TMain::CreateQuickJump() {
     // label has no buddy (two owners of one key would leave it to neither).
     const QString caption = tr(" &Go to Verse: ");
     const qsizetype key = caption.indexOf('&');
-    labelQuickJump_ = new QLabel(caption.left(key).toHtmlEscaped().replace(' ', "&nbsp;") + "<u>" + caption[key + 1] +
-                                     "</u>" + caption.mid(key + 2).toHtmlEscaped().replace(' ', "&nbsp;"),
-                                 panelVerseJump_);
+    labelQuickJump_ =
+        new QLabel(caption.left(key).toHtmlEscaped().replace(' ', "&nbsp;") + "<u>" + caption[key + 1] +
+                       "</u>" + caption.mid(key + 2).toHtmlEscaped().replace(' ', "&nbsp;"),
+                   panelVerseJump_);
     labelQuickJump_->setObjectName("LabelQuickJump");
     labelQuickJump_->setTextFormat(Qt::RichText);
     labelQuickJump_->installEventFilter(this); // a click on it enters the box

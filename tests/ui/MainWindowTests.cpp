@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QSplitter>
 #include <QTextBrowser>
@@ -309,6 +310,15 @@ private slots:
         cursor.setPosition(7);
         cursor.setPosition(16, QTextCursor::KeepAnchor);
         viewer->setTextCursor(cursor);
+        // Ctrl+C in the viewer runs the window's copy, plain or rich as the setting says.
+        for (bool plain : {true, false}) {
+            Properties().ForcePlainTextCopy = plain;
+            QApplication::clipboard()->clear();
+            window->UpdateActions();
+            QTest::keyClick(viewer, Qt::Key_C, Qt::ControlModifier);
+            QCOMPARE(QApplication::clipboard()->text(), QString("beginning"));
+            QCOMPARE(QApplication::clipboard()->mimeData()->hasHtml(), !plain);
+        }
         Properties().ForcePlainTextCopy = true;
         Trigger("ActionMainCopy");
         QCOMPARE(QApplication::clipboard()->text(), QString("beginning"));
