@@ -213,6 +213,26 @@ private slots:
         QCOMPARE(left->width(), Rounded(everything->width() * 0.3));
     }
 
+    void draggingASplitterStoresItsRatio() {
+        Start();
+        window->ViewAll();
+        Settle();
+        QSplitter* columns = window->findChild<QSplitter*>("SplitterLR");
+        QSplitterHandle* handle = columns->handle(1);
+        const QPoint grip = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(-100, 0)),
+                         handle->mapToGlobal(QPointF(grip + QPoint(-100, 0))), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(-100, 0));
+        Settle();
+        QSplitter* left = window->findChild<QSplitter*>("PanelLeft");
+        const int everything = window->findChild<QWidget*>("PanelEverything")->width();
+        QVERIFY(left->width() < Rounded(everything * 0.45) - 50);
+        QCOMPARE(Properties().LeftPanelPct, double(left->width()) / everything);
+    }
+
     void restoreDefaultSizesResetsRatiosAndShowsAll() {
         Start();
         Properties().LeftPanelPct = 0.2;
