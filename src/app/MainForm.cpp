@@ -253,8 +253,7 @@ void TMain::CloseColumn(QSplitter* column) {
 }
 
 void TMain::ShowPane(TPane pane) {
-    if (suppressPaneShow_ || suppressFontChange_) return;
-    if ((pane == TPane::Book && !HasBooks()) || (pane == TPane::Commentary && !HasCommentaries())) return;
+    if (!CanShowPane(pane)) return;
     if (maximizedPane_ != int(pane)) maximizedPane_ = -1;
     const TQMProperties& settings = Properties();
     QWidget* panel = Panel(pane);
@@ -371,7 +370,14 @@ void TMain::RestoreDefaultWindowSizes() {
     panelEverything_->setUpdatesEnabled(true);
 }
 
+bool TMain::CanShowPane(TPane pane) const {
+    if (suppressPaneShow_ || suppressFontChange_) return false;
+    return (pane != TPane::Book || HasBooks()) && (pane != TPane::Commentary || HasCommentaries());
+}
+
 void TMain::ToggleMaximizedPane(TPane pane) {
+    // A pane that cannot be shown is not maximised: hiding the others would leave nothing.
+    if (!CanShowPane(pane)) return;
     panelEverything_->setUpdatesEnabled(false);
     if (maximizedPane_ == int(pane)) {
         for (TPane other : kAllPanes)
@@ -406,7 +412,7 @@ void TMain::StepFontSizes(int step) {
 }
 
 void TMain::FocusPane(TPane pane) {
-    if ((pane == TPane::Book && !HasBooks()) || (pane == TPane::Commentary && !HasCommentaries())) return;
+    if (!CanShowPane(pane)) return;
     ShowPane(pane);
     Pane(pane)->Viewer()->setFocus();
 }

@@ -134,6 +134,7 @@ private:
     void RebuildUserMenus();
     void ChooseModule(TPane pane, int index);
     void CheckModuleMenu(QMenu* menu, TPane pane);
+    bool CanShowPane(TPane pane) const;
     void FocusPane(TPane pane);
     void StepBible(int step);
     static QTextBrowser* FocusedViewer();

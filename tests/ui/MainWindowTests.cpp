@@ -253,6 +253,8 @@ private slots:
         QCOMPARE(Visible(), (Visibility{false, true, false, true}));
         window->UpdateActions();
         QVERIFY(!window->Action("ActionViewDict")->isEnabled());
+        window->ToggleMaximizedPane(TPane::Book); // nothing to show: nothing is hidden either
+        QCOMPARE(Visible(), (Visibility{false, true, false, true}));
         Trigger("ActionViewAll");
         QCOMPARE(Visible(), (Visibility{true, true, false, true}));
         window->UpdateActions();
