@@ -259,6 +259,13 @@ private slots:
         QCOMPARE(Visible(), (Visibility{true, true, false, true}));
         window->UpdateActions();
         QVERIFY(!window->Action("ActionViewAll")->isEnabled()); // nothing left to show
+
+        // Each column and each row with a pane keeps 250 pixels while the frame is dragged.
+        QWidget* everything = window->findChild<QWidget*>("PanelEverything");
+        QCOMPARE(everything->minimumSize(), QSize(500, 500));
+        window->HideVerseListPane();
+        window->HideCommentaryPane();
+        QCOMPARE(everything->minimumSize(), QSize(250, 250));
     }
 
     void maximizeAndRestore() {
