@@ -1,0 +1,630 @@
+#include "app/MainForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QTextDocumentFragment>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "app/AboutDlg.h"
+#include "app/HelpWindow.h"
+#include "app/QuickJump.h"
+#include "app/QuickStartForm.h"
+#include "app/SplashScreen.h"
+#include "core/Cp1252.h"
+#include "modules/TQMBible.h"
+#include "settings/QMProperties.h"
+
+namespace {
+
+constexpr int kSplitterWidth = 4;
+constexpr int kPanelMinimum = 50;
+constexpr int kDraggedPaneMinimum = 250;
+
+// Pixel size of a ratio: the product rounded to the nearest integer, halves to even.
+int Scaled(int size, double ratio) {
+    return int(std::nearbyint(size * ratio));
+}
+
+std::int32_t& FontSize(TPane pane) {
+    TQMProperties& settings = Properties();
+    switch (pane) {
+    case TPane::VerseList:
+        return settings.VerseListView.MainSize;
+    case TPane::Bible:
+        return settings.BibleView.MainSize;
+    case TPane::Book:
+        return settings.DictView.MainSize;
+    case TPane::Commentary:
+        break;
+    }
+    return settings.CommentView.MainSize;
+}
+
+// Desktops without an icon theme (and the test platform, which looks nowhere) get the
+// system's icon folders and the theme installed with the program's packages.
+void UseInstalledIconTheme() {
+    if (QIcon::hasThemeIcon("edit-copy")) return;
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        if (!paths.contains(data + "/icons")) paths.append(data + "/icons");
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName("Adwaita");
+}
+
+constexpr std::array<TPane, kPaneCount> kAllPanes = {TPane::VerseList, TPane::Bible, TPane::Book,
+                                                     TPane::Commentary};
+
+} // namespace
+
+TMain::TMain(QWidget* parent) : QMainWindow(parent) {
+    setObjectName("Main");
+    setWindowTitle(QApplication::applicationName().isEmpty() ? QString("Quillmere")
+                                                             : QApplication::applicationName());
+    setMinimumSize(400, 400);
+    resize(1024, 720);
+    const QByteArray folderOverride = qgetenv("QUILLMERE_PROGRAM_FOLDER");
+    ProgramFolder = folderOverride.isEmpty() ? QApplication::applicationDirPath()
+                                             : QString::fromLocal8Bit(folderOverride);
+    if (!ProgramFolder.endsWith('/')) ProgramFolder += '/';
+
+    UseInstalledIconTheme();
+
+    CreatePanels();
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
+    CreateQuickJump();
+    ConnectImplementedActions();
+
+    setContextMenuPolicy(Qt::NoContextMenu); // the tool bar is part of the window, not an option
+    statusBar()->setObjectName("StatusBar");
+    statusBar()->setSizeGripEnabled(true);
+
+    connect(qApp, &QApplication::focusChanged, this, [this] { ScheduleUpdateActions(); });
+    ScheduleUpdateActions();
+}
+
+TMain::~TMain() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Panels
+
+void TMain::CreatePanels() {
+    panelEverything_ = new QWidget(this);
+    panelEverything_->setObjectName("PanelEverything");
+    auto* everythingLayout = new QVBoxLayout(panelEverything_);
+    everythingLayout->setContentsMargins(1, 1, 1, 1);
+    setCentralWidget(panelEverything_);
+
+    splitterLR_ = new QSplitter(Qt::Horizontal, panelEverything_);
+    splitterLR_->setObjectName("SplitterLR");
+    everythingLayout->addWidget(splitterLR_);
+
+    panelLeft_ = new QSplitter(Qt::Vertical, splitterLR_);
+    panelLeft_->setObjectName("PanelLeft");
+    panelRight_ = new QSplitter(Qt::Vertical, splitterLR_);
+    panelRight_->setObjectName("PanelRight");
+    splitterLR_->addWidget(panelLeft_);
+    splitterLR_->addWidget(panelRight_);
+    splitterLR_->setStretchFactor(1, 1);
+    panelLeft_->setMinimumWidth(kPanelMinimum);
+    panelRight_->setMinimumWidth(kPanelMinimum);
+
+    struct PanelSpec {
+        TPane pane;
+        const char* panelName;
+        const char* title;
+        const char* viewerName;
+        QSplitter* column;
+    };
+    const PanelSpec specs[] = {
+        {TPane::VerseList, "PanelVerseList", "Verse List", "HTMLViewVerseList", panelLeft_},
+        {TPane::Book, "PanelDictionary", "Books", "HTMLViewBook", panelLeft_},
+        {TPane::Bible, "PanelBibleView", "Bible", "HTMLViewBible", panelRight_},
+        {TPane::Commentary, "PanelCommentary", "Commentaries", "HTMLViewCommentary", panelRight_},
+    };
+    for (const PanelSpec& spec : specs) {
+        auto* panel = new QWidget(spec.column);
+        panel->setObjectName(spec.panelName);
+        panel->setMinimumHeight(kPanelMinimum);
+        auto* layout = new QVBoxLayout(panel);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* pane = new TPaneFrame(tr(spec.title), spec.viewerName, panel);
+        pane->Redisplay(FontSize(spec.pane));
+        layout->addWidget(pane);
+        spec.column->addWidget(panel);
+        panels_[int(spec.pane)] = panel;
+        panes_[int(spec.pane)] = pane;
+        connect(pane->Viewer(), &QTextBrowser::copyAvailable, this, [this] { ScheduleUpdateActions(); });
+        pane->Viewer()->installEventFilter(this);
+    }
+
+    for (QSplitter* splitter : {splitterLR_, panelLeft_, panelRight_}) {
+        splitter->setHandleWidth(kSplitterWidth);
+        splitter->setChildrenCollapsible(false); // a drag never snaps a pane shut
+        splitter->setOpaqueResize(true);
+    }
+    panelRight_->setStretchFactor(0, 1);
+    panelLeft_->setStretchFactor(1, 1);
+
+    connect(splitterLR_, &QSplitter::splitterMoved, this, [this] { StoreSplitterRatios(); });
+    connect(panelLeft_, &QSplitter::splitterMoved, this, [this] { StoreSplitterRatios(); });
+    connect(panelRight_, &QSplitter::splitterMoved, this, [this] { StoreSplitterRatios(); });
+    panelEverything_->installEventFilter(this);
+}
+
+bool TMain::eventFilter(QObject* watched, QEvent* event) {
+    // The layout resizes the splitters before the panel itself sees its resize, so the
+    // ratios are applied once the new size has reached the splitters.
+    if (watched == panelEverything_ && event->type() == QEvent::Resize)
+        QTimer::singleShot(0, this, [this] { ApplyPaneRatios(); });
+    // Entering the quick-jump box selects its text, also when it is entered by a click.
+    if (watched == editQuickJump_ && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, editQuickJump_, [this] { editQuickJump_->selectAll(); });
+    // Ctrl+C in a viewer is the window's Copy Selected Text, which honours the plain-text
+    // switch; the viewer would otherwise take the key for its own copy.
+    if (event->type() == QEvent::ShortcutOverride && qobject_cast<QTextBrowser*>(watched) &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))
+        return true;
+    if (watched == labelQuickJump_ && event->type() == QEvent::MouseButtonPress)
+        editQuickJump_->setFocus(Qt::MouseFocusReason);
+    return QMainWindow::eventFilter(watched, event);
+}
+
+int TMain::ClientWidth() const {
+    return panelEverything_->width();
+}
+
+void TMain::SetLeftWidth(int width) {
+    const int total = splitterLR_->width();
+    splitterLR_->setSizes({width, std::max(0, total - width - kSplitterWidth)});
+}
+
+// Both columns are as high as the splitter between them, also while one is still closed.
+int TMain::ColumnHeight() const {
+    return splitterLR_->height();
+}
+
+void TMain::SetVerseListHeight(int height) {
+    const int total = ColumnHeight();
+    panelLeft_->setSizes({height, std::max(0, total - height - kSplitterWidth)});
+}
+
+void TMain::SetCommentaryHeight(int height) {
+    const int total = ColumnHeight();
+    panelRight_->setSizes({std::max(0, total - height - kSplitterWidth), height});
+}
+
+void TMain::StoreSplitterRatios() {
+    TQMProperties& settings = Properties();
+    if (!panelLeft_->isHidden() && !panelRight_->isHidden() && ClientWidth() > 0)
+        settings.LeftPanelPct = double(panelLeft_->width()) / ClientWidth();
+    if (!Panel(TPane::VerseList)->isHidden() && !Panel(TPane::Book)->isHidden() && ColumnHeight() > 0)
+        settings.LeftTopPct = double(Panel(TPane::VerseList)->height()) / ColumnHeight();
+    if (!Panel(TPane::Bible)->isHidden() && !Panel(TPane::Commentary)->isHidden() && ColumnHeight() > 0)
+        settings.RightBottomPct = double(Panel(TPane::Commentary)->height()) / ColumnHeight();
+}
+
+void TMain::ApplyPaneRatios() {
+    const TQMProperties& settings = Properties();
+    panelEverything_->setUpdatesEnabled(false);
+    if (!panelLeft_->isHidden())
+        SetLeftWidth(panelRight_->isHidden() ? ClientWidth() : Scaled(ClientWidth(), settings.LeftPanelPct));
+    if (!Panel(TPane::VerseList)->isHidden())
+        SetVerseListHeight(Panel(TPane::Book)->isHidden() ? ColumnHeight()
+                                                          : Scaled(ColumnHeight(), settings.LeftTopPct));
+    if (!panelRight_->isHidden() && !Panel(TPane::Commentary)->isHidden())
+        SetCommentaryHeight(Panel(TPane::Bible)->isHidden()
+                                ? ColumnHeight()
+                                : Scaled(ColumnHeight(), settings.RightBottomPct));
+    panelEverything_->setUpdatesEnabled(true);
+}
+
+// Opens a closed column at the stored left-column ratio.
+void TMain::OpenColumn(QSplitter* column) {
+    if (!column->isHidden()) return;
+    column->show();
+    if (!panelLeft_->isHidden() && !panelRight_->isHidden())
+        SetLeftWidth(Scaled(ClientWidth(), Properties().LeftPanelPct));
+}
+
+// Closes a column; the splitter gives the other one the whole width.
+void TMain::CloseColumn(QSplitter* column) {
+    column->hide();
+}
+
+void TMain::ShowPane(TPane pane) {
+    if (!CanShowPane(pane)) return;
+    if (maximizedPane_ != int(pane)) maximizedPane_ = -1;
+    const TQMProperties& settings = Properties();
+    QWidget* panel = Panel(pane);
+    switch (pane) {
+    case TPane::Bible:
+    case TPane::Commentary: {
+        OpenColumn(panelRight_);
+        panel->show();
+        QWidget* other = Panel(pane == TPane::Bible ? TPane::Commentary : TPane::Bible);
+        if (!other->isHidden()) SetCommentaryHeight(Scaled(ColumnHeight(), settings.RightBottomPct));
+        break;
+    }
+    case TPane::Book:
+    case TPane::VerseList: {
+        OpenColumn(panelLeft_);
+        panel->show();
+        QWidget* other = Panel(pane == TPane::Book ? TPane::VerseList : TPane::Book);
+        if (!other->isHidden()) SetVerseListHeight(Scaled(ColumnHeight(), settings.LeftTopPct));
+        break;
+    }
+    }
+    UpdateMinimumSize();
+    ScheduleUpdateActions();
+}
+
+void TMain::HidePane(TPane pane) {
+    QWidget* panel = Panel(pane);
+    panel->hide();
+    const bool rightColumn = pane == TPane::Bible || pane == TPane::Commentary;
+    QSplitter* column = rightColumn ? panelRight_ : panelLeft_;
+    QWidget* other = Panel(pane == TPane::Bible        ? TPane::Commentary
+                           : pane == TPane::Commentary ? TPane::Bible
+                           : pane == TPane::Book       ? TPane::VerseList
+                                                       : TPane::Book);
+    // The remaining pane of the column takes the whole column by itself (the splitter hands
+    // a hidden pane's space to its neighbour); with none left the column closes.
+    if (other->isHidden()) CloseColumn(column);
+    UpdateMinimumSize();
+    ScheduleUpdateActions();
+}
+
+void TMain::ShowVerseListPane() {
+    ShowPane(TPane::VerseList);
+}
+void TMain::ShowBiblePane() {
+    ShowPane(TPane::Bible);
+}
+void TMain::ShowBookPane() {
+    ShowPane(TPane::Book);
+}
+void TMain::ShowCommentaryPane() {
+    ShowPane(TPane::Commentary);
+}
+void TMain::HideVerseListPane() {
+    HidePane(TPane::VerseList);
+}
+void TMain::HideBiblePane() {
+    HidePane(TPane::Bible);
+}
+void TMain::HideBookPane() {
+    HidePane(TPane::Book);
+}
+void TMain::HideCommentaryPane() {
+    HidePane(TPane::Commentary);
+}
+
+bool TMain::PaneVisible(TPane pane) const {
+    const QWidget* panel = Panel(pane);
+    const QWidget* column = pane == TPane::Bible || pane == TPane::Commentary ? panelRight_ : panelLeft_;
+    return !panel->isHidden() && !column->isHidden() && panel->width() > 0 && panel->height() > 0;
+}
+
+int TMain::VisiblePaneCount() const {
+    int count = 0;
+    for (QWidget* panel : panels_)
+        count += panel->isHidden() ? 0 : 1;
+    return count;
+}
+
+// A column holds a pane, a row holds a pane: each needs room to be read while the frame is dragged.
+void TMain::UpdateMinimumSize() {
+    const auto shown = [this](TPane pane) { return !Panel(pane)->isHidden(); };
+    const int columns = int(shown(TPane::VerseList) || shown(TPane::Book)) +
+                        int(shown(TPane::Bible) || shown(TPane::Commentary));
+    const int rows = int(shown(TPane::VerseList) || shown(TPane::Bible)) +
+                     int(shown(TPane::Book) || shown(TPane::Commentary));
+    panelEverything_->setMinimumSize(columns * kDraggedPaneMinimum, rows * kDraggedPaneMinimum);
+}
+
+void TMain::ToggleView(TPane pane) {
+    if (Panel(pane)->isHidden()) {
+        ShowPane(pane);
+        return;
+    }
+    // At least one pane always stays: hiding the last one first brings in a neighbour.
+    if (VisiblePaneCount() == 1) ShowPane(pane == TPane::Bible ? TPane::VerseList : TPane::Bible);
+    HidePane(pane);
+}
+
+void TMain::ViewAll() {
+    panelEverything_->setUpdatesEnabled(false);
+    for (TPane pane : {TPane::Bible, TPane::VerseList, TPane::Book, TPane::Commentary})
+        ShowPane(pane);
+    panelEverything_->setUpdatesEnabled(true);
+}
+
+void TMain::RestoreDefaultWindowSizes() {
+    TQMProperties& settings = Properties();
+    panelEverything_->setUpdatesEnabled(false);
+    settings.LeftPanelPct = settings.LeftTopPct = settings.RightBottomPct = 0.45;
+    for (TPane pane : kAllPanes)
+        ShowPane(pane);
+    ApplyPaneRatios();
+    panelEverything_->setUpdatesEnabled(true);
+}
+
+bool TMain::CanShowPane(TPane pane) const {
+    if (suppressPaneShow_ || suppressFontChange_) return false;
+    return (pane != TPane::Book || HasBooks()) && (pane != TPane::Commentary || HasCommentaries());
+}
+
+void TMain::ToggleMaximizedPane(TPane pane) {
+    // A pane that cannot be shown is not maximised: hiding the others would leave nothing.
+    if (!CanShowPane(pane)) return;
+    panelEverything_->setUpdatesEnabled(false);
+    if (maximizedPane_ == int(pane)) {
+        for (TPane other : kAllPanes)
+            if (visibleBeforeMaximize_[int(other)]) ShowPane(other);
+        maximizedPane_ = -1;
+    } else {
+        for (TPane other : kAllPanes)
+            visibleBeforeMaximize_[int(other)] = PaneVisible(other);
+        maximizedPane_ = int(pane);
+        ShowPane(pane);
+        for (TPane other : kAllPanes)
+            if (other != pane) HidePane(other);
+    }
+    panelEverything_->setUpdatesEnabled(true);
+    ScheduleUpdateActions();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Font sizes, focus, next and previous Bible
+
+void TMain::StepFontSizes(int step) {
+    suppressFontChange_ = true;
+    for (TPane pane : kAllPanes) {
+        std::int32_t& size = FontSize(pane);
+        const bool canStep = step > 0 ? size < kFontMaximum : size > kFontMinimum;
+        if (!canStep) continue;
+        size += step;
+        Pane(pane)->Redisplay(size);
+    }
+    suppressFontChange_ = false;
+    ScheduleUpdateActions();
+}
+
+void TMain::FocusPane(TPane pane) {
+    if (!CanShowPane(pane)) return;
+    ShowPane(pane);
+    Pane(pane)->Viewer()->setFocus();
+}
+
+void TMain::StepBible(int step) {
+    const int count = int(bibles_.size());
+    if (count < 2) return;
+    const int current = std::max(0, Pane(TPane::Bible)->CurrentModuleIndex());
+    Pane(TPane::Bible)->SelectModule((current + step + count) % count);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Quick jump
+
+void TMain::QuickJump() {
+    const std::string text = cp1252::FromUtf8(editQuickJump_->text().toStdString());
+    if (!NormalizeQuickJumpText(text).empty() && ReferenceBible && bibleNavigator_) {
+        const TQMBibleModule* current = bibleNavigator_->CurrentBible();
+        const TQuickJumpResult result = ResolveQuickJump(
+            text, bibleNavigator_->TopVerse(), current ? *current : *ReferenceBible, *ReferenceBible);
+        if (result.Unrecognized)
+            QMessageBox::information(this, QApplication::applicationName(), tr("Unrecognized reference."));
+        else if (result.Target > 0)
+            bibleNavigator_->JumpToVerse(result.Target);
+    }
+    editQuickJump_->selectAll();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Copy and append
+
+QTextBrowser* TMain::FocusedViewer() {
+    return qobject_cast<QTextBrowser*>(QApplication::focusWidget());
+}
+
+void TMain::CopySelectedText() {
+    QTextBrowser* viewer = FocusedViewer();
+    if (!viewer || !viewer->textCursor().hasSelection()) return;
+    if (Properties().ForcePlainTextCopy)
+        QApplication::clipboard()->setText(viewer->textCursor().selection().toPlainText());
+    else
+        viewer->copy();
+}
+
+void TMain::AppendSelectedText() {
+    QTextBrowser* viewer = FocusedViewer();
+    if (!viewer || !viewer->textCursor().hasSelection()) return;
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->setText(clipboard->text() + "\r\n" + viewer->textCursor().selection().toPlainText());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Module menus
+
+void TMain::RebuildModuleMenus(const TModuleMenuList& bibles, const TModuleMenuList& books,
+                               const TModuleMenuList& commentaries) {
+    bibles_ = bibles;
+    books_ = books;
+    commentaries_ = commentaries;
+    RebuildModuleMenu(Menu("MenuVerseList"), TPane::VerseList, bibles_, "%1\t%2");
+    RebuildModuleMenu(Menu("MenuBible"), TPane::Bible, bibles_, "%1\t%2");
+    RebuildModuleMenu(Menu("MenuBook"), TPane::Book, books_, "%1 - %2");
+    RebuildModuleMenu(Menu("MenuCommentary"), TPane::Commentary, commentaries_, "%1 - %2");
+    if (!HasBooks()) HideBookPane();
+    if (!HasCommentaries()) HideCommentaryPane();
+    RebuildUserMenus();
+    ScheduleUpdateActions();
+}
+
+void TMain::RebuildModuleMenu(QMenu* menu, TPane pane, const TModuleMenuList& modules, const char* format) {
+    // The module items stand above the menu's first separator.
+    const QList<QAction*> items = menu->actions();
+    for (QAction* item : items) {
+        if (item->isSeparator()) break;
+        menu->removeAction(item);
+        delete item;
+    }
+    QAction* before = menu->actions().isEmpty() ? nullptr : menu->actions().first();
+    for (int index = 0; index < int(modules.size()); ++index) {
+        auto* item =
+            new QAction(QString(format).arg(modules[index].Abbreviation, modules[index].Title), menu);
+        item->setCheckable(true);
+        item->setData(index);
+        connect(item, &QAction::triggered, this, [this, pane, index] { ChooseModule(pane, index); });
+        menu->insertAction(before, item);
+    }
+}
+
+void TMain::ChooseModule(TPane pane, int index) {
+    ShowPane(pane);
+    if (Pane(pane)->CurrentModuleIndex() != index) Pane(pane)->SelectModule(index);
+    Pane(pane)->Viewer()->setFocus();
+}
+
+void TMain::CheckModuleMenu(QMenu* menu, TPane pane) {
+    for (QAction* item : menu->actions()) {
+        if (item->isSeparator()) break;
+        item->setChecked(item->data().toInt() == Pane(pane)->CurrentModuleIndex());
+    }
+}
+
+void TMain::RebuildUserMenus() {
+    struct SubMenu {
+        const char* name;
+        const char* format;
+        bool commentary;
+        bool enabledOnlyWithItems;
+    };
+    const SubMenu subMenus[] = {
+        {"MenuDeleteUserCommentary", "Delete %1 (%2)", true, true},
+        {"MenuRenameUserCommentary", "Rename %1 (%2)", true, true},
+        {"MenuExportUserCommentary", "Export %1 (%2)", true, false},
+        {"MenuDeleteUserBook", "Delete %1 (%2)", false, true},
+        {"MenuRenameUserBook", "Rename %1 (%2)", false, true},
+        {"MenuExportUserBook", "Export %1 (%2)", false, false},
+    };
+    for (const SubMenu& spec : subMenus) {
+        QMenu* menu = Menu(spec.name);
+        menu->clear();
+        const TModuleMenuList& modules = spec.commentary ? commentaries_ : books_;
+        for (int index = 0; index < int(modules.size()); ++index) {
+            if (modules[index].ReadOnly) continue;
+            QAction* item =
+                menu->addAction(QString(spec.format).arg(modules[index].Abbreviation, modules[index].Title));
+            item->setData(index);
+            // Creating, renaming, deleting and exporting user modules is not built yet.
+            item->setEnabled(false);
+        }
+        menu->setEnabled(!spec.enabledOnlyWithItems || !menu->isEmpty());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up, first idle, help windows
+
+bool TMain::RunStartup(TFormSplashScreen* splash) {
+    maximizedPane_ = -1;
+    suppressFontChange_ = false;
+    if (splash) splash->Status(tr("Initializing"));
+
+    const TQMProperties& settings = Properties();
+    if (settings.ClosedMaximized) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    } else if (settings.StateMain.Left >= 0) {
+        move(settings.StateMain.Left, settings.StateMain.Top);
+        resize(settings.StateMain.Width, settings.StateMain.Height);
+    }
+
+    // The module library is opened here once the module readers exist; until then the
+    // window starts empty, with no Bible, book or commentary loaded.
+    if (!settings.ViewVerseList) HideVerseListPane();
+    RebuildModuleMenus(bibles_, books_, commentaries_);
+    if (!settings.ViewDict) HideBookPane();
+    if (!settings.ViewComment) HideCommentaryPane();
+
+    startupComplete_ = true;
+    suppressPaneShow_ = false;
+    ScheduleUpdateActions();
+    return true;
+}
+
+void TMain::FirstIdle(TFormSplashScreen* splash) {
+    delete splash;
+    if (Properties().ShowQuickStart) QuickStartWindow()->show();
+}
+
+THelpWindow* TMain::HelpWindow() {
+    if (!helpWindow_) helpWindow_ = new THelpWindow(ProgramFolder + "help/", this);
+    return helpWindow_;
+}
+
+void TMain::ShowHelpTopic(int topic) {
+    THelpWindow* help = HelpWindow();
+    help->ShowTopic(topic);
+    help->show();
+    help->raise();
+    help->activateWindow();
+}
+
+TFormQuickStart* TMain::QuickStartWindow() {
+    if (!quickStart_) {
+        quickStart_ = new TFormQuickStart(this);
+        connect(quickStart_, &TFormQuickStart::HelpTopicRequested, this,
+                [this](int topic) { ShowHelpTopic(topic); });
+    }
+    return quickStart_;
+}
+
+TAboutDlg* TMain::AboutDialog() {
+    if (!about_) {
+        about_ = new TAboutDlg(this);
+        about_->SetTimingTest([this]() -> std::optional<QString> {
+            if (!ReferenceBible) return std::nullopt;
+            const TQMBibleModule& bible = *ReferenceBible;
+            return RunVerseTimingTest(bible.VerseCount(),
+                                      [&bible](int verse) { bible.GetVerseText(verse, true, false); });
+        });
+    }
+    return about_;
+}
+
+void TMain::BringToFront() {
+    if (isMinimized()) showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+void TMain::SetStatusText(const QString& text) {
+    if (text.isEmpty())
+        statusBar()->clearMessage();
+    else
+        statusBar()->showMessage(text);
+    statusBar()->repaint();
+}

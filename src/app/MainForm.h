@@ -1,0 +1,179 @@
+#pragma once
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <vector>
+
+#include "app/PaneFrame.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QSplitter;
+class QTextBrowser;
+class QToolBar;
+class TAboutDlg;
+class TFormQuickStart;
+class TFormSplashScreen;
+class THelpWindow;
+class TQMBibleModule;
+
+// What the menus need to know of one loaded module. RebuildModuleMenus takes one list per
+// module kind, in the order of the library's module arrays.
+struct TModuleMenuEntry {
+    QString Abbreviation;
+    QString Title;
+    bool ReadOnly = true; // user modules are the writable ones
+};
+using TModuleMenuList = std::vector<TModuleMenuEntry>;
+
+// The Bible pane as the quick-jump box and the About box's timing test see it.
+class TBibleNavigator {
+public:
+    virtual ~TBibleNavigator() = default;
+    virtual const TQMBibleModule* CurrentBible() const = 0;
+    virtual int TopVerse() const = 0;
+    virtual void JumpToVerse(int verseNumber) = 0;
+};
+
+// The program's main window: four panes in two columns with three splitters, the quick-jump
+// box, tool bar, status bar, main menu and the action list through which every command runs.
+class TMain : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int kFontMaximum = 20;
+    static constexpr int kFontMinimum = 6;
+    static constexpr int kQuickJumpLength = 25;
+
+    explicit TMain(QWidget* parent = nullptr);
+    ~TMain() override;
+
+    // Folder of the executable (or QUILLMERE_PROGRAM_FOLDER), with a trailing slash.
+    QString ProgramFolder;
+    // The Bible whose book names and verse numbering every reference uses; none before start-up.
+    const TQMBibleModule* ReferenceBible = nullptr;
+
+    // Start-up: restores the window and panes and ends with the suppress flag cleared.
+    // Returns false when start-up ended early and the program must close.
+    bool RunStartup(TFormSplashScreen* splash);
+    bool StartupComplete() const { return startupComplete_; }
+    // The first idle moment after start-up: the splash goes, the Quick Start window may come.
+    void FirstIdle(TFormSplashScreen* splash);
+
+    TPaneFrame* Pane(TPane pane) const { return panes_[int(pane)]; }
+    QWidget* Panel(TPane pane) const { return panels_[int(pane)]; }
+
+    void ShowVerseListPane();
+    void ShowBiblePane();
+    void ShowBookPane();
+    void ShowCommentaryPane();
+    void HideVerseListPane();
+    void HideBiblePane();
+    void HideBookPane();
+    void HideCommentaryPane();
+    void ShowPane(TPane pane);
+    void HidePane(TPane pane);
+
+    // Shown and laid out with a width and height above 0.
+    bool PaneVisible(TPane pane) const;
+    // How many of the four panels are shown.
+    int VisiblePaneCount() const;
+
+    void ToggleMaximizedPane(TPane pane);
+    int MaximizedPane() const { return maximizedPane_; }
+    void ApplyPaneRatios();
+
+    void ViewAll();
+    void RestoreDefaultWindowSizes();
+    void ToggleView(TPane pane);
+    void StepFontSizes(int step);
+
+    void RebuildModuleMenus(const TModuleMenuList& bibles, const TModuleMenuList& books,
+                            const TModuleMenuList& commentaries);
+    bool HasBooks() const { return !books_.empty(); }
+    bool HasCommentaries() const { return !commentaries_.empty(); }
+
+    void SetBibleNavigator(TBibleNavigator* navigator) { bibleNavigator_ = navigator; }
+    // Reads the quick-jump box as Enter does.
+    void QuickJump();
+
+    void SetStatusText(const QString& text);
+    QAction* Action(const QString& name) const;
+    QMenu* Menu(const QString& name) const;
+    QLineEdit* QuickJumpEdit() const { return editQuickJump_; }
+    THelpWindow* HelpWindow();
+    void ShowHelpTopic(int topic);
+    TFormQuickStart* QuickStartWindow();
+    TAboutDlg* AboutDialog();
+
+    // Brings the window to the front, as a second start of the program asks.
+    void BringToFront();
+
+    // Refreshes enabled and checked states; runs soon after anything that may change them.
+    void UpdateActions();
+
+    // Copy / Append Selected Text on the HTML viewer that has the focus.
+    void CopySelectedText();
+    void AppendSelectedText();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreatePanels();
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateQuickJump();
+    void ConnectImplementedActions();
+    void ScheduleUpdateActions();
+    void UpdateMinimumSize();
+    void StoreSplitterRatios();
+    void RebuildModuleMenu(QMenu* menu, TPane pane, const TModuleMenuList& modules, const char* format);
+    void RebuildUserMenus();
+    void ChooseModule(TPane pane, int index);
+    void CheckModuleMenu(QMenu* menu, TPane pane);
+    bool CanShowPane(TPane pane) const;
+    void FocusPane(TPane pane);
+    void StepBible(int step);
+    static QTextBrowser* FocusedViewer();
+
+    // Layout helpers: sizes as the ratios give them, rounded half to even.
+    int ClientWidth() const;
+    int ColumnHeight() const;
+    void SetLeftWidth(int width);
+    void SetVerseListHeight(int height);
+    void SetCommentaryHeight(int height);
+    void OpenColumn(QSplitter* column);
+    void CloseColumn(QSplitter* column);
+
+    QWidget* panelEverything_ = nullptr;
+    QSplitter* splitterLR_ = nullptr;
+    QSplitter* panelLeft_ = nullptr;  // its handle is the splitter between verse list and book
+    QSplitter* panelRight_ = nullptr; // its handle is the splitter between Bible and commentary
+    std::array<QWidget*, kPaneCount> panels_{};
+    std::array<TPaneFrame*, kPaneCount> panes_{};
+    QToolBar* toolBar_ = nullptr;
+    QWidget* panelVerseJump_ = nullptr;
+    QLabel* labelQuickJump_ = nullptr;
+    QLineEdit* editQuickJump_ = nullptr;
+
+    QList<QAction*> actions_;
+    QList<QAction*> implemented_; // actions whose command this window already carries out
+    QList<QMenu*> menus_;
+
+    int maximizedPane_ = -1;
+    std::array<bool, kPaneCount> visibleBeforeMaximize_{};
+    bool suppressPaneShow_ = true; // set while the window is built, cleared by start-up
+    bool suppressFontChange_ = false;
+    bool startupComplete_ = false;
+    bool updateScheduled_ = false;
+
+    TModuleMenuList bibles_, books_, commentaries_;
+    TBibleNavigator* bibleNavigator_ = nullptr;
+
+    QPointer<THelpWindow> helpWindow_;
+    QPointer<TFormQuickStart> quickStart_;
+    QPointer<TAboutDlg> about_;
+};

@@ -1,0 +1,480 @@
+// The main window's action list, menus, tool bar and quick-jump box, and the enabled and
+// checked states that follow the window's state.
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+#include "app/AboutDlg.h"
+#include "app/MainForm.h"
+#include "app/QuickStartForm.h"
+#include "settings/QMProperties.h"
+
+namespace {
+
+struct ActionSpec {
+    const char* name;
+    const char* caption;  // with its access key; the menus show it
+    const char* shortcut; // several separated by "; "
+    const char* hint;     // "short|long": the short part is the tool tip, the long one the status tip
+    const char* icon;     // theme icon name, for the tool bar and the menus
+};
+
+// Every command of the program, in the order of the action list. Commands whose windows
+// and engines are not built yet stay disabled (see ConnectImplementedActions).
+const ActionSpec kActions[] = {
+    {"ActionMainCopy", "Copy Selected Text", "Ctrl+C", "Copy|Copy selected text to the clipboard",
+     "edit-copy"},
+    {"ActionMainAppend", "Append Selected Text", "Ctrl+Shift+C", "Append the selected text to the clipboard",
+     ""},
+    {"ActionCopyVerses", "Copy Verse(s)...", "F5", "Copy Verses|Copy some verses...", "edit-paste"},
+    {"ActionExportVerses", "Export Verses to File...", "", "Export some verses to a file",
+     "document-save-as"},
+    {"ActionConfigureFormat", "Configure Copy/Export Formatting", "",
+     "Configure formatting for export and copy options", "document-properties"},
+    {"ActionPrintVerses", "Print Verse(s)...", "", "Print some verses", "document-print"},
+    {"ActionPrintCommentary", "Print Range of Comments...", "", "Print commentary entries", ""},
+    {"ActionPrintDict", "Print Range of Book Entries...", "", "Print book entries", ""},
+    {"ActionPrintSetup", "Printer Setup...", "", "Set up printing options", "document-page-setup"},
+    {"ActionCopyCommentRange", "Copy Range of Comments...", "",
+     "Copy a range of comments from the active commentary.", ""},
+    {"ActionCopyBookRange", "Copy Range of Book Entries...", "",
+     "Copy a range of entries from the active book", ""},
+    {"ActionPopVerseList", "Display Verse(s)...", "Shift+F5", "Displays a verse or verses you specify", ""},
+    {"ActionSearchBible", "Search &Bible...", "F2", "Search Bible", "system-search"},
+    {"ActionSearchDictionary", "Find in Active Boo&k...", "F3", "Find in active book", "edit-find"},
+    {"ActionSearchCommentary", "Find in Active &Commentary...", "F4", "Find in active commentary",
+     "edit-find-replace"},
+    {"ActionTopicGuide", "Topic and Verse Guide...", "Alt+T", "Open Topic and Verse Guide", "help-faq"},
+    {"ActionBigSearch", "Full Reference Search...", "Alt+R",
+     "Full Reference Search|Full Reference Search: search some or all resources", "system-file-manager"},
+    {"ActionESI", "English-Strong's Indexer", "Ctrl+F2", "Open English-Strong's Indexer",
+     "accessories-character-map"},
+    {"ActionDefineSets", "Define/Modify Reference Sets", "", "", ""},
+    {"ActionViewVerseList", "Toggle Verse List View", "F9", "Toggle Verse List View", "format-justify-fill"},
+    {"ActionViewBible", "Toggle Bible View", "F10", "Toggle Bible View", "accessories-dictionary"},
+    {"ActionViewDict", "Toggle Book View", "F11", "Toggle Book View", "emblem-documents"},
+    {"ActionViewComment", "Toggle Commentary View", "F12", "Toggle Commentary View",
+     "accessories-text-editor"},
+    {"ActionViewAll", "View All", "Alt+A", "View all available displays", "preferences-system-windows"},
+    {"ActionRestoreSizes", "Restore Default Window Sizes", "Ctrl+Alt+A",
+     "Restores display windows to default sizes", ""},
+    {"ActionFontPlus", "Increase Font Sizes", "Ctrl+]", "Increase font sizes", "zoom-in"},
+    {"ActionFontMinus", "Decrease Font Sizes", "Ctrl+[", "Decrease font sizes", "zoom-out"},
+    {"ActionFocusQuickJump", "", "Alt+G; F6", "", ""},
+    {"ActionFocusVL", "", "Alt+1", "", ""},
+    {"ActionFocusBible", "", "Alt+2", "", ""},
+    {"ActionFocusBook", "", "Alt+3", "", ""},
+    {"ActionFocusComment", "", "Alt+4", "", ""},
+    {"ActionNextBible", "", "Alt+Right", "", ""},
+    {"ActionPrevBible", "", "Alt+Left", "", ""},
+    {"ActionTabsShowAll", "Show All Tabs", "Alt+F11", "Show all resource tabs", ""},
+    {"ActionTabsShowFavs", "Show Only Selected Tabs", "Alt+F12", "Show only selected resource tabs", ""},
+    {"ActionTabsConfigure", "Select Tabs to Show...", "", "Select which resource tabs to show",
+     "preferences-desktop"},
+    {"ActionClearAllBookmarks", "Clear &All Bookmarks", "", "Clear all bookmarks", ""},
+    {"ActionSetTitles", "Bookmark Titles...", "", "", ""},
+    {"ActionMornDevotion", "This Morning's Devotion", "", "View this morning's devotional", ""},
+    {"ActionEveDevotion", "This Evening's Devotion", "", "View this evening's devotional", ""},
+    {"ActionPickDevotion", "Select a Day/Time...", "", "Select a devotional to view", ""},
+    {"ActionImageViewer", "Open Image Viewer", "", "Open the Image Viewer", ""},
+    {"ActionNewCommentary", "Create New User Commentary...", "", "Create a new commentary for editing", ""},
+    {"ActionNewBook", "Create New User Book...", "", "Create a new book for editing", ""},
+    {"ActionImport3x", "Import Quillmere 3.x Note Set", "",
+     "Import a Note Set from Quillmere 3.x into a Quillmere 4 Commentary Module", ""},
+    {"ActionPrefs", "Preferences...", "", "Configure options and preferences", "preferences-system"},
+    {"ActionExit", "Exit", "", "Exit the program", "application-exit"},
+    {"ActionOpenHelp", "Open Help", "F1", "Open Help File", "help-browser"},
+    {"ActionQuickStart", "Quick Start Tutorials", "Ctrl+F1", "", ""},
+    {"ActionSSWeb", "Go to the Quillmere Web Page", "", "Open the Quillmere website", "emblem-web"},
+    {"ActionEmailSupport", "Email Technical Support", "", "", "mail-message-new"},
+    {"ActionCheckUpdates", "Check for Updates", "", "Go to the Quillmere website and check for updates.",
+     "software-update-available"},
+    {"ActionAbout", "About Quillmere", "", "View About Box", "help-about"},
+
+    // The panes' own commands that the main menu and tool bar also show.
+    {"ActionVLCopyAllVerses", "Copy All Verses from Verse List", "F7", "", "edit-select-all"},
+    {"ActionVLCopyAllRefs", "Copy All References from Verse List", "Shift+F7", "", "format-justify-left"},
+    {"ActionVLExport", "Export Verse from Verse List to File", "", "", ""},
+    {"ActionVLPrint", "Print Verses from Verse List", "", "", ""},
+    {"ActionVLToggleCommentaryLinks", "Show Commentary Links", "", "", ""},
+    {"ActionVLToggleDictionaryLinks", "Show Book Reference Links", "", "", ""},
+    {"ActionVLToggleFootnotes", "Show Footnotes", "", "", ""},
+    {"ActionBibleCopyAllVerses", "Copy All Verses from Bible View", "F8", "", ""},
+    {"ActionBibleToggleCommentaryLinks", "Show Commentary Links", "", "", ""},
+    {"ActionBibleToggleDictionaryLinks", "Show Book Reference Links", "", "", ""},
+    {"ActionBibleToggleFootnotes", "Show Footnotes", "", "", ""},
+    {"ActionToggleParaMode", "Paragraph Reading Mode", "", "", ""},
+    {"ActionProverb", "Today's Proverb", "", "", ""},
+    {"ActionEditEntry", "Edit Entry", "", "Edit This Entry", ""},
+    {"ActionNewEntry", "Add New Entry...", "", "", ""},
+    {"ActionDeleteEntry", "Delete Entry", "", "Delete This Entry", ""},
+    {"ActionEditComment", "Edit Commentary", "", "Edit this commentary on this verse (user modules only)",
+     ""},
+    {"ActionClearComment", "Clear Commentary Entry", "", "Clear this user commentary entry", ""},
+    {"ActionMaxVerseList", "Maximize Verse List View", "Shift+F9", "", ""},
+    {"ActionMaxBible", "Maximize Bible View", "Shift+F10", "", ""},
+    {"ActionMaxBook", "Maximize Book View", "Shift+F11", "", ""},
+    {"ActionMaxCommentary", "Maximize Commentary View", "Shift+F12", "", ""},
+};
+
+// Tool bar captions where the menu caption is longer.
+const std::pair<const char*, const char*> kIconTexts[] = {
+    {"ActionVLCopyAllVerses", "Copy All Verses"},
+    {"ActionVLCopyAllRefs", "Copy All References"},
+    {"ActionBibleCopyAllVerses", "Copy All Verses"},
+    {"ActionCopyBookRange", "Copy a Range of Book Entries..."},
+};
+
+// Menus: "-" is a separator, "Menu..." a sub-menu (its items follow up to "end"), anything
+// else an action. The four module menus get their module items above their first separator.
+struct MenuSpec {
+    const char* name;
+    const char* caption;
+    QStringList items;
+};
+
+// Slots 1 to 9, then 10 (written "0").
+QStringList BookmarkItems(const QString& prefix) {
+    QStringList items;
+    for (int slot : {1, 2, 3, 4, 5, 6, 7, 8, 9, 0})
+        items.append(prefix + QString::number(slot));
+    return items;
+}
+
+} // namespace
+
+QAction* TMain::Action(const QString& name) const {
+    for (QAction* action : actions_)
+        if (action->objectName() == name) return action;
+    return nullptr;
+}
+
+QMenu* TMain::Menu(const QString& name) const {
+    return findChild<QMenu*>(name);
+}
+
+void TMain::CreateActions() {
+    for (const ActionSpec& spec : kActions) {
+        auto* action = new QAction(tr(spec.caption), this);
+        action->setObjectName(spec.name);
+        action->setShortcuts(QKeySequence::listFromString(spec.shortcut));
+        const QString hint = tr(spec.hint);
+        const qsizetype bar = hint.indexOf('|');
+        action->setToolTip(bar < 0 ? hint : hint.left(bar));
+        action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+        if (*spec.icon) action->setIcon(QIcon::fromTheme(spec.icon));
+        action->setEnabled(false);
+        addAction(action); // shortcuts work for actions with no menu entry too
+        actions_.append(action);
+    }
+    for (const auto& [name, text] : kIconTexts)
+        Action(name)->setIconText(tr(text));
+
+    // Bookmarks: go, set and clear for slots 1 to 9 and 10 (written "0"). Their captions
+    // carry the slot's title and reference once bookmarks are kept.
+    const struct {
+        const char* prefix;
+        const char* shortcutFormat;
+        const char* hint;
+    } bookmarkKinds[] = {
+        {"ActionGoBookmark", "Ctrl+%1", "Go to this bookmark"},
+        {"ActionSetBookmark", "Ctrl+Shift+%1", "Set this bookmark"},
+        {"ActionClearBookmark", "", "Clear this bookmark"},
+    };
+    for (const auto& kind : bookmarkKinds) {
+        for (int slot : {1, 2, 3, 4, 5, 6, 7, 8, 9, 0}) {
+            auto* action = new QAction(slot == 0 ? QString("1&0") : QString("&%1").arg(slot), this);
+            action->setObjectName(QString("%1%2").arg(kind.prefix).arg(slot));
+            if (*kind.shortcutFormat)
+                action->setShortcut(QKeySequence(QString(kind.shortcutFormat).arg(slot)));
+            action->setToolTip(tr(kind.hint));
+            action->setStatusTip(tr(kind.hint));
+            action->setEnabled(false);
+            addAction(action);
+            actions_.append(action);
+        }
+    }
+}
+
+void TMain::CreateMenus() {
+    const QStringList bookmarks = BookmarkItems("ActionGoBookmark") + QStringList{"-"} +
+                                  BookmarkItems("ActionSetBookmark") + QStringList{"-", "MenuClearBookmark"} +
+                                  BookmarkItems("ActionClearBookmark") +
+                                  QStringList{"-", "ActionClearAllBookmarks", "end", "-", "ActionSetTitles"};
+
+    const MenuSpec menus[] = {
+        {"MenuFile",
+         "&File",
+         {"ActionExportVerses", "ActionVLExport", "-", "ActionPrintVerses", "ActionVLPrint",
+          "ActionPrintCommentary", "ActionPrintDict", "-", "ActionPrintSetup", "-", "ActionPrefs", "-",
+          "ActionExit"}},
+        {"MenuEdit",
+         "&Edit",
+         {"ActionMainCopy", "ActionMainAppend", "ActionCopyVerses", "ActionVLCopyAllVerses",
+          "ActionVLCopyAllRefs", "ActionBibleCopyAllVerses", "-", "ActionConfigureFormat", "-",
+          "ActionCopyCommentRange", "ActionCopyBookRange"}},
+        {"MenuSearch",
+         "&Search",
+         {"ActionSearchBible", "ActionSearchDictionary", "ActionSearchCommentary", "-", "ActionTopicGuide",
+          "ActionBigSearch", "ActionESI"}},
+        {"MenuVerseList",
+         "&Verse List",
+         {"-", "MenuVerseListCompare", "end", "-", "ActionPopVerseList", "-", "ActionVLToggleCommentaryLinks",
+          "ActionVLToggleDictionaryLinks", "ActionVLToggleFootnotes"}},
+        {"MenuBible",
+         "&Bible",
+         {"-", "MenuBibleCompare", "end", "-", "ActionBibleToggleCommentaryLinks",
+          "ActionBibleToggleDictionaryLinks", "ActionBibleToggleFootnotes", "-", "ActionToggleParaMode", "-",
+          "ActionProverb"}},
+        {"MenuBook", "Boo&k", {"-", "ActionEditEntry", "ActionNewEntry", "ActionDeleteEntry"}},
+        {"MenuCommentary", "&Commentary", {"-", "ActionEditComment", "ActionClearComment"}},
+        {"MenuBookmarks", "Book&marks", bookmarks},
+        {"MenuDevotional",
+         "Devotional",
+         {"ActionMornDevotion", "ActionEveDevotion", "ActionPickDevotion", "-", "ActionProverb"}},
+        {"MenuImages", "Images", {"ActionImageViewer", "-"}},
+        {"MenuTabs", "Tabs", {"ActionTabsShowAll", "ActionTabsShowFavs", "ActionTabsConfigure"}},
+        {"MenuView",
+         "Vie&w",
+         {"ActionViewVerseList", "ActionViewBible", "ActionViewDict", "ActionViewComment", "-",
+          "ActionViewAll", "-", "ActionMaxVerseList", "ActionMaxBible", "ActionMaxBook",
+          "ActionMaxCommentary", "-", "ActionRestoreSizes", "-", "ActionFontPlus", "ActionFontMinus"}},
+        {"MenuUser",
+         "User",
+         {"ActionNewCommentary", "ActionNewBook", "-", "MenuRenameUserCommentary", "end",
+          "MenuRenameUserBook", "end", "-", "MenuDeleteUserCommentary", "end", "MenuDeleteUserBook", "end",
+          "-", "MenuExportUserCommentary", "end", "MenuExportUserBook", "end", "-", "ActionImport3x"}},
+        {"MenuHelp",
+         "Help",
+         {"ActionOpenHelp", "ActionQuickStart", "-", "ActionSSWeb", "ActionEmailSupport",
+          "ActionCheckUpdates", "-", "ActionAbout"}},
+    };
+    const std::pair<const char*, const char*> subMenus[] = {
+        {"MenuClearBookmark", "Clear Bookmark"},
+        {"MenuVerseListCompare", "Compare Version"},
+        {"MenuBibleCompare", "Compare Version"},
+        {"MenuRenameUserCommentary", "Rename User Commentary|Rename a user-created commentary"},
+        {"MenuRenameUserBook", "Rename User Book|Rename a user-created book"},
+        {"MenuDeleteUserCommentary", "Delete User Commentary|Delete a user-created commentary"},
+        {"MenuDeleteUserBook", "Delete User Book|Delete a user-created book"},
+        {"MenuExportUserCommentary",
+         "Export User Commentary|Export a user-created commentary to a text file"},
+        {"MenuExportUserBook", "Export User Book|Export a user-created book to a text file"},
+    };
+
+    for (const MenuSpec& spec : menus) {
+        QMenu* menu = menuBar()->addMenu(tr(spec.caption));
+        menu->setObjectName(spec.name);
+        menu->setToolTipsVisible(false);
+        menus_.append(menu);
+        QMenu* target = menu;
+        for (const QString& name : spec.items) {
+            if (name == "-") {
+                target->addSeparator();
+            } else if (name == "end") {
+                target = menu;
+            } else if (name.startsWith("Menu")) {
+                QString caption = name;
+                for (const auto& [subName, subCaption] : subMenus)
+                    if (name == QLatin1String(subName)) caption = tr(subCaption);
+                const qsizetype bar = caption.indexOf('|');
+                QMenu* sub = target->addMenu(bar < 0 ? caption : caption.left(bar));
+                sub->setObjectName(name);
+                if (bar >= 0) sub->menuAction()->setStatusTip(caption.mid(bar + 1));
+                target = sub;
+            } else {
+                target->addAction(Action(name));
+            }
+        }
+    }
+    // Comparing versions needs the panes' comparison display.
+    Menu("MenuVerseListCompare")->setEnabled(false);
+    Menu("MenuBibleCompare")->setEnabled(false);
+
+    connect(Menu("MenuBible"), &QMenu::aboutToShow, this,
+            [this] { CheckModuleMenu(Menu("MenuBible"), TPane::Bible); });
+    connect(Menu("MenuVerseList"), &QMenu::aboutToShow, this,
+            [this] { CheckModuleMenu(Menu("MenuVerseList"), TPane::VerseList); });
+    connect(Menu("MenuBook"), &QMenu::aboutToShow, this,
+            [this] { CheckModuleMenu(Menu("MenuBook"), TPane::Book); });
+    connect(Menu("MenuCommentary"), &QMenu::aboutToShow, this,
+            [this] { CheckModuleMenu(Menu("MenuCommentary"), TPane::Commentary); });
+}
+
+void TMain::CreateToolBar() {
+    toolBar_ = addToolBar(tr("Tools"));
+    toolBar_->setObjectName("ToolBar1");
+    toolBar_->setMovable(false);
+    toolBar_->setFloatable(false);
+    toolBar_->setIconSize(QSize(24, 24));
+    toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    const char* items[] = {"ActionMainCopy",
+                           "-",
+                           "ActionCopyVerses",
+                           "ActionVLCopyAllVerses",
+                           "ActionVLCopyAllRefs",
+                           "-",
+                           "ActionSearchBible",
+                           "ActionSearchDictionary",
+                           "ActionSearchCommentary",
+                           "-",
+                           "ActionTopicGuide",
+                           "ActionBigSearch",
+                           "ActionESI",
+                           "-",
+                           "ActionViewVerseList",
+                           "ActionViewBible",
+                           "ActionViewDict",
+                           "ActionViewComment",
+                           "-",
+                           "ActionViewAll",
+                           "-",
+                           "ActionTabsConfigure"};
+    for (const char* item : items) {
+        if (QString(item) == "-")
+            toolBar_->addSeparator();
+        else
+            toolBar_->addAction(Action(item));
+    }
+}
+
+void TMain::CreateQuickJump() {
+    auto* spacer = new QWidget(toolBar_);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolBar_->addWidget(spacer);
+
+    panelVerseJump_ = new QWidget(toolBar_);
+    panelVerseJump_->setObjectName("PanelVerseJump");
+    auto* layout = new QHBoxLayout(panelVerseJump_);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
+    // The label shows its access key; Alt+G itself is the focus action's shortcut, so the
+    // label has no buddy (two owners of one key would leave it to neither).
+    const QString caption = tr(" &Go to Verse: ");
+    const qsizetype key = caption.indexOf('&');
+    labelQuickJump_ =
+        new QLabel(caption.left(key).toHtmlEscaped().replace(' ', "&nbsp;") + "<u>" + caption[key + 1] +
+                       "</u>" + caption.mid(key + 2).toHtmlEscaped().replace(' ', "&nbsp;"),
+                   panelVerseJump_);
+    labelQuickJump_->setObjectName("LabelQuickJump");
+    labelQuickJump_->setTextFormat(Qt::RichText);
+    labelQuickJump_->installEventFilter(this); // a click on it enters the box
+    editQuickJump_ = new QLineEdit(panelVerseJump_);
+    editQuickJump_->setObjectName("EditQuickJump");
+    editQuickJump_->setMaxLength(kQuickJumpLength);
+    editQuickJump_->setFixedWidth(editQuickJump_->fontMetrics().horizontalAdvance('m') * 14);
+    layout->addWidget(labelQuickJump_);
+    layout->addWidget(editQuickJump_);
+    toolBar_->addWidget(panelVerseJump_);
+
+    connect(editQuickJump_, &QLineEdit::returnPressed, this, &TMain::QuickJump);
+    // Entering the box selects its text, however it was entered.
+    editQuickJump_->installEventFilter(this);
+}
+
+void TMain::ConnectImplementedActions() {
+    const auto bind = [this](const char* name, auto&& slot) {
+        QAction* action = Action(name);
+        connect(action, &QAction::triggered, this, slot);
+        implemented_.append(action);
+        action->setEnabled(true);
+    };
+    bind("ActionMainCopy", [this] { CopySelectedText(); });
+    bind("ActionMainAppend", [this] { AppendSelectedText(); });
+    bind("ActionViewVerseList", [this] { ToggleView(TPane::VerseList); });
+    bind("ActionViewBible", [this] { ToggleView(TPane::Bible); });
+    bind("ActionViewDict", [this] { ToggleView(TPane::Book); });
+    bind("ActionViewComment", [this] { ToggleView(TPane::Commentary); });
+    bind("ActionViewAll", [this] { ViewAll(); });
+    bind("ActionRestoreSizes", [this] { RestoreDefaultWindowSizes(); });
+    bind("ActionFontPlus", [this] { StepFontSizes(+1); });
+    bind("ActionFontMinus", [this] { StepFontSizes(-1); });
+    bind("ActionFocusQuickJump", [this] {
+        editQuickJump_->setFocus(Qt::ShortcutFocusReason);
+        editQuickJump_->selectAll();
+    });
+    bind("ActionFocusVL", [this] { FocusPane(TPane::VerseList); });
+    bind("ActionFocusBible", [this] { FocusPane(TPane::Bible); });
+    bind("ActionFocusBook", [this] { FocusPane(TPane::Book); });
+    bind("ActionFocusComment", [this] { FocusPane(TPane::Commentary); });
+    bind("ActionNextBible", [this] { StepBible(+1); });
+    bind("ActionPrevBible", [this] { StepBible(-1); });
+    bind("ActionMaxVerseList", [this] { ToggleMaximizedPane(TPane::VerseList); });
+    bind("ActionMaxBible", [this] { ToggleMaximizedPane(TPane::Bible); });
+    bind("ActionMaxBook", [this] { ToggleMaximizedPane(TPane::Book); });
+    bind("ActionMaxCommentary", [this] { ToggleMaximizedPane(TPane::Commentary); });
+    bind("ActionExit", [this] { close(); });
+    bind("ActionOpenHelp", [this] { ShowHelpTopic(1); });
+    bind("ActionQuickStart", [this] { QuickStartWindow()->show(); });
+    bind("ActionAbout", [this] { AboutDialog()->exec(); });
+    bind("ActionSSWeb", [] { QDesktopServices::openUrl(QUrl(kQuillmereWebAddress)); });
+    bind("ActionEmailSupport", [] {
+        QDesktopServices::openUrl(QUrl(QString("mailto:%1?subject=Quillmere%20%2")
+                                           .arg(kSupportMailAddress, QApplication::applicationVersion())));
+    });
+    for (const char* name : {"ActionViewVerseList", "ActionViewBible", "ActionViewDict", "ActionViewComment",
+                             "ActionMaxVerseList", "ActionMaxBible", "ActionMaxBook", "ActionMaxCommentary"})
+        Action(name)->setCheckable(true);
+}
+
+void TMain::ScheduleUpdateActions() {
+    if (updateScheduled_) return;
+    updateScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        updateScheduled_ = false;
+        UpdateActions();
+    });
+}
+
+void TMain::UpdateActions() {
+    QTextBrowser* viewer = FocusedViewer();
+    const bool hasSelection = viewer && viewer->textCursor().hasSelection();
+    Action("ActionMainCopy")->setEnabled(hasSelection);
+    Action("ActionMainAppend")->setEnabled(hasSelection);
+
+    const struct {
+        const char* view;
+        const char* maximize;
+        TPane pane;
+    } toggles[] = {
+        {"ActionViewVerseList", "ActionMaxVerseList", TPane::VerseList},
+        {"ActionViewBible", "ActionMaxBible", TPane::Bible},
+        {"ActionViewDict", "ActionMaxBook", TPane::Book},
+        {"ActionViewComment", "ActionMaxCommentary", TPane::Commentary},
+    };
+    for (const auto& toggle : toggles) {
+        Action(toggle.view)->setChecked(PaneVisible(toggle.pane));
+        Action(toggle.maximize)->setChecked(maximizedPane_ == int(toggle.pane));
+    }
+    Action("ActionViewDict")->setEnabled(HasBooks());
+    Action("ActionMaxBook")->setEnabled(HasBooks());
+    Action("ActionFocusBook")->setEnabled(HasBooks());
+    Action("ActionViewComment")->setEnabled(HasCommentaries());
+    Action("ActionMaxCommentary")->setEnabled(HasCommentaries());
+    Action("ActionFocusComment")->setEnabled(HasCommentaries());
+
+    const int available = 2 + int(HasBooks()) + int(HasCommentaries());
+    Action("ActionViewAll")->setEnabled(VisiblePaneCount() < available);
+
+    bool anyBelowMaximum = false, anyAboveMinimum = false;
+    for (int size : {Properties().BibleView.MainSize, Properties().VerseListView.MainSize,
+                     Properties().DictView.MainSize, Properties().CommentView.MainSize}) {
+        anyBelowMaximum = anyBelowMaximum || size < kFontMaximum;
+        anyAboveMinimum = anyAboveMinimum || size > kFontMinimum;
+    }
+    Action("ActionFontPlus")->setEnabled(anyBelowMaximum);
+    Action("ActionFontMinus")->setEnabled(anyAboveMinimum);
+    Action("ActionNextBible")->setEnabled(bibles_.size() >= 2);
+    Action("ActionPrevBible")->setEnabled(bibles_.size() >= 2);
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include <QWidget>
+
+class QLabel;
+class QTextBrowser;
+
+// The four panes of the main window, in the order the window numbers them.
+enum class TPane { VerseList = 0, Bible = 1, Book = 2, Commentary = 3 };
+inline constexpr int kPaneCount = 4;
+
+// What the main window needs of a pane: its HTML viewer (for focus and copying), the
+// selected module and a re-render after a settings change. The panes themselves derive
+// from this class; until a pane exists, TPaneFrame itself stands in its panel and shows
+// only its title strip above an empty viewer.
+class TPaneFrame : public QWidget {
+    Q_OBJECT
+public:
+    TPaneFrame(const QString& title, const QString& viewerName, QWidget* parent = nullptr);
+
+    QTextBrowser* Viewer() const { return viewer_; }
+
+    // Index of the selected module in the pane's module array, -1 when none.
+    int CurrentModuleIndex() const { return currentModule_; }
+    virtual void SelectModule(int index);
+
+    // Lays the page out again with the current settings (font size included).
+    virtual void Redisplay(int fontSize);
+    int RedisplayCount() const { return redisplayCount_; }
+
+private:
+    QLabel* titleStrip_ = nullptr;
+    QTextBrowser* viewer_ = nullptr;
+    int currentModule_ = -1;
+    int redisplayCount_ = 0;
+};

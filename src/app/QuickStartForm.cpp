@@ -1,0 +1,63 @@
+#include "app/QuickStartForm.h"
+
+#include <QCheckBox>
+#include <QCommandLinkButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "settings/QMProperties.h"
+
+TFormQuickStart::TFormQuickStart(QWidget* parent) : QDialog(parent) {
+    setObjectName("FormQuickStart");
+    setWindowTitle(tr("Quick Start"));
+    setModal(false);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* heading = new QLabel(
+        tr("<b>Welcome to Quillmere.</b> Five short tutorials show the main ways of working:"), this);
+    heading->setWordWrap(true);
+    layout->addWidget(heading);
+
+    const struct {
+        const char* caption;
+        int topic;
+    } tutorials[] = {
+        {"Searching the Bible", 460},
+        {"Going to a Bible Verse", 470},
+        {"Searching for Verse References", 480},
+        {"Using the Bible Margin Links", 490},
+        {"Loading a List of Verses", 500},
+    };
+    for (const auto& tutorial : tutorials) {
+        auto* link = new QCommandLinkButton(tr(tutorial.caption), this);
+        link->setObjectName(QString("Tutorial%1").arg(tutorial.topic));
+        const int topic = tutorial.topic;
+        connect(link, &QCommandLinkButton::clicked, this, [this, topic] {
+            emit HelpTopicRequested(kTutorialIndexTopic);
+            emit HelpTopicRequested(topic);
+        });
+        layout->addWidget(link);
+    }
+
+    auto* more = new QCommandLinkButton(tr("View Help File for More!"), this);
+    more->setObjectName("MoreHelp");
+    connect(more, &QCommandLinkButton::clicked, this, [this] {
+        emit HelpTopicRequested(kTutorialIndexTopic);
+        emit HelpTopicRequested(1);
+    });
+    layout->addWidget(more);
+
+    auto* bottom = new QHBoxLayout;
+    showAtStart_ = new QCheckBox(tr("Show this when Quillmere starts."), this);
+    showAtStart_->setObjectName("ShowAtStart");
+    showAtStart_->setChecked(Properties().ShowQuickStart);
+    connect(showAtStart_, &QCheckBox::toggled, this, [](bool on) { Properties().ShowQuickStart = on; });
+    bottom->addWidget(showAtStart_);
+    bottom->addStretch(1);
+    auto* close = new QPushButton(tr("Close"), this);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    bottom->addWidget(close);
+    layout->addLayout(bottom);
+}
