@@ -314,6 +314,15 @@ TEST_F(EntryModuleTest, RebuildStoresCurrentLinksKeepsTheTimeAndSkipsDamagedEntr
     TQMCommentaryModule c(path);
     EXPECT_FALSE(c.LinksCurrent());
     std::string error;
+    // A file that cannot be written keeps its bytes; the links serve from memory.
+    bool stored = true;
+    WithFileSizeLimit(4096, [&] { stored = c.RebuildVerseLinks(&error); });
+    EXPECT_FALSE(stored);
+    EXPECT_TRUE(ReadFileBytes(path) == bytes);
+    EXPECT_TRUE(c.LinksCurrent());
+    EXPECT_EQ(c.GetVerseLinks(99), TCmtEntryIndex{0});
+    EXPECT_FALSE(c.HasVerseLinks(199));
+
     ASSERT_TRUE(c.RebuildVerseLinks(&error)) << error;
     EXPECT_TRUE(c.LinksCurrent());
     EXPECT_EQ(c.VerseLinkFormat(), 11);
