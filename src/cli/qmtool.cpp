@@ -15,6 +15,7 @@ const cli::Command kCommands[] = {
      "[--range FIRST-LAST] [--count] [--keys]",
      cli::SearchCommand},
     {"bench", "bench FOLDER", cli::BenchCommand},
+    {"entry", "entry MODULE INDEX [--plain]", cli::EntryCommand},
 };
 
 void PrintUsage(std::ostream& out) {
