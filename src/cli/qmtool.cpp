@@ -10,6 +10,9 @@ const cli::Command kCommands[] = {
     {"info", "info FILE", cli::InfoCommand},
     {"parse", "parse BIBLE TEXT", cli::ParseCommand},
     {"verse", "verse BIBLE REFERENCE [--strongs] [--footnotes] [--raw]", cli::VerseCommand},
+    {"page", "page BIBLE REFERENCE [--columns|--lines|--paragraphs] [--footnotes] [--strongs] [--bare]\n"
+             "  qmtool page MODULE INDEX",
+     cli::PageCommand},
 };
 
 void PrintUsage(std::ostream& out) {

@@ -7,6 +7,7 @@
 #include "core/Cp1252.h"
 #include "modules/TQMBible.h"
 #include "render/PageText.h"
+#include "settings/QMProperties.h"
 
 namespace {
 
@@ -80,9 +81,11 @@ void EntryPage::ScanCodes(const std::vector<std::string>& titleList) {
                 ++i;
                 break;
             }
-            const std::string open = std::string("<font face=\"") +
-                                     (p[i] == entrycode::HebrewSpan ? HebrewFontName : GreekFontName) +
-                                     "\" size=+1>";
+            const std::string open =
+                std::string("<font face=\"") +
+                std::string(p[i] == entrycode::HebrewSpan ? TQMProperties::HebrewFontName
+                                                          : TQMProperties::GreekFontName) +
+                "\" size=+1>";
             p.replace(end, 1, "</font>");
             p.replace(i, 1, open);
             i = end + open.size() - 1 + 7;

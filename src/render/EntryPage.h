@@ -20,10 +20,6 @@ constexpr char CodeEnd = 0x08;
 constexpr char CommentRef = 0x0E;
 } // namespace entrycode
 
-// Display fonts of Hebrew and Greek text; fixed names that the viewer maps to real scripts.
-inline constexpr const char* HebrewFontName = "Basic Hebrew";
-inline constexpr const char* GreekFontName = "Symbol";
-
 // One verse item of a scripture reference: "S" or "S+C" in Base205, verses S..S+C.
 struct ScriptureItem {
     std::string_view stored; // the item's bytes as they stand in the reference

@@ -28,6 +28,10 @@ RenderLibrary::RenderLibrary() {
     bible.verses[0].text = "In the beginning God" + StrongsCode(2, 430) + " created the heaven.";
     bible.verses[1].text = "And the earth was {Or, became} without form, and void; <<small>>";
     bible.verses[2].text = "And God said, Let there be light: and there [was] light.";
+    // Genesis 3:1-14 carry two footnotes each, 28 in all.
+    for (int v = kGen3v1; v < kGen3v1 + 14; ++v)
+        bible.verses[size_t(v - 1)].text =
+            "One {n" + std::to_string(v) + "a}two {n" + std::to_string(v) + "b}.";
     bible.verses[k1John4v19 - 1].text = "We love him, because he first loved us. Love beloved.";
     std::string error;
     Check(WriteBibleModule(dir.File("KJV.qmb"), bible, &error), error);

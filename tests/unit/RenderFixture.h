@@ -11,7 +11,8 @@
 
 // A small library for the page and link tests, written once per test program:
 // - "KJV": the KJV-shaped Bible with Strong's codes, footnotes, bracketed words and small
-//   print in the first verses of Genesis, and the word "love" in 1 John 4:19;
+//   print in the first verses of Genesis, two footnotes in each of Genesis 3:1-14, and the word "love" in 1
+//   John 4:19;
 // - its twin with Strong's links ("KJVSL");
 // - "stgdat.qm4" whose Hebrew number n reads "hw<n>", "ht<n>", "hs<n>" (Greek "gw", ...);
 // - a Hebrew lexicon "StrHeb" of three entries; no Greek lexicon;
@@ -39,4 +40,5 @@ const RenderLibrary& SharedRenderLibrary();
 // Verse numbers used by the tests.
 constexpr int kGen1v1 = 1;
 constexpr int kGen2v4 = 35;
+constexpr int kGen3v1 = 57;
 constexpr int k1John4v19 = 30623;
