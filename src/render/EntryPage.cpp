@@ -13,15 +13,11 @@ namespace {
 
 constexpr size_t kMaxCountDigits = 4;
 
-// A Strong's number as written in a StrongsHebrewRef or StrongsGreekRef: decimal digits only.
-int ParseStrongsDigits(std::string_view digits) {
-    if (digits.empty() || digits.size() > 9) return -1;
-    int n = 0;
-    for (char ch : digits) {
-        if (!IsDigit(ch)) return -1;
-        n = n * 10 + (ch - '0');
-    }
-    return n;
+// An unterminated code shows as "?" and, for some codes, a note; the scan goes on after it.
+size_t MarkUnclosed(std::string& page, size_t at, const char* note) {
+    const std::string shown = std::string("?") + note;
+    page.replace(at, 1, shown);
+    return at + shown.size();
 }
 
 } // namespace
@@ -77,8 +73,7 @@ void EntryPage::ScanCodes(const std::vector<std::string>& titleList) {
         case entrycode::GreekSpan: {
             const size_t end = p.find(entrycode::CodeEnd, i + 1);
             if (end == std::string::npos) {
-                p[i] = '?';
-                ++i;
+                i = MarkUnclosed(p, i, "");
                 break;
             }
             const std::string open =
@@ -102,7 +97,7 @@ void EntryPage::ScanCodes(const std::vector<std::string>& titleList) {
                 break;
             }
             const std::string digits = p.substr(i, end - i);
-            const int n = ParseStrongsDigits(digits);
+            const int64_t n = ParseDecimalNumber(digits);
             if (n >= 1 && n <= (hebrew ? kHebrewStrongsCount : kGreekStrongsCount)) {
                 const std::string link =
                     std::string("<a href=\"") + (hebrew ? "h:" : "g:") + digits + "\">" + digits + "</a>";
@@ -117,9 +112,7 @@ void EntryPage::ScanCodes(const std::vector<std::string>& titleList) {
         case entrycode::ScriptureRef: {
             const size_t end = p.find(entrycode::CodeEnd, i + 1);
             if (end == std::string::npos) {
-                static const std::string kUnclosed = "?ER: UNCLOSED REF?";
-                p.replace(i, 1, kUnclosed);
-                i += kUnclosed.size();
+                i = MarkUnclosed(p, i, "ER: UNCLOSED REF?");
                 break;
             }
             const std::string html = FormatScriptureRef(std::string_view(p).substr(i + 1, end - i - 1),
@@ -131,9 +124,7 @@ void EntryPage::ScanCodes(const std::vector<std::string>& titleList) {
         case entrycode::EntryLink: {
             const size_t end = p.find(entrycode::CodeEnd, i + 1);
             if (end == std::string::npos) {
-                static const std::string kUnclosed = "?ER: UNCLOSED $ LINK?";
-                p.replace(i, 1, kUnclosed);
-                i += kUnclosed.size();
+                i = MarkUnclosed(p, i, "ER: UNCLOSED $ LINK?");
                 break;
             }
             const std::string content = p.substr(i + 1, end - i - 1);

@@ -43,15 +43,19 @@ int64_t ParseHexNumber(std::string_view digits) {
     return n;
 }
 
-int64_t ParseLinkNumber(std::string_view text) {
-    if (!text.empty() && text[0] == '$') return ParseHexNumber(text.substr(1));
-    if (text.empty() || text.size() > 9) return -1;
+int64_t ParseDecimalNumber(std::string_view digits) {
+    if (digits.empty() || digits.size() > 9) return -1;
     int64_t n = 0;
-    for (char ch : text) {
+    for (char ch : digits) {
         if (!IsDigit(ch)) return -1;
         n = n * 10 + (ch - '0');
     }
     return n;
+}
+
+int64_t ParseLinkNumber(std::string_view text) {
+    if (!text.empty() && text[0] == '$') return ParseHexNumber(text.substr(1));
+    return ParseDecimalNumber(text);
 }
 
 std::string UpperHex(uint32_t value) {

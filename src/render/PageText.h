@@ -14,6 +14,8 @@ void DeleteAll(std::string& text, char ch);
 
 // Hexadecimal digits only (either case), at most 8; -1 when the text is not such a number.
 int64_t ParseHexNumber(std::string_view digits);
+// Decimal digits only, at most 9; -1 when the text is not such a number.
+int64_t ParseDecimalNumber(std::string_view digits);
 // Decimal digits, or "$" and hexadecimal digits; -1 for anything else. Link arguments are
 // read this way.
 int64_t ParseLinkNumber(std::string_view text);

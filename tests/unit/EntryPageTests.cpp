@@ -1,10 +1,10 @@
 // Entry pages: the entry markup codes, scripture references and their highlight.
 #include <gtest/gtest.h>
 
+#include "RenderFixture.h"
 #include "core/Base205.h"
 #include "modules/TQMBible.h"
 #include "render/EntryPage.h"
-#include "support/TestSupport.h"
 
 namespace {
 
@@ -17,17 +17,10 @@ std::string Ref(const std::string& content) {
 
 class EntryPageTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = new TempDir;
-        WriteBibleFixture(dir_->File("KJV.qmb"), KjvShapedSource());
-        bible_ = new TQMBibleModule(dir_->File("KJV.qmb"));
-    }
-    static void TearDownTestSuite() {
-        delete bible_;
-        delete dir_;
-    }
+    const TQMBibleModule& bible_ = *SharedRenderLibrary().kjv;
+
     EntryPage NewPage() const {
-        EntryPage page(*bible_);
+        EntryPage page(bible_);
         page.KeyHighlightColor = "FF0000";
         return page;
     }
@@ -39,12 +32,7 @@ protected:
         EXPECT_EQ(html.substr(0, head.size()), head);
         return html.substr(head.size());
     }
-
-    static TempDir* dir_;
-    static TQMBibleModule* bible_;
 };
-TempDir* EntryPageTest::dir_ = nullptr;
-TQMBibleModule* EntryPageTest::bible_ = nullptr;
 
 TEST_F(EntryPageTest, ScriptureReferencesAreNamedAndLinkedItemByItem) {
     const int gen2v4 = 35, rev22v19 = 31100, exo1v1 = 1534;
