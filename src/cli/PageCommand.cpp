@@ -22,16 +22,12 @@ namespace fs = std::filesystem;
 namespace cli {
 namespace {
 
-std::string LowerExtension(const std::string& path) {
-    return cp1252::AsciiLower(fs::path(path).extension().string());
-}
-
 // The module files of one folder of the program folder, in name order.
 std::vector<std::string> ModuleFiles(const fs::path& folder, const char* extension) {
     std::vector<std::string> files;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec) && LowerExtension(it->path().string()) == extension)
+        if (it->is_regular_file(ec) && Extension(it->path().string()) == extension)
             files.push_back(it->path().string());
     std::sort(files.begin(), files.end());
     return files;
@@ -55,13 +51,13 @@ struct ProgramLibrary {
         paragraphMap.resize(size_t(std::max<std::streamsize>(0, map.gcount())));
         if (!withModules) return;
         for (const char* sub : {"Books", "User"})
-            for (const std::string& file : ModuleFiles(folder / sub, ".qmk"))
+            for (const std::string& file : ModuleFiles(folder / sub, "qmk"))
                 try {
                     books.push_back(std::make_unique<TQMDictionaryModule>(file));
                 } catch (const ECreateError&) {
                 }
         for (const char* sub : {"Commentaries", "User"})
-            for (const std::string& file : ModuleFiles(folder / sub, ".qmc"))
+            for (const std::string& file : ModuleFiles(folder / sub, "qmc"))
                 try {
                     commentaries.push_back(std::make_unique<TQMCommentaryModule>(file));
                 } catch (const ECreateError&) {
@@ -140,7 +136,7 @@ int BiblePage(const Arguments& args) {
 
 // The KJV of the program folder names the verses of every entry page.
 std::unique_ptr<TQMBibleModule> ReferenceBibleOf(const fs::path& programFolder) {
-    for (const std::string& file : ModuleFiles(programFolder / "Bibles", ".qmb")) {
+    for (const std::string& file : ModuleFiles(programFolder / "Bibles", "qmb")) {
         try {
             auto bible = std::make_unique<TQMBibleModule>(file);
             if (bible->GetAbbreviation() == "KJV") return bible;
@@ -162,7 +158,7 @@ int EntryPageOf(const Arguments& args, const std::string& ext) {
 
     std::string markup, title;
     std::vector<std::string> titles;
-    if (ext == ".qmc") {
+    if (ext == "qmc") {
         TQMCommentaryModule commentary(path);
         if (index >= kStandardVerseCount) throw CliError("a commentary has entries 0 to 31101");
         markup = commentary.GetEntryText(index);
@@ -190,9 +186,9 @@ int EntryPageOf(const Arguments& args, const std::string& ext) {
 int PageCommand(int argc, char** argv) {
     const Arguments args = ParseArguments(argc, argv, 2);
     if (args.positional.size() != 2) throw UsageError("a module and a reference or entry number are needed");
-    const std::string ext = LowerExtension(args.positional[0]);
-    if (ext == ".qmb") return BiblePage(args);
-    if (ext == ".qmc" || ext == ".qmk") return EntryPageOf(args, ext);
+    const std::string ext = Extension(args.positional[0]);
+    if (ext == "qmb") return BiblePage(args);
+    if (ext == "qmc" || ext == "qmk") return EntryPageOf(args, ext);
     throw CliError("unknown module kind: " + args.positional[0]);
 }
 

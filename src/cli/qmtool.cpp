@@ -10,6 +10,7 @@ const cli::Command kCommands[] = {
     {"info", "info FILE", cli::InfoCommand},
     {"parse", "parse BIBLE TEXT", cli::ParseCommand},
     {"verse", "verse BIBLE REFERENCE [--strongs] [--footnotes] [--raw]", cli::VerseCommand},
+    {"entry", "entry MODULE INDEX [--plain]", cli::EntryCommand},
     {"page", "page BIBLE REFERENCE [--columns|--lines|--paragraphs] [--footnotes] [--strongs] [--bare]\n"
              "  qmtool page MODULE INDEX",
      cli::PageCommand},
