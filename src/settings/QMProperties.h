@@ -264,5 +264,8 @@ struct TSettingDescriptor {
 };
 const std::vector<TSettingDescriptor>& SettingDescriptors();
 
+// Reads every value in table order. The window states are read only when
+// "SaveWindowStates" (as just read) is on, and a ratio stored as 0 reads as its default.
 void LoadProperties(TQMProperties& properties, const TSettingsStore& store);
+// Writes every value; with "ClearMRUs" on, also deletes the history section.
 void SaveProperties(const TQMProperties& properties, TSettingsStore& store);

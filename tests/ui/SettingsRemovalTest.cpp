@@ -1,42 +1,11 @@
 #include <QFile>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
+#include "MessageBoxAnswer.h"
 #include "settings-removal/SettingsRemoval.h"
 #include "settings/SettingsStorage.h"
-
-namespace {
-
-struct ShownQuestion {
-    bool shown = false;
-    QString caption;
-    QString text;
-    QMessageBox::StandardButtons buttons;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-};
-
-// Runs the removal tool and answers its question with `answer` once it is on screen.
-ShownQuestion RunAnswering(QMessageBox::StandardButton answer) {
-    ShownQuestion seen;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        poll.stop();
-        seen = {true, box->windowTitle(), box->text(), box->standardButtons(), box->icon()};
-        box->button(answer)->click();
-    });
-    poll.start();
-    RunSettingsRemoval();
-    return seen;
-}
-
-} // namespace
 
 class SettingsRemovalTest : public QObject {
     Q_OBJECT
@@ -77,7 +46,8 @@ private slots:
             QVERIFY(before.contains("MRUs"));
         }
 
-        const ShownQuestion seen = RunAnswering(QMessageBox::StandardButton(answer));
+        const ShownMessageBox seen =
+            AnswerMessageBox(QMessageBox::StandardButton(answer), RunSettingsRemoval);
         QVERIFY(seen.shown);
         QCOMPARE(seen.caption, QStringLiteral("Quillmere Settings Removal"));
         QCOMPARE(seen.text,

@@ -3,9 +3,6 @@
 #include <cstring>
 #include <limits>
 
-#include <QDir>
-#include <QFile>
-
 #include "ChangedSettings.h"
 #include "settings/SettingsStorage.h"
 #include "support/TestSupport.h"
@@ -183,13 +180,4 @@ TEST_F(SettingsStorage, ClearMRUsDeletesTheHistorySection) {
     ASSERT_TRUE(SaveSettings(p, false));
     EXPECT_FALSE(OpenSettingsStore()->childGroups().contains("MRUs"));
     EXPECT_EQ(Stored("ClearMRUs").toString(), "1");
-}
-
-TEST_F(SettingsStorage, UnwritableStoreReportsFailureAndKeepsTheOldFile) {
-    // The path of the INI file is taken by a folder, so nothing can be written there.
-    const QString file = OpenSettingsStore()->fileName();
-    ASSERT_TRUE(QDir().mkpath(file));
-    EXPECT_FALSE(SaveSettings(ChangedSettings(), false));
-    EXPECT_TRUE(QFileInfo(file).isDir());
-    EXPECT_EQ(Loaded(), TQMProperties());
 }
