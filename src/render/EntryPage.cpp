@@ -13,6 +13,19 @@ namespace {
 
 constexpr size_t kMaxCountDigits = 4;
 
+// The start of an item may hold any number of digits in a damaged entry: read like
+// DecodeNumber, but a value far beyond every verse number stops growing instead of
+// overflowing.
+int64_t DecodeItemStart(std::string_view digits) {
+    constexpr int64_t kFarAway = int64_t(1) << 40;
+    int64_t value = 0;
+    for (char ch : digits.substr(0, 255)) {
+        value = value * 205 + (static_cast<unsigned char>(ch) - 48);
+        if (value > kFarAway || value < -kFarAway) return value > 0 ? kFarAway : -kFarAway;
+    }
+    return value;
+}
+
 // An unterminated code shows as "?" and, for some codes, a note; the scan goes on after it.
 size_t MarkUnclosed(std::string& page, size_t at, const char* note) {
     const std::string shown = std::string("?") + note;
@@ -31,7 +44,7 @@ std::vector<ScriptureItem> SplitScriptureItems(std::string_view content) {
         const std::string_view item = content.substr(from, comma - from);
         if (!item.empty()) {
             const size_t plus = item.find('+');
-            ScriptureItem parsed{item, DecodeNumber(item.substr(0, plus)), 0};
+            ScriptureItem parsed{item, DecodeItemStart(item.substr(0, plus)), 0};
             parsed.end = parsed.start;
             if (plus != std::string_view::npos)
                 parsed.end = parsed.start + DecodeNumber(item.substr(plus + 1, kMaxCountDigits));
