@@ -55,6 +55,7 @@ int VerseCommand(int argc, char** argv);
 int SearchCommand(int argc, char** argv);
 int BenchCommand(int argc, char** argv);
 int EntryCommand(int argc, char** argv);
+int PageCommand(int argc, char** argv);
 
 // The info records of one module kind.
 void InfoBible(const std::string& path);

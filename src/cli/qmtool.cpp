@@ -16,6 +16,9 @@ const cli::Command kCommands[] = {
      cli::SearchCommand},
     {"bench", "bench FOLDER", cli::BenchCommand},
     {"entry", "entry MODULE INDEX [--plain]", cli::EntryCommand},
+    {"page", "page BIBLE REFERENCE [--columns|--lines|--paragraphs] [--footnotes] [--strongs] [--bare]\n"
+             "  qmtool page MODULE INDEX",
+     cli::PageCommand},
 };
 
 void PrintUsage(std::ostream& out) {

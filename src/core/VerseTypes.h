@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // One numbering for every verse of every module: the position in the 66 books of the
@@ -26,3 +27,7 @@ using TVerseRangeList = std::vector<TVerseRange>;
 // The entries of one module that refer to one verse, and one such list per verse.
 using TVerseLinksList = std::vector<uint16_t>;
 using TVerseLinksArray = std::vector<TVerseLinksList>;
+
+// Search keys to highlight in shown verses: words, or Strong's codes as the Bible text
+// gives them (byte 2 or 3, "$" and four hexadecimal digits).
+using TKeyArray = std::vector<std::string>;

@@ -1,0 +1,351 @@
+#include "render/BibleTextPage.h"
+
+#include <algorithm>
+
+#include "core/Base205.h"
+#include "core/Cp1252.h"
+#include "modules/TQMBible.h"
+#include "modules/TQMCommentary.h"
+#include "modules/TQMDictionary.h"
+#include "modules/TQMStrongs.h"
+#include "render/PageText.h"
+
+namespace {
+
+constexpr char kHebrewCode = 0x02;
+constexpr char kGreekCode = 0x03;
+// A Strong's code in verse text: the code byte, "$" and four hexadecimal digits.
+constexpr size_t kStrongsCodeLength = 6;
+constexpr char kHighlightStart = 0x04;
+constexpr char kHighlightEnd = 0x05;
+
+bool IsStrongsCode(char ch) {
+    return ch == kHebrewCode || ch == kGreekCode;
+}
+
+std::string Number(int64_t n) {
+    return std::to_string(n);
+}
+
+} // namespace
+
+void HighlightKeys(std::string& text, const TKeyArray& keys, bool caseSensitive, bool strongsLinks,
+                   std::string_view color) {
+    std::string work = caseSensitive ? text : cp1252::ToLower(text);
+    bool marked = false;
+    for (const std::string& key : keys) {
+        if (key.empty()) continue;
+        const bool strongsKey = IsStrongsCode(key[0]);
+        if (strongsLinks && !strongsKey) {
+            // A word key must never match inside a Strong's code.
+            for (size_t i = 0; i < work.size(); ++i)
+                if (IsStrongsCode(work[i]))
+                    for (size_t j = i + 1; j < std::min(work.size(), i + kStrongsCodeLength); ++j)
+                        work[j] = '$';
+        }
+        size_t p = work.find(key);
+        while (p != std::string::npos) {
+            work[p] = '^'; // the next search moves on
+            const size_t end = p + key.size();
+            size_t start = p;
+            bool highlight = true;
+            if (strongsKey) {
+                start = 0;
+                for (size_t q = p; q-- > 0;) {
+                    if (!IsStrongsCode(work[q])) continue;
+                    start = q + kStrongsCodeLength;
+                    if (start < work.size() &&
+                        std::string_view(".,;:").find(work[start]) != std::string_view::npos)
+                        ++start;
+                    break;
+                }
+                start = std::min(start, p);
+            } else {
+                highlight =
+                    (p == 0 || !IsLetter(work[p - 1])) && (end >= work.size() || !IsLetter(work[end]));
+            }
+            size_t next = p + 1;
+            if (highlight) {
+                text.insert(end, 1, kHighlightEnd);
+                work.insert(end, 1, kHighlightEnd);
+                text.insert(start, 1, kHighlightStart);
+                work.insert(start, 1, kHighlightStart);
+                ++next;
+                marked = true;
+            }
+            p = work.find(key, next);
+        }
+    }
+    if (!marked) return;
+    // Small print marks are turned into HTML first, so that a highlight ending right before
+    // ">>" cannot form a ">>" with the closing tag.
+    ReplaceAll(text, ">>", "</font>");
+    ReplaceAll(text, "<<", "<font size=-1>");
+    ReplaceAll(text, std::string_view(&kHighlightStart, 1),
+               "<b><font color=\"#" + std::string(color) + "\">");
+    ReplaceAll(text, std::string_view(&kHighlightEnd, 1), "</font></b>");
+}
+
+void BibleTextPage::SetBible(const TQMBibleModule* bible) {
+    bible_ = bible;
+    if (bible && VersePositions.size() < size_t(bible->VerseCount()) + 1)
+        VersePositions.resize(size_t(bible->VerseCount()) + 1);
+}
+
+void BibleTextPage::SetCompareBible(const TQMBibleModule* bible) {
+    compareBible_ = bible;
+    if (bible && VersePositions.size() < size_t(bible->VerseCount()) + 1)
+        VersePositions.resize(size_t(bible->VerseCount()) + 1);
+}
+
+int BibleTextPage::ShowVerses(const TVerseList& verses, const TKeyArray& keys, bool verseLinkMode,
+                              bool caseSensitiveKeys) {
+    if (!bible_) return 0;
+    verses_ = verses;
+    keys_ = keys;
+    verseLinkMode_ = verseLinkMode;
+    caseSensitiveKeys_ = caseSensitiveKeys;
+    return Render();
+}
+
+int BibleTextPage::ShowPageAt(int pageStart) {
+    PageStart = pageStart;
+    return Render();
+}
+
+int BibleTextPage::Render() {
+    if (!bible_) return 0;
+    footnotesColor_ = ColorToHtml(Properties.FootnotesColor);
+    strongsColor_ = ColorToHtml(Properties.StrongsLinkColor);
+    commentColor_ = ColorToHtml(Properties.CommentLinkColor);
+    dictColor_ = ColorToHtml(Properties.DictLinkColor);
+    keyColor_ = ColorToHtml(KeyHiLightColor);
+    footnoteLetter_ = 'a' - 1; // letters run through the whole page
+    comparison_ = compareBible_ && !Properties.ParaMode && compareBible_ != bible_;
+
+    const int count = static_cast<int>(verses_.size());
+    const int last = count - 1;
+    std::string page;
+    if (PrevChapterLink && count > 0 && verses_.front() > 1)
+        page += "<div align=\"right\"><font size=-1><a href=\"lp:" + Number(verses_.front() - 1) +
+                "\">Previous Chapter</a></font></div><br>";
+    const bool table = Properties.ColumnMode && !Properties.ParaMode;
+    if (table) page += "<table cellspacing=0 cellpadding=2>";
+
+    if (Paged) {
+        PageStart = std::clamp(PageStart, 0, std::max(last, 0));
+        PageEnd = std::min(PageStart + PageSize - 1, last);
+    } else {
+        PageStart = 0;
+        PageEnd = last;
+    }
+    std::string pagingLine;
+    if (Paged && (PageStart >= 1 || PageEnd < last)) {
+        pagingLine =
+            "Showing " + Number(PageStart + 1) + " to " + Number(PageEnd + 1) + " of " + Number(count) + ".";
+        if (PageStart > 0)
+            pagingLine += " | <a href=\"pn:" + Number(std::max(0, PageStart - PageSize)) +
+                          "\">Previous&nbsp;" + Number(PageSize) + "</a>";
+        if (PageEnd < last)
+            pagingLine += " | <a href=\"pn:" + Number(PageEnd + 1) + "\">Next&nbsp;" +
+                          Number(std::min(PageSize, last - PageEnd)) + "</a>";
+        pagingLine = "<font size=-1>" + pagingLine + "</font>";
+        page = "<center>" + pagingLine + "</center><p>" + page;
+    }
+
+    int rendered = 0;
+    for (int index = PageStart; index <= PageEnd; ++index) {
+        RenderVerse(verses_[size_t(index)], page);
+        ++rendered;
+    }
+
+    if (table) page += "</table>";
+    if (NextChapterLink && count > 0 && verses_.back() < bible_->VerseCount())
+        page += "<p align=\"right\"><font size=-1><a href=\"lp:" + Number(verses_.back() + 1) +
+                "\">Next Chapter</a></font></p>";
+    if (!pagingLine.empty()) page += "<p><center>" + pagingLine + "</center>";
+    page_.swap(page);
+    return rendered;
+}
+
+bool BibleTextPage::BeginsParagraph(int verse) const {
+    return verse >= 1 && size_t(verse) <= Library.ParagraphMap.size() &&
+           Library.ParagraphMap[size_t(verse - 1)] != 0;
+}
+
+void BibleTextPage::InsertStrongsLinks(std::string& text) const {
+    for (size_t i = 0; i < text.size();) {
+        if (!IsStrongsCode(text[i])) {
+            ++i;
+            continue;
+        }
+        const bool hebrew = text[i] == kHebrewCode;
+        const std::string digits = text.substr(i + 1, kStrongsCodeLength - 1);
+        const int64_t n = ParseLinkNumber(digits);
+        if (n < 0) {
+            text.erase(i, 1); // a damaged code: its characters stay as text
+            continue;
+        }
+        std::string word;
+        if (Library.StrongsData)
+            word = hebrew ? Library.StrongsData->GetHebrewWord(int(n))
+                          : Library.StrongsData->GetGreekWord(int(n));
+        const std::string link =
+            std::string(" <a href=\"") + (hebrew ? "h:" : "g:") + Number(n) + "\"><font face=\"" +
+            std::string(hebrew ? TQMProperties::HebrewFontName : TQMProperties::GreekFontName) +
+            "\" color=\"" + strongsColor_ + "\">" + word + "</font></a>";
+        text.replace(i, 1 + digits.size(), link);
+        i += link.size();
+    }
+}
+
+std::string BibleTextPage::VerseTextPass(const TQMBibleModule& module, int verse, std::string& noteLine) {
+    std::string text = module.GetVerseText(verse, module.StrongsLinks, Properties.ShowFootnotes) + " ";
+    if (!keys_.empty()) HighlightKeys(text, keys_, caseSensitiveKeys_, module.StrongsLinks, keyColor_);
+    ReplaceAll(text, ">>", "</font>");
+    ReplaceAll(text, "<<", "<font size=-1>");
+    if (module.StrongsLinks) InsertStrongsLinks(text);
+
+    if (module.HasFootnotes() && Properties.ShowFootnotes) {
+        if (Properties.ColumnMode) {
+            for (;;) {
+                const size_t open = text.find('{');
+                const size_t close = text.find('}');
+                if (open == std::string::npos || close == std::string::npos || open > close) break;
+                footnoteLetter_ = footnoteLetter_ == 'z' ? 'a' : char(footnoteLetter_ + 1);
+                const std::string letter(1, footnoteLetter_);
+                const std::string note = text.substr(open + 1, close - open - 1);
+                noteLine += "<font color=\"#" + footnotesColor_ + "\"><b>" + letter + ".</b> ";
+                if (module.HasOwnFont())
+                    noteLine += "<font face=\"" + module.GetFontName() + "\">" + note + "</font><br>";
+                else
+                    noteLine += note + "<br>";
+                text.replace(open, close - open + 1,
+                             "<font color=\"#" + footnotesColor_ + "\"><sup>" + letter + " </sup></font>");
+                if (open > 0 && text[open - 1] == ' ') text.erase(open - 1, 1);
+            }
+        } else {
+            ReplaceAll(text, "{", "<font color=\"#" + footnotesColor_ + "\">{");
+            ReplaceAll(text, "}", "}</font>");
+        }
+    }
+
+    if (module.HasItalics()) {
+        if (Properties.ItalicsMode == 0) {
+            ReplaceAll(text, "[", "<I>");
+            ReplaceAll(text, "]", "</I>");
+        } else if (Properties.ItalicsMode == 2) {
+            DeleteAll(text, '[');
+            DeleteAll(text, ']');
+        }
+    }
+    if (module.HasOwnFont()) text = "<font face=\"" + module.GetFontName() + "\">" + text + "</font>";
+    if (Properties.ShowParagraphMarks && !Properties.ParaMode && BeginsParagraph(verse))
+        text = "\xB6 " + text;
+    if (comparison_) text += " (" + module.GetAbbreviation() + ")";
+    return text;
+}
+
+// The commentary, book and edit links shown under a verse, each group after a blank.
+std::string BibleTextPage::NoteLineLinks(int verse) const {
+    std::string result;
+    const auto addGroup = [&result](std::string links) {
+        if (links.empty()) return;
+        links.pop_back(); // the trailing blank
+        result += " " + links;
+    };
+    if (Properties.LinkCommentaries && !Library.Commentaries.empty()) {
+        std::string links;
+        for (size_t i = 0; i < Library.Commentaries.size(); ++i) {
+            const TQMCommentaryModule& commentary = *Library.Commentaries[i];
+            if (commentary.LinkingEnabled && commentary.HasEntry(verse - 1))
+                links += "<a href=\"lc:" + Number(int64_t(i)) + "," + Number(verse - 1) +
+                         "\"><font color=\"" + commentColor_ + "\">" + commentary.GetAbbreviation() +
+                         "</font></a> ";
+        }
+        addGroup(links);
+    }
+    if (Properties.LinkDictionaries && !Library.Books.empty()) {
+        std::string links;
+        for (size_t i = 0; i < Library.Books.size(); ++i) {
+            const TQMDictionaryModule& book = *Library.Books[i];
+            if (book.LinkingEnabled && book.HasVerseLinks(verse - 1))
+                links += "<a href=\"ld:" + Number(int64_t(i)) + "," + Number(verse) + "\"><font color=\"" +
+                         dictColor_ + "\">" + book.GetAbbreviation() + "</font></a> ";
+        }
+        addGroup(links);
+    }
+    if (Properties.ShowEditLinks && !Library.UserCommentaries.empty()) {
+        std::string links;
+        for (size_t i = 0; i < Library.UserCommentaries.size(); ++i)
+            links += "<a href=\"ec:" + Number(int64_t(i)) + "," + Number(verse - 1) + "\"><font color=\"" +
+                     commentColor_ + "\">Edit&nbsp;" + Library.UserCommentaries[i]->GetAbbreviation() +
+                     "</font></a> ";
+        addGroup(links);
+    }
+    return result;
+}
+
+void BibleTextPage::RenderVerse(int verse, std::string& page) {
+    const TQMBibleModule& bible = *bible_;
+    const VerseLocation at = bible.GetVerseLocation(verse);
+    const std::string n = Number(at.verse);
+    const std::string v = Number(verse);
+
+    std::string noteLine;
+    const std::string text = VerseTextPass(bible, verse, noteLine);
+    const std::string compared = comparison_ ? VerseTextPass(*compareBible_, verse, noteLine) : std::string();
+    noteLine += NoteLineLinks(verse);
+
+    const bool paraMode = Properties.ParaMode;
+    const bool columns = Properties.ColumnMode;
+    std::string label;
+    int32_t labelLength;
+    if (paraMode && !verseLinkMode_) {
+        label = n;
+        labelLength = int32_t(label.size());
+    } else {
+        label = bible.GetLongBookTitle(at.book) + "&nbsp;" + ChapterVerse(at);
+        labelLength = int32_t(label.size()) - 5; // "&nbsp;" shows as one character
+    }
+    VersePosition position{int32_t(page.size()), labelLength};
+
+    std::string html;
+    if (verseLinkMode_ && columns) {
+        html = "<td valign=top><a name=\"#" + v + "\"><a href=\"lp:" + v + "\"><b>" + label +
+               "</b></a></td><td valign=top>" + text + "</td><td valign=top>" + compared + "</td>";
+    } else if (verseLinkMode_ && comparison_) {
+        html = "<a name=\"#" + v + "\"><a href=\"lp:" + v + "\"><b>" + label + "</b></a>&nbsp;" + text +
+               "</a><br><a href=\"lp:" + v + "\"><b>" + label + "</b></a>&nbsp;" + compared + "</a>";
+    } else if (verseLinkMode_) {
+        html =
+            "<a name=\"#" + v + "\"><a href=\"lp:" + v + "\"><b>" + label + "</b></a>&nbsp;" + text + "</a>";
+    } else if (paraMode && BeginsParagraph(verse)) {
+        static const std::string kParagraphOpening = "<p>&nbsp;&nbsp;&nbsp;";
+        html = kParagraphOpening + "<a name=\"#" + v + "\"><sup>" + n + "</sup></a>&nbsp;" + text + " ";
+        position.Offset += int32_t(kParagraphOpening.size()); // selection starts at the number
+    } else if (paraMode) {
+        html = "<a name=\"#" + v + "\"><sup>" + n + "</sup></a>&nbsp;" + text + " ";
+    } else if (columns) {
+        html = "<td valign=top><a name=\"#" + v + "\"><b>" + label + "</b></a></td><td valign=top>" + text +
+               "</td><td valign=top>" + compared + "</td>";
+    } else if (comparison_) {
+        html = "<a name=\"#" + v + "\"><b>" + label + "</b></a>&nbsp;" + text + "<br><b>" + label +
+               "</b></a>&nbsp;" + compared;
+    } else {
+        html = "<a name=\"#" + v + "\"><b>" + label + "</b></a>&nbsp;" + text;
+    }
+    if (verse >= 0 && size_t(verse) < VersePositions.size()) VersePositions[size_t(verse)] = position;
+
+    if (paraMode)
+        page += html;
+    else if (columns && noteLine.empty())
+        page += "<tr>" + html + "<td></td></tr>";
+    else if (columns)
+        page += "<tr>" + html + "<td valign=top><font size=-1><b>" + n + ".</b> " + noteLine +
+                "</font></td></tr>";
+    else if (noteLine.empty())
+        page += html + "<br>";
+    else
+        page += html + "<br><font size=-1>" + noteLine + "</font><br>";
+}
