@@ -44,5 +44,6 @@ struct Command {
 int InfoCommand(int argc, char** argv);
 int ParseCommand(int argc, char** argv);
 int VerseCommand(int argc, char** argv);
+int BuildCommand(int argc, char** argv);
 
 } // namespace cli
