@@ -139,3 +139,24 @@ int KjvBookNumberFromSourceName(const std::string& name) {
         if (name == kBooks[b].sourceName) return static_cast<int>(b + 1);
     return 0;
 }
+
+int KjvVerseNumber(int book, int chapter, int verse) {
+    static const std::vector<int> firstOfBook = [] {
+        std::vector<int> first(kBooks.size() + 1, 0);
+        int number = 1;
+        for (size_t b = 0; b < kBooks.size(); ++b) {
+            first[b] = number;
+            for (int count : kBooks[b].verseCounts)
+                number += count;
+        }
+        return first;
+    }();
+    if (book < 1 || book > static_cast<int>(kBooks.size())) return 0;
+    const std::vector<int>& counts = kBooks[book - 1].verseCounts;
+    if (chapter < 1 || chapter > static_cast<int>(counts.size()) || verse < 1 || verse > counts[chapter - 1])
+        return 0;
+    int number = firstOfBook[book - 1];
+    for (int c = 1; c < chapter; ++c)
+        number += counts[c - 1];
+    return number + verse - 1;
+}
