@@ -1,0 +1,403 @@
+#include "modules/EntryFormat.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/Compression.h"
+#include "core/Cp1252.h"
+#include "core/SafeFileWriter.h"
+
+namespace entryformat {
+namespace {
+
+constexpr char kScriptureRef = 0x05;
+constexpr char kCodeEnd = 0x08;
+
+// A Base205 number of a verse item. Bytes are not validated (as in every reader of
+// these items); the value saturates so that a long item cannot overflow and still
+// lands outside the verse range.
+int64_t DecodeItemNumber(std::string_view digits) {
+    constexpr int64_t kSaturated = int64_t(1) << 40;
+    int64_t value = 0;
+    for (const char ch : digits) {
+        value = value * 205 + (static_cast<unsigned char>(ch) - 48);
+        if (value > kSaturated || value < -kSaturated) return value > 0 ? kSaturated : -kSaturated;
+    }
+    return value;
+}
+
+void AddItemLinks(std::string_view item, uint16_t entry, TVerseLinksArray& links) {
+    int64_t start = 0, end = 0;
+    const size_t plus = item.find('+');
+    if (plus != std::string_view::npos) {
+        start = DecodeItemNumber(item.substr(0, plus));
+        end = start + DecodeItemNumber(item.substr(plus + 1, 4));
+    } else {
+        start = end = DecodeItemNumber(item);
+    }
+    const int64_t s = start - 1, e = end - 1;
+    if (s < 0 || e > kStandardVerseCount - 1 || e < s) return;
+    for (int64_t v = s; v <= e; ++v) {
+        TVerseLinksList& list = links[static_cast<size_t>(v)];
+        // A count field of 0xFFFF means "none", so a list stops one short of it.
+        if ((list.empty() || list.back() != entry) && list.size() < 0xFFFE) list.push_back(entry);
+    }
+}
+
+} // namespace
+
+std::string MakeCommentaryHeader(const std::string& title, const std::string& abbreviation,
+                                 const std::string& tag, bool readOnly) {
+    std::string header(kCommentaryLayout.headerSize, '\0');
+    PutShortString(header, 0, title, 50);
+    PutShortString(header, 51, abbreviation, 10);
+    PutShortString(header, 74, tag, 7);
+    header[82] = readOnly ? 1 : 0;
+    PutShortString(header, 95, "QMCOMMENT", 9);
+    return header;
+}
+
+std::string MakeBookHeader(const std::string& title, const std::string& abbreviation, const std::string& tag,
+                           bool readOnly) {
+    std::string header(kBookLayout.headerSize, '\0');
+    PutShortString(header, 0, title, 50);
+    PutShortString(header, 51, abbreviation, 10);
+    PutShortString(header, 82, tag, 7);
+    header[101] = readOnly ? 1 : 0;
+    PutShortString(header, 104, "QMDICT", 6);
+    return header;
+}
+
+TVerseLinksArray EmptyVerseLinks() {
+    return TVerseLinksArray(kStandardVerseCount);
+}
+
+void AddEntryLinks(std::string_view markup, uint16_t entry, TVerseLinksArray& links) {
+    size_t code = markup.find(kScriptureRef);
+    while (code != std::string_view::npos) {
+        const size_t end = markup.find(kCodeEnd, code + 1);
+        if (end == std::string_view::npos) return; // an unclosed reference ends the scan of this entry
+        std::string_view content = markup.substr(code + 1, end - code - 1);
+        while (!content.empty()) {
+            const size_t comma = content.find(',');
+            AddItemLinks(content.substr(0, comma), entry, links);
+            if (comma == std::string_view::npos) break;
+            content.remove_prefix(comma + 1);
+        }
+        code = markup.find(kScriptureRef, end);
+    }
+}
+
+void AppendVerseLinks(std::string& file, const TVerseLinksArray& links, uint32_t& dataStart,
+                      uint32_t& tableOffset) {
+    std::string table;
+    table.reserve(kStandardVerseCount * kLinkRecordSize);
+    dataStart = static_cast<uint32_t>(file.size());
+    for (int v = 0; v < kStandardVerseCount; ++v) {
+        const TVerseLinksList& list = links[static_cast<size_t>(v)];
+        if (list.empty()) {
+            AppendU32(table, 0xFFFFFFFF);
+            AppendU16(table, 0xFFFF);
+            continue;
+        }
+        AppendU32(table, static_cast<uint32_t>(file.size()));
+        AppendU16(table, static_cast<uint16_t>(list.size()));
+        for (const uint16_t entry : list)
+            AppendU16(file, entry);
+    }
+    tableOffset = static_cast<uint32_t>(file.size());
+    file += table;
+}
+
+bool LinkTableInside(const MappedFile& file, uint32_t tableOffset) {
+    return file.Contains(tableOffset, uint64_t(kStandardVerseCount) * kLinkRecordSize);
+}
+
+namespace {
+// The run of one verse's entry indexes, or false when it has none or leaves the file.
+bool LinkRun(const MappedFile& file, uint32_t tableOffset, int verseIndex, const unsigned char*& run,
+             uint16_t& count) {
+    if (verseIndex < 0 || verseIndex >= kStandardVerseCount || !LinkTableInside(file, tableOffset))
+        return false;
+    const unsigned char* record = file.Data() + tableOffset + size_t(verseIndex) * kLinkRecordSize;
+    const int32_t offset = ReadI32(record);
+    count = ReadU16(record + 4);
+    if (offset < 0 || count == 0 || count == 0xFFFF || !file.Contains(uint32_t(offset), uint64_t(count) * 2))
+        return false;
+    run = file.Data() + offset;
+    return true;
+}
+} // namespace
+
+TVerseLinksList ReadVerseLinks(const MappedFile& file, uint32_t tableOffset, int verseIndex) {
+    const unsigned char* run = nullptr;
+    uint16_t count = 0;
+    TVerseLinksList list;
+    if (!LinkRun(file, tableOffset, verseIndex, run, count)) return list;
+    list.reserve(count);
+    for (uint16_t k = 0; k < count; ++k)
+        list.push_back(ReadU16(run + 2 * k));
+    return list;
+}
+
+bool VerseHasLinks(const MappedFile& file, uint32_t tableOffset, int verseIndex) {
+    const unsigned char* run = nullptr;
+    uint16_t count = 0;
+    return LinkRun(file, tableOffset, verseIndex, run, count);
+}
+
+bool FileHasLinks(const unsigned char* header, const Layout& layout) {
+    if (layout.hasLinksField) return header[layout.hasLinksField] != 0;
+    const int32_t start = ReadI32(header + layout.linkDataStartField);
+    return start != -1 && start != 0;
+}
+
+TVerseLinksList StoredVerseLinks(const MappedFile& file, const unsigned char* header, const Layout& layout,
+                                 int verseIndex) {
+    if (!FileHasLinks(header, layout)) return {};
+    return ReadVerseLinks(file, ReadU32(header + layout.linkTableField), verseIndex);
+}
+
+bool StoredVerseHasLinks(const MappedFile& file, const unsigned char* header, const Layout& layout,
+                         int verseIndex) {
+    return FileHasLinks(header, layout) &&
+           VerseHasLinks(file, ReadU32(header + layout.linkTableField), verseIndex);
+}
+
+bool StoredLinksCurrent(const MappedFile& file, const unsigned char* header, const Layout& layout) {
+    if (ReadU16(header + layout.linkFormatField) <= 10) return false;
+    return !FileHasLinks(header, layout) || LinkTableInside(file, ReadU32(header + layout.linkTableField));
+}
+
+std::string RebuildLinkedFile(const MappedFile& file, const unsigned char* header, const Layout& layout,
+                              size_t entryCount, const std::vector<std::string>& titles,
+                              TVerseLinksArray& links) {
+    const uint32_t table = ReadU32(header + kEntryTableField);
+    links = EmptyVerseLinks();
+    // Whatever lies before this end is kept as it is.
+    uint64_t keptEnd = table + uint64_t(entryCount) * 4;
+    std::string text;
+    for (size_t i = 0; i < entryCount && i < kMaxLinkedEntries; ++i) {
+        std::string_view compressed;
+        const int32_t slot = EntrySlot(file, table, i);
+        if (ReadStoredEntry(file, slot, compressed) != StoredEntry::Present) continue;
+        keptEnd = std::max<uint64_t>(keptEnd, uint64_t(slot) + 2 + compressed.size());
+        if (InflateEntry(compressed, text)) AddEntryLinks(text, static_cast<uint16_t>(i), links);
+    }
+
+    // The title block moves to where the old link data began and the new links follow.
+    // Without old links, or with a start that would cut into the entries, the whole
+    // file is kept and the links go to its end.
+    std::string newHeader(reinterpret_cast<const char*>(header), layout.headerSize);
+    const int32_t start = ReadI32(header + layout.linkDataStartField);
+    std::string bytes;
+    if (start > 0 && uint64_t(start) >= keptEnd && uint64_t(start) < file.Size()) {
+        bytes.assign(reinterpret_cast<const char*>(file.Data()), size_t(start));
+        PutU32(newHeader, kTitleBlockField, uint32_t(start));
+        AppendTitleBlock(bytes, titles);
+    } else {
+        bytes.assign(reinterpret_cast<const char*>(file.Data()), file.Size());
+    }
+    uint32_t dataStart = 0, linkTable = 0;
+    AppendVerseLinks(bytes, links, dataStart, linkTable);
+    PutU32(newHeader, layout.linkDataStartField, dataStart);
+    PutU32(newHeader, layout.linkTableField, linkTable);
+    PutU16(newHeader, layout.linkFormatField, kCurrentVerseLinkFormat);
+    if (layout.hasLinksField) newHeader[layout.hasLinksField] = 1;
+    bytes.replace(0, layout.headerSize, newHeader);
+    return bytes;
+}
+
+bool WriteWithBackup(const std::string& path, const std::string& bytes, std::string* error) {
+    SafeWriteOptions options;
+    options.keepBackup = true;
+    return WriteFileSafely(path, bytes, options, error);
+}
+
+bool WriteKeepingTime(const std::string& path, const std::string& bytes, std::string* error) {
+    SafeWriteOptions options;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) options.modificationTime = st.st_mtim;
+    return WriteFileSafely(path, bytes, options, error);
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(text.substr(start));
+            break;
+        }
+        lines.emplace_back(text.substr(start, end - start));
+        if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+void AppendTitleBlock(std::string& file, const std::vector<std::string>& titles) {
+    if (titles.empty()) {
+        AppendU32(file, 0);
+        return;
+    }
+    const std::string block = compression::Deflate(JoinLines(titles));
+    AppendU32(file, static_cast<uint32_t>(block.size()));
+    file += block;
+}
+
+bool ReadTitleBlock(const MappedFile& file, uint32_t offset, std::vector<std::string>& titles) {
+    titles.clear();
+    bool ok = false;
+    const std::string_view size = file.Bytes(offset, 4, &ok);
+    if (!ok) return false;
+    const uint32_t length = ReadU32(size.data());
+    if (length == 0) return true;
+    const std::string_view block = file.Bytes(uint64_t(offset) + 4, length, &ok);
+    std::string text;
+    if (!ok || !compression::Inflate(block, text)) return false;
+    titles = SplitLines(text);
+    return true;
+}
+
+StoredEntry ReadStoredEntry(const MappedFile& file, int32_t slot, std::string_view& compressed) {
+    if (slot == -1) return StoredEntry::None;
+    bool ok = false;
+    const std::string_view size = file.Bytes(uint32_t(slot), 2, &ok);
+    if (slot < 0 || !ok) return StoredEntry::Damaged;
+    compressed = file.Bytes(uint64_t(slot) + 2, ReadU16(size.data()), &ok);
+    return ok ? StoredEntry::Present : StoredEntry::Damaged;
+}
+
+int32_t EntrySlot(const MappedFile& file, uint32_t tableOffset, size_t index) {
+    return ReadI32(file.Data() + tableOffset + 4 * index);
+}
+
+std::string CompressEntry(std::string_view markup) {
+    return markup.empty() ? std::string() : compression::Deflate(markup);
+}
+
+bool InflateEntry(std::string_view compressed, std::string& markup) {
+    return compression::Inflate(compressed, markup, kEntryInflateLimit);
+}
+
+std::string AssembleEntryFile(std::string header, const Layout& layout,
+                              const std::vector<std::string_view>& compressedEntries,
+                              const std::vector<std::string>& titles, const TVerseLinksArray& links) {
+    const size_t count = compressedEntries.size();
+    std::string file = std::move(header);
+    file.resize(layout.headerSize);
+    const size_t table = file.size();
+    file.resize(table + 4 * count);
+    for (size_t k = 0; k < count; ++k) {
+        const std::string_view entry = compressedEntries[k];
+        if (entry.empty()) {
+            PutU32(file, table + 4 * k, 0xFFFFFFFF);
+            continue;
+        }
+        if (entry.size() > kMaxCompressedEntrySize)
+            throw std::invalid_argument("a compressed entry is too large");
+        PutU32(file, table + 4 * k, static_cast<uint32_t>(file.size()));
+        AppendU16(file, static_cast<uint16_t>(entry.size()));
+        file += entry;
+        if (file.size() > 0x7FFFFFFF) throw std::invalid_argument("the module would exceed 2 GB");
+    }
+    const size_t titleBlock = file.size();
+    AppendTitleBlock(file, titles);
+    uint32_t dataStart = 0, tableOffset = 0;
+    AppendVerseLinks(file, links, dataStart, tableOffset);
+    if (file.size() > 0x7FFFFFFF) throw std::invalid_argument("the module would exceed 2 GB");
+
+    PutU32(file, kEntryCountField, static_cast<uint32_t>(count));
+    PutU32(file, kTitleBlockField, static_cast<uint32_t>(titleBlock));
+    PutU32(file, kEntryTableField, static_cast<uint32_t>(table));
+    PutU32(file, layout.linkDataStartField, dataStart);
+    PutU32(file, layout.linkTableField, tableOffset);
+    PutU16(file, layout.linkFormatField, kCurrentVerseLinkFormat);
+    if (layout.hasLinksField) file[layout.hasLinksField] = 1;
+    return file;
+}
+
+bool IsSafeFileAbbreviation(std::string_view abbreviation) {
+    if (abbreviation.empty() || abbreviation.find("..") != std::string_view::npos) return false;
+    for (const char ch : abbreviation) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 32 || c == 127 || ch == '/' || ch == '\\') return false;
+    }
+    return true;
+}
+
+std::string ModulePath(const std::string& folder, const std::string& abbreviation, const char* extension) {
+    std::string path = folder;
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path + abbreviation + extension;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+namespace {
+bool Fail(std::string* error, const std::string& message) {
+    if (error) *error = message;
+    return false;
+}
+} // namespace
+
+bool NewModulePath(const std::string& folder, const std::string& abbreviation, const char* extension,
+                   std::string& path, std::string* error) {
+    if (!IsSafeFileAbbreviation(abbreviation))
+        return Fail(error, "\"" + abbreviation + "\" cannot name a module file.");
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    path = ModulePath(folder, abbreviation, extension);
+    if (std::filesystem::exists(path, ec)) return Fail(error, "A module file " + path + " already exists.");
+    return true;
+}
+
+bool RenameModuleFile(const MappedFile& file, std::string header, std::string& path, const std::string& title,
+                      const std::string& abbreviation, const char* extension, std::string* error) {
+    if (!IsSafeFileAbbreviation(abbreviation))
+        return Fail(error, "\"" + abbreviation + "\" cannot name a module file.");
+    const std::string newPath = ModulePath(FolderOf(path), abbreviation, extension);
+    std::error_code ec;
+    if (newPath != path && std::filesystem::exists(newPath, ec))
+        return Fail(error, "A module file " + newPath + " already exists.");
+    PutShortString(header, 0, title, 50);
+    PutShortString(header, 51, abbreviation, 10);
+    std::string bytes(reinterpret_cast<const char*>(file.Data()), file.Size());
+    bytes.replace(0, header.size(), header);
+    if (!WriteWithBackup(path, bytes, error)) return false;
+    if (newPath == path) return true;
+    // A hard link refuses to replace a file that appeared meanwhile, where rename would not.
+    if (::link(path.c_str(), newPath.c_str()) != 0)
+        return Fail(error, "Cannot rename " + path + " to " + newPath + ": " + std::strerror(errno));
+    ::unlink(path.c_str());
+    path = newPath;
+    return true;
+}
+
+bool PathIsReadOnly(const std::string& path) {
+    if (cp1252::AsciiLower(path).find("user") == std::string::npos) return true;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return true;
+    return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+} // namespace entryformat
