@@ -1,16 +1,21 @@
 #include "builder/EntryConverter.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 #include "builder/KjvVersification.h"
 #include "builder/MarkupTokens.h"
 #include "builder/OriginalScript.h"
+#include "builder/TextCleaning.h"
 #include "core/Base205.h"
 #include "core/Cp1252.h"
 #include "core/VerseTypes.h"
 
 namespace {
+
+// Follows the EntryLink code while the link names its target by title.
+constexpr char kPendingEntryLink = '=';
 
 const char* const kOsisNames[] = {
     "gen",   "exod", "lev",  "num",  "deut", "josh", "judg",  "ruth",   "1sam",   "2sam",  "1kgs",
@@ -201,9 +206,7 @@ void AppendEntryText(std::string& out, std::string_view utf8, bool& lastWasBlank
                 report.Add("arrows written as \xBB");
                 end = next;
             } else {
-                int replaced = 0;
-                piece = cp1252::FromUtf8(text.substr(at, end - at), &replaced);
-                report.Add("characters outside Windows-1252 written as \"?\"", replaced);
+                piece = Utf8ToCp1252(text.substr(at, end - at), report);
             }
             for (char ch : piece) {
                 if (static_cast<unsigned char>(ch) < 0x20) ch = ' ';
@@ -368,8 +371,19 @@ private:
 
     void FinishReference() {
         capture_ = false;
-        if (!captureStrongs_.empty()) {
+        if (captureStrongs_.compare(0, 7, "Strongs") == 0) {
             StrongsReference();
+            return;
+        }
+        if (!captureStrongs_.empty()) {
+            // "Nave:AARON": a link to another entry of the work, resolved once the
+            // book's order is known.
+            const size_t colon = captureStrongs_.find(':');
+            out_ += entrycode::kEntryLink;
+            out_ += kPendingEntryLink;
+            out_ += CollapseBlanks(Utf8ToCp1252(DecodeEntities(captureStrongs_.substr(colon + 1)), report_));
+            out_ += entrycode::kCodeEnd;
+            lastWasBlank_ = false;
             return;
         }
         VerseSpans spans;
@@ -506,4 +520,31 @@ std::string ScriptureRefCode(const VerseSpans& spans) {
 
 std::string ConvertEntryMarkup(std::string_view markup, BuildReport& report) {
     return EntryBuilder(report).Convert(markup);
+}
+
+std::string ResolveEntryLinks(const std::string& markup,
+                              const std::function<int(const std::string&)>& findTitle, BuildReport& report) {
+    std::string out;
+    size_t at = 0;
+    while (true) {
+        const size_t link = markup.find(std::string{entrycode::kEntryLink, kPendingEntryLink}, at);
+        const size_t end = link == std::string::npos ? link : markup.find(entrycode::kCodeEnd, link);
+        if (end == std::string::npos) break;
+        out.append(markup, at, link - at);
+        const std::string title = markup.substr(link + 2, end - link - 2);
+        const int index = findTitle(title);
+        if (index >= 0) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "%X", index);
+            out += entrycode::kEntryLink;
+            out += hex;
+            out += entrycode::kCodeEnd;
+        } else {
+            report.Add("links to entries that do not exist kept as text");
+            AppendHtmlEscaped(out, title);
+        }
+        at = end + 1;
+    }
+    out.append(markup, at, std::string::npos);
+    return out;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,7 @@ constexpr char kGreekSpan = '\x02';
 constexpr char kStrongsHebrewRef = '\x03';
 constexpr char kStrongsGreekRef = '\x04';
 constexpr char kScriptureRef = '\x05';
+constexpr char kEntryLink = '\x06';
 constexpr char kCodeEnd = '\x08';
 } // namespace entrycode
 
@@ -37,5 +39,11 @@ std::string ScriptureRefCode(const VerseSpans& spans);
 // references as ScriptureRef codes (adjacent ones joined into one list), Strong's
 // cross-references as StrongsHebrewRef / StrongsGreekRef (the letter shown decides),
 // Hebrew and Greek words as spans in their display encodings, everything else in
-// Windows-1252.
+// Windows-1252. Links to other entries of the work ("Nave:AARON") stay pending until
+// ResolveEntryLinks knows the order of the entries.
 std::string ConvertEntryMarkup(std::string_view markup, BuildReport& report);
+
+// Turns pending entry links into EntryLink codes with the index `findTitle` gives
+// (-1: no such entry, and the title stays as plain text).
+std::string ResolveEntryLinks(const std::string& markup,
+                              const std::function<int(const std::string&)>& findTitle, BuildReport& report);

@@ -12,6 +12,7 @@
 #include "core/Compression.h"
 #include "core/Cp1252.h"
 #include "core/VerseTypes.h"
+#include "modules/EntryFormat.h"
 
 namespace {
 
@@ -54,14 +55,14 @@ std::string PlainText(std::string_view markup, BuildReport& report) {
 } // namespace
 
 std::string FitEntry(const std::string& markup, BuildReport& report) {
-    if (compression::Deflate(markup).size() <= kLargestCompressedEntry) return markup;
+    if (compression::Deflate(markup).size() <= kMaxCompressedEntrySize) return markup;
     report.Add("entries too large for the format cut with a note");
     size_t keep = markup.size();
     std::string cut;
     do {
         keep = keep * 9 / 10;
         cut = markup.substr(0, SafeCut(markup, keep)) + kCutNote;
-    } while (compression::Deflate(cut).size() > kLargestCompressedEntry && keep > 0);
+    } while (compression::Deflate(cut).size() > kMaxCompressedEntrySize && keep > 0);
     return cut;
 }
 
@@ -89,6 +90,16 @@ BookConversion ConvertBookExport(const std::vector<ImpRecord>& records) {
         result.titles.push_back(std::move(title));
         result.entries.push_back(std::move(markup));
     }
+    const auto findTitle = [&result](const std::string& title) {
+        const auto found = std::lower_bound(
+            result.titles.begin(), result.titles.end(), title,
+            [](const std::string& a, const std::string& b) { return cp1252::CompareText(a, b) < 0; });
+        return found != result.titles.end() && cp1252::SameText(*found, title)
+                   ? static_cast<int>(found - result.titles.begin())
+                   : -1;
+    };
+    for (std::string& entry : result.entries)
+        entry = ResolveEntryLinks(entry, findTitle, result.report);
     return result;
 }
 
@@ -119,6 +130,8 @@ CommentaryConversion ConvertCommentaryExport(const std::vector<ImpRecord>& recor
             introduction.clear();
             result.report.Add("book and chapter introductions placed at their first verse");
         }
+        text = ResolveEntryLinks(
+            text, [](const std::string&) { return -1; }, result.report);
         if (text.empty()) continue;
         std::string& slot = result.entries[number - 1];
         if (!slot.empty()) result.report.Add("entries given twice for a verse, joined");
@@ -149,7 +162,7 @@ LexiconConversion ConvertStrongsExport(const std::vector<ImpRecord>& records, bo
             continue;
         }
         seen[number - 1] = true;
-        StrongsWord& word = result.words[number - 1];
+        StrongsRecord& word = result.words[number - 1];
         std::string definition;
         bool wordTaken = false;
         // The word, transliteration and pronunciation are the first <orth>, the first
@@ -165,7 +178,7 @@ LexiconConversion ConvertStrongsExport(const std::vector<ImpRecord>& records, bo
                 inner += tokens[close++].text;
             const std::string_view type = AttributeValue(token, "type");
             if (token.name == "pron") {
-                if (word.pronunciation.empty()) word.pronunciation = PlainText(inner, report);
+                if (word.secondForm.empty()) word.secondForm = PlainText(inner, report);
             } else if (type == "trans") {
                 if (word.transliteration.empty()) word.transliteration = PlainText(inner, report);
             } else if (type.empty() && !wordTaken) {
@@ -193,8 +206,10 @@ LexiconConversion ConvertStrongsExport(const std::vector<ImpRecord>& records, bo
         markup += word.word;
         markup += entrycode::kCodeEnd;
         markup += " <i>" + word.transliteration + "</i>";
-        if (!word.pronunciation.empty()) markup += " (" + word.pronunciation + ")";
-        markup += "<p>" + ConvertEntryMarkup(defs, report);
+        if (!word.secondForm.empty()) markup += " (" + word.secondForm + ")";
+        markup +=
+            "<p>" + ResolveEntryLinks(
+                        ConvertEntryMarkup(defs, report), [](const std::string&) { return -1; }, report);
         result.entries[number - 1] = FitEntry(markup, report);
     }
     result.titles.reserve(count);

@@ -4,9 +4,7 @@
 
 #include "builder/BuildReport.h"
 #include "builder/ImpExport.h"
-
-// The compressed size above which an entry cannot be stored.
-constexpr size_t kLargestCompressedEntry = 65500;
+#include "modules/StrongsWriter.h"
 
 // Keeps an entry storable: when its compressed form is too large, the text is cut at a
 // blank outside any code and a visible note says so.
@@ -32,17 +30,11 @@ struct CommentaryConversion {
 // (verse 0) go in front of the entry at the first verse of their book or chapter.
 CommentaryConversion ConvertCommentaryExport(const std::vector<ImpRecord>& records);
 
-// One Strong's number: the word in its display encoding, its transliteration and its
-// pronunciation (Windows-1252).
-struct StrongsWord {
-    std::string word;
-    std::string transliteration;
-    std::string pronunciation;
-};
-
 struct LexiconConversion {
     bool hebrew = true;
-    std::vector<StrongsWord> words;  // index n - 1 for number n
+    // Index n - 1 for number n: the word in its display encoding, the transliteration and
+    // the pronunciation as the second form.
+    std::vector<StrongsRecord> words;
     std::vector<std::string> titles; // "H0001", "G0001": entry n - 1 is number n
     std::vector<std::string> entries;
     BuildReport report;

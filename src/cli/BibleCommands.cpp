@@ -25,7 +25,9 @@ void Field(const char* key, const std::string& value) {
     std::cout << '\n';
 }
 
-void Field(const char* key, long value) { std::cout << key << '\t' << value << '\n'; }
+void Field(const char* key, long value) {
+    std::cout << key << '\t' << value << '\n';
+}
 
 void InfoBible(const std::string& path) {
     TQMBibleModule bible(path);
@@ -86,8 +88,10 @@ int InfoCommand(int argc, char** argv) {
     if (args.positional.size() != 1) throw UsageError("one module file is needed");
     const std::string& path = args.positional[0];
     const std::string ext = Extension(path);
-    if (ext == "qmb") InfoBible(path);
-    else throw CliError("unknown module kind: " + path);
+    if (ext == "qmb")
+        InfoBible(path);
+    else
+        throw CliError("unknown module kind: " + path);
     return 0;
 }
 
@@ -98,7 +102,8 @@ int ParseCommand(int argc, char** argv) {
     TVerseRangeList ranges;
     const int consumed = ParseReferences(ArgumentText(args.positional[1]), bible, ranges);
     std::cout << "consumed\t" << consumed << '\n';
-    for (const TVerseRange& r : ranges) std::cout << r.start << '\t' << r.end << '\n';
+    for (const TVerseRange& r : ranges)
+        std::cout << r.start << '\t' << r.end << '\n';
     return 0;
 }
 
@@ -116,8 +121,8 @@ int VerseCommand(int argc, char** argv) {
             std::cout << n << '\t';
             PrintText(bible.GetLongBookTitle(at.book));
             std::cout << ' ' << at.chapter << ':' << at.verse << '\t';
-            const std::string text =
-                raw ? Escaped(bible.GetRawVerseText(n)) : ReadableStrongs(bible.GetVerseText(n, strongs, footnotes));
+            const std::string text = raw ? Escaped(bible.GetRawVerseText(n))
+                                         : ReadableStrongs(bible.GetVerseText(n, strongs, footnotes));
             PrintText(text);
             std::cout << '\n';
         }

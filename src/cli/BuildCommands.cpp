@@ -3,23 +3,41 @@
 
 #include "builder/BibleConverter.h"
 #include "builder/ImpExport.h"
+#include "builder/KjvVersification.h"
+#include "builder/ResourceConverters.h"
 #include "cli/CliCommon.h"
 #include "core/SafeFileWriter.h"
+#include "modules/BookWriter.h"
+#include "modules/CommentaryWriter.h"
+#include "modules/StrongsWriter.h"
 
 namespace cli {
 namespace {
 
-const std::vector<std::string> kValued = {"--title", "--abbreviation", "--paragraph-map"};
+const std::vector<std::string> kValued = {"--title", "--abbreviation", "--paragraph-map", "--tag",
+                                          "--lexicon"};
 
 void PrintReport(const BuildReport& report) {
-    for (const auto& [what, count] : report.Items())
-        std::cout << "report\t" << count << '\t' << what << '\n';
+    for (const auto& [what, count] : report.Items()) {
+        std::cout << "report\t" << count << '\t';
+        PrintText(what);
+        std::cout << '\n';
+    }
 }
 
 void WriteOrThrow(const std::string& path, const std::string& bytes) {
     std::string error;
     if (!WriteFileSafely(path, bytes, {}, &error)) throw CliError("cannot write " + path + ": " + error);
     std::cout << "written\t" << path << '\t' << bytes.size() << '\n';
+}
+
+// Builds the module bytes, turning the writer's refusal into a message for the user.
+template <typename Source, typename Builder> std::string BuildOrThrow(const Source& source, Builder build) {
+    try {
+        return build(source);
+    } catch (const std::invalid_argument& e) {
+        throw CliError(e.what());
+    }
 }
 
 std::string RequiredText(const Arguments& args, const char* flag) {
@@ -36,13 +54,7 @@ int BuildBible(int argc, char** argv) {
     options.abbreviation = RequiredText(args, "--abbreviation");
     options.strongs = args.Has("--strongs");
     const BibleConversion conversion = ConvertBibleExport(ReadImpExport(args.positional[0]), options);
-    std::string bytes;
-    try {
-        bytes = BuildBibleModule(conversion.source);
-    } catch (const std::invalid_argument& e) {
-        throw CliError(e.what());
-    }
-    WriteOrThrow(args.positional[1], bytes);
+    WriteOrThrow(args.positional[1], BuildOrThrow(conversion.source, BuildBibleModule));
     const std::string paragraphMap = args.Value("--paragraph-map");
     if (!paragraphMap.empty()) WriteOrThrow(paragraphMap, conversion.paragraphMap);
     int withText = 0;
@@ -50,6 +62,77 @@ int BuildBible(int argc, char** argv) {
         withText += verse.hasText ? 1 : 0;
     std::cout << "verses with text\t" << withText << '\n';
     PrintReport(conversion.report);
+    return 0;
+}
+
+int BuildBook(int argc, char** argv) {
+    const Arguments args = ParseArguments(argc, argv, 3, kValued);
+    if (args.positional.size() != 2) throw UsageError("an export and an output file are needed");
+    BookModuleSource source;
+    source.title = RequiredText(args, "--title");
+    source.abbreviation = RequiredText(args, "--abbreviation");
+    source.readOnly = true;
+    const std::string lexicon = args.Value("--lexicon");
+    const std::vector<ImpRecord> records = ReadImpExport(args.positional[0]);
+    BuildReport report;
+    if (lexicon == "hebrew" || lexicon == "greek") {
+        LexiconConversion conversion = ConvertStrongsExport(records, lexicon == "hebrew");
+        source.tag = lexicon == "hebrew" ? "StrHeb" : "StrGrk";
+        for (size_t k = 0; k < conversion.titles.size(); ++k)
+            source.entries.push_back({conversion.titles[k], std::move(conversion.entries[k])});
+        report = conversion.report;
+    } else if (lexicon.empty()) {
+        BookConversion conversion = ConvertBookExport(records);
+        for (size_t k = 0; k < conversion.titles.size(); ++k)
+            source.entries.push_back({conversion.titles[k], std::move(conversion.entries[k])});
+        report = conversion.report;
+    } else {
+        throw UsageError("--lexicon is hebrew or greek");
+    }
+    if (args.Has("--tag")) source.tag = ArgumentText(args.Value("--tag"));
+    WriteOrThrow(args.positional[1], BuildOrThrow(source, BuildBookModule));
+    std::cout << "entries\t" << source.entries.size() << '\n';
+    PrintReport(report);
+    return 0;
+}
+
+int BuildCommentary(int argc, char** argv) {
+    const Arguments args = ParseArguments(argc, argv, 3, kValued);
+    if (args.positional.size() != 2) throw UsageError("an export and an output file are needed");
+    CommentaryModuleSource source;
+    source.title = RequiredText(args, "--title");
+    source.abbreviation = RequiredText(args, "--abbreviation");
+    source.readOnly = true;
+    CommentaryConversion conversion = ConvertCommentaryExport(ReadImpExport(args.positional[0]));
+    source.entries = std::move(conversion.entries);
+    // Entries are titled as the KJV names their verses, which is what the program's
+    // reference Bible does.
+    for (const VerseLocationRecord& at : KjvVerseTable())
+        source.verseTitles.push_back(KjvBooks()[at.book - 1].longTitle + " " + std::to_string(at.chapter) +
+                                     ":" + std::to_string(at.verse));
+    WriteOrThrow(args.positional[1], BuildOrThrow(source, BuildCommentaryModule));
+    size_t entries = 0;
+    for (const std::string& entry : source.entries)
+        entries += entry.empty() ? 0 : 1;
+    std::cout << "entries\t" << entries << '\n';
+    PrintReport(conversion.report);
+    return 0;
+}
+
+int BuildStrongs(int argc, char** argv) {
+    const Arguments args = ParseArguments(argc, argv, 3);
+    if (args.positional.size() != 3)
+        throw UsageError("a Hebrew export, a Greek export and an output file are needed");
+    LexiconConversion hebrew = ConvertStrongsExport(ReadImpExport(args.positional[0]), true);
+    LexiconConversion greek = ConvertStrongsExport(ReadImpExport(args.positional[1]), false);
+    StrongsModuleSource source;
+    source.hebrew = std::move(hebrew.words);
+    source.greek = std::move(greek.words);
+    WriteOrThrow(args.positional[2], BuildOrThrow(source, BuildStrongsModule));
+    std::cout << "entries\t" << source.hebrew.size() + source.greek.size() << '\n';
+    BuildReport report = hebrew.report;
+    report.Merge(greek.report);
+    PrintReport(report);
     return 0;
 }
 
@@ -71,8 +154,8 @@ struct BuildKind {
 };
 
 const BuildKind kKinds[] = {
-    {"bible", BuildBible},
-    {"pmap", BuildParagraphMap},
+    {"bible", BuildBible},     {"book", BuildBook},         {"commentary", BuildCommentary},
+    {"strongs", BuildStrongs}, {"pmap", BuildParagraphMap},
 };
 
 } // namespace

@@ -8,7 +8,8 @@ namespace cli {
 
 bool Arguments::Has(std::string_view flag) const {
     return std::any_of(flags.begin(), flags.end(), [&](const std::string& f) {
-        return f == flag || (f.size() > flag.size() && f.compare(0, flag.size(), flag) == 0 && f[flag.size()] == '=');
+        return f == flag ||
+               (f.size() > flag.size() && f.compare(0, flag.size(), flag) == 0 && f[flag.size()] == '=');
     });
 }
 
@@ -37,8 +38,12 @@ Arguments ParseArguments(int argc, char** argv, int first, const std::vector<std
     return args;
 }
 
-void PrintText(std::string_view text) { std::cout << cp1252::ToUtf8(text); }
+void PrintText(std::string_view text) {
+    std::cout << cp1252::ToUtf8(text);
+}
 
-std::string ArgumentText(std::string_view utf8) { return cp1252::FromUtf8(utf8); }
+std::string ArgumentText(std::string_view utf8) {
+    return cp1252::FromUtf8(utf8);
+}
 
 } // namespace cli
