@@ -1,5 +1,6 @@
 #include "builder/EntryConverter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -149,6 +150,14 @@ bool ParseAbbreviatedReference(std::string_view reference, VerseSpans& spans, in
         RefPoint to = from;
         if (at < reference.size() && reference[at] == '-') {
             ++at;
+            // "ge 29:1-ge 31:55": the end may name its book again.
+            const size_t blank = reference.find(' ', at);
+            const std::string_view word = reference.substr(at, blank == std::string_view::npos ? 0 : blank - at);
+            if (std::any_of(word.begin(), word.end(), [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)); })) {
+                to.book = book = BookFromName(word);
+                if (book == 0) return false;
+                at = blank + 1;
+            }
             const int first = NumberAfter(reference, at);
             if (first < 1) return false;
             if (at < reference.size() && reference[at] == ':') {
