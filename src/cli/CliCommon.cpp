@@ -1,6 +1,8 @@
 #include "cli/CliCommon.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 
 #include "core/Cp1252.h"
 
@@ -8,8 +10,7 @@ namespace cli {
 
 bool Arguments::Has(std::string_view flag) const {
     return std::any_of(flags.begin(), flags.end(), [&](const std::string& f) {
-        return f == flag ||
-               (f.size() > flag.size() && f.compare(0, flag.size(), flag) == 0 && f[flag.size()] == '=');
+        return f == flag || (f.size() > flag.size() && f.compare(0, flag.size(), flag) == 0 && f[flag.size()] == '=');
     });
 }
 
@@ -38,12 +39,40 @@ Arguments ParseArguments(int argc, char** argv, int first, const std::vector<std
     return args;
 }
 
-void PrintText(std::string_view text) {
-    std::cout << cp1252::ToUtf8(text);
+void PrintText(std::string_view text) { std::cout << cp1252::ToUtf8(text); }
+
+std::string ArgumentText(std::string_view utf8) { return cp1252::FromUtf8(utf8); }
+
+void PrintField(const char* key, const std::string& value) {
+    std::cout << key << '\t';
+    PrintText(value);
+    std::cout << '\n';
 }
 
-std::string ArgumentText(std::string_view utf8) {
-    return cp1252::FromUtf8(utf8);
+void PrintField(const char* key, long value) { std::cout << key << '\t' << value << '\n'; }
+
+std::string EscapeControlBytes(const std::string& text) {
+    std::string out;
+    for (char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 32) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\x%02X", c);
+            out += buffer;
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+std::string Extension(const std::string& path) {
+    const auto dot = path.find_last_of('.');
+    const auto slash = path.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string ext = path.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext;
 }
 
 } // namespace cli

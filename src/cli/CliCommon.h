@@ -34,6 +34,14 @@ void PrintText(std::string_view cp1252Text);
 // Arguments arrive in UTF-8 and are looked up in Windows-1252 modules.
 std::string ArgumentText(std::string_view utf8);
 
+// "key<TAB>value" lines of qmtool info.
+void PrintField(const char* key, const std::string& value);
+void PrintField(const char* key, long value);
+// Control bytes of stored markup as \xNN, so that it reads on a terminal.
+std::string EscapeControlBytes(const std::string& text);
+// The lower-cased extension of a file name ("qmb"), empty when there is none.
+std::string Extension(const std::string& path);
+
 using CommandFn = int (*)(int argc, char** argv);
 struct Command {
     const char* name;
@@ -45,5 +53,9 @@ int InfoCommand(int argc, char** argv);
 int ParseCommand(int argc, char** argv);
 int VerseCommand(int argc, char** argv);
 int BuildCommand(int argc, char** argv);
+int EntryCommand(int argc, char** argv);
+
+// The info records of one module kind.
+void InfoBible(const std::string& path);
 
 } // namespace cli

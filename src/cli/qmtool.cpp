@@ -10,16 +10,19 @@ const cli::Command kCommands[] = {
     {"info", "info FILE", cli::InfoCommand},
     {"parse", "parse BIBLE TEXT", cli::ParseCommand},
     {"verse", "verse BIBLE REFERENCE [--strongs] [--footnotes] [--raw]", cli::VerseCommand},
+    {"entry", "entry MODULE INDEX [--plain]", cli::EntryCommand},
     {"build",
      "build bible EXPORT OUTPUT --title TITLE --abbreviation ABBR [--strongs] [--paragraph-map FILE]\n"
+     "  qmtool build book EXPORT OUTPUT --title TITLE --abbreviation ABBR [--tag TAG] [--lexicon hebrew|greek]\n"
+     "  qmtool build commentary EXPORT OUTPUT --title TITLE --abbreviation ABBR\n"
+     "  qmtool build strongs HEBREW-EXPORT GREEK-EXPORT OUTPUT\n"
      "  qmtool build pmap BIBLE-EXPORT OUTPUT",
      cli::BuildCommand},
 };
 
 void PrintUsage(std::ostream& out) {
     out << "usage: qmtool COMMAND ...\n";
-    for (const auto& c : kCommands)
-        out << "  qmtool " << c.usage << "\n";
+    for (const auto& c : kCommands) out << "  qmtool " << c.usage << "\n";
 }
 
 } // namespace

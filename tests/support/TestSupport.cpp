@@ -59,3 +59,18 @@ std::string StrongsCode(char marker, int number) {
     if (digits.size() < 2) digits.insert(digits.begin(), '0');
     return std::string(1, marker) + digits;
 }
+
+std::string VerseItem(int verseNumber) {
+    return EncodeNumber(static_cast<uint32_t>(verseNumber));
+}
+
+std::string VerseItem(int verseNumber, int count) {
+    return VerseItem(verseNumber) + "+" + EncodeNumber(static_cast<uint32_t>(count));
+}
+
+std::string ScriptureRef(const std::vector<std::string>& items) {
+    std::string ref = "\x05";
+    for (size_t i = 0; i < items.size(); ++i)
+        ref += (i ? "," : "") + items[i];
+    return ref + "\x08";
+}

@@ -30,3 +30,9 @@ void WriteBibleFixture(const std::string& path, const BibleModuleSource& source)
 
 // A Strong's code as stored in verse text: byte 2 (Hebrew) or 3 (Greek) and two digits.
 std::string StrongsCode(char marker, int number);
+
+// Entry markup of a scripture reference: code byte 5, verse items separated by ",", byte 8.
+// VerseItem(n) names verse n, VerseItem(n, c) verses n to n + c, both in Base205.
+std::string VerseItem(int verseNumber);
+std::string VerseItem(int verseNumber, int count);
+std::string ScriptureRef(const std::vector<std::string>& items);

@@ -1,0 +1,117 @@
+// qmtool info (every module kind) and entry.
+#include <cstdlib>
+
+#include "cli/CliCommon.h"
+#include "cli/EntryPlainText.h"
+#include "modules/TQMCommentary.h"
+#include "modules/TQMDictionary.h"
+#include "modules/TQMStrongs.h"
+
+namespace cli {
+namespace {
+
+// The fields a commentary and a book share.
+template <typename Module> void PrintEntryModuleFields(const Module& module) {
+    PrintField("title", module.GetTitle());
+    PrintField("abbreviation", module.GetAbbreviation());
+    PrintField("tag", module.GetTag());
+    PrintField("read-only", module.ReadOnly());
+    PrintField("link format", module.VerseLinkFormat());
+    PrintField("links current", module.LinksCurrent());
+    long linkedVerses = 0;
+    for (int v = 0; v < kStandardVerseCount; ++v)
+        if (module.HasVerseLinks(v)) ++linkedVerses;
+    PrintField("verses with links", linkedVerses);
+}
+
+void InfoCommentary(const std::string& path) {
+    const TQMCommentaryModule commentary(path);
+    PrintField("kind", "commentary");
+    PrintEntryModuleFields(commentary);
+    PrintField("entry slots", commentary.EntryCount());
+    PrintField("entries", static_cast<long>(commentary.Titles().size()));
+}
+
+void InfoBook(const std::string& path) {
+    const TQMDictionaryModule book(path);
+    PrintField("kind", "book");
+    PrintEntryModuleFields(book);
+    PrintField("entries", book.EntryCount());
+    long withText = 0;
+    for (int i = 0; i < book.EntryCount(); ++i)
+        if (!book.GetEntryText(i).empty()) ++withText;
+    PrintField("entries with text", withText);
+}
+
+void InfoStrongs(const std::string& path) {
+    const TQMStrongsDataModule data(path);
+    PrintField("kind", "strongs");
+    PrintField("tag", "QMSTGDTA");
+    long hebrew = 0, greek = 0;
+    for (int n = 1; n <= kHebrewStrongsCount; ++n)
+        if (!data.GetHebrewWord(n).empty()) ++hebrew;
+    for (int n = 1; n <= kGreekStrongsCount; ++n)
+        if (!data.GetGreekWord(n).empty()) ++greek;
+    PrintField("hebrew numbers", kHebrewStrongsCount);
+    PrintField("greek numbers", kGreekStrongsCount);
+    PrintField("hebrew words", hebrew);
+    PrintField("greek words", greek);
+}
+
+int ParseIndex(const std::string& text) {
+    char* rest = nullptr;
+    const long index = std::strtol(text.c_str(), &rest, 10);
+    if (text.empty() || *rest != '\0' || index < 0 || index > 0x7FFFFFFF)
+        throw UsageError("INDEX must be a number from 0");
+    return static_cast<int>(index);
+}
+
+} // namespace
+
+int InfoCommand(int argc, char** argv) {
+    const Arguments args = ParseArguments(argc, argv, 2);
+    if (args.positional.size() != 1) throw UsageError("one module file is needed");
+    const std::string& path = args.positional[0];
+    const std::string ext = Extension(path);
+    if (ext == "qmb")
+        InfoBible(path);
+    else if (ext == "qmc")
+        InfoCommentary(path);
+    else if (ext == "qmk")
+        InfoBook(path);
+    else if (ext == "qm4")
+        InfoStrongs(path);
+    else
+        throw CliError("unknown module kind: " + path);
+    return 0;
+}
+
+// A commentary's INDEX is its verse index (verse number - 1); a book's the entry index.
+int EntryCommand(int argc, char** argv) {
+    const Arguments args = ParseArguments(argc, argv, 2);
+    if (args.positional.size() != 2) throw UsageError("a commentary or book and an entry index are needed");
+    const std::string& path = args.positional[0];
+    const int index = ParseIndex(args.positional[1]);
+    const std::string ext = Extension(path);
+    std::string markup;
+    std::vector<std::string> titles;
+    if (ext == "qmc") {
+        const TQMCommentaryModule commentary(path);
+        if (index >= commentary.EntryCount())
+            throw CliError("the commentary has no verse index " + args.positional[1]);
+        markup = commentary.GetEntryText(index);
+        titles = commentary.Titles();
+    } else if (ext == "qmk") {
+        const TQMDictionaryModule book(path);
+        if (index >= book.EntryCount()) throw CliError("the book has no entry " + args.positional[1]);
+        markup = book.GetEntryText(index);
+        titles = book.Titles();
+    } else {
+        throw CliError("not a commentary or book: " + path);
+    }
+    PrintText(args.Has("--plain") ? EntryPlainText(markup, titles) : EscapeControlBytes(markup));
+    std::cout << '\n';
+    return 0;
+}
+
+} // namespace cli

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# qmtool info and entry on the fixture modules; every expected line must appear.
+set -euo pipefail
+QMTOOL="$1" MAKE_FIXTURE="$2" DIR="$3"
+rm -rf "$DIR"
+"$MAKE_FIXTURE" "$DIR"
+
+fail=0
+expect() { # expect "COMMAND OUTPUT" "LINE"
+  if ! grep -qxF -- "$2" <<<"$1"; then
+    echo "missing line: $2"
+    echo "in output:"; echo "$1"
+    fail=1
+  fi
+}
+
+out=$("$QMTOOL" info "$DIR/Commentaries/FXC.qmc")
+expect "$out" $'kind\tcommentary'
+expect "$out" $'abbreviation\tFXC'
+expect "$out" $'entries\t2'
+expect "$out" $'links current\t1'
+expect "$out" $'verses with links\t7'
+
+out=$("$QMTOOL" info "$DIR/Books/FXT.qmk")
+expect "$out" $'kind\tbook'
+expect "$out" $'entries\t4'
+expect "$out" $'entries with text\t3'
+expect "$out" $'read-only\t1'
+
+out=$("$QMTOOL" info "$DIR/stgdat.qm4")
+expect "$out" $'kind\tstrongs'
+expect "$out" $'hebrew words\t8674'
+expect "$out" $'greek words\t5624'
+
+out=$("$QMTOOL" entry "$DIR/Commentaries/FXC.qmc" 0)
+expect "$out" '<p>In the <b>beginning</b> &amp; before it; see \x05¯;,1+2\x08 and \x03430\x08.</p><p>Hebrew: \x01àìäéí\x08</p>'
+out=$("$QMTOOL" entry "$DIR/Commentaries/FXC.qmc" 0 --plain)
+expect "$out" 'In the beginning & before it; see John 1:1; Genesis 1:1-3 and H430.'
+expect "$out" 'Hebrew: àìäéí'
+out=$("$QMTOOL" entry "$DIR/Commentaries/FXC.qmc" 1)
+expect "$out" 'No FXC text on this verse.'
+out=$("$QMTOOL" entry "$DIR/Commentaries/FXC.qmc" 26136 --plain)
+expect "$out" 'Love given. John 3:16-18'
+expect "$out" 'Cmt. on Genesis 1:1'
+out=$("$QMTOOL" entry "$DIR/Books/FXT.qmk" 2 --plain)
+expect "$out" 'See Aaron and 1 John 4:8.'
+out=$("$QMTOOL" entry "$DIR/Books/FXT.qmk" 1 --plain)
+expect "$out" '“The substance of things hoped for” Hebrews 11:1-6; Hebrews 12:2'
+
+if "$QMTOOL" entry "$DIR/Books/FXT.qmk" 4 2>/dev/null; then echo "entry 4 of 4 was accepted"; fail=1; fi
+exit $fail
