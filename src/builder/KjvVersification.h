@@ -6,9 +6,9 @@
 // and the tests use it to lay out verse tables; the program itself always takes its
 // canon from a module.
 struct KjvBook {
-    std::string longTitle;        // "Genesis", "1 Samuel", "Song of Solomon"
-    std::string shortTitle;       // what the reference parser matches typed abbreviations against
-    std::string sourceName;       // the book's name in text exports ("I Samuel", "Revelation of John")
+    std::string longTitle;  // "Genesis", "1 Samuel", "Song of Solomon"
+    std::string shortTitle; // what the reference parser matches typed abbreviations against
+    std::string sourceName; // the book's name in text exports ("I Samuel", "Revelation of John")
     std::vector<int> verseCounts; // verses of chapter c at index c - 1
 };
 

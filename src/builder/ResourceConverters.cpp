@@ -201,15 +201,20 @@ LexiconConversion ConvertStrongsExport(const std::vector<ImpRecord>& records, bo
             defs += record.text.substr(open + 1, close - open - 1);
             from = close + 6;
         }
-        std::string markup = "<p>";
-        markup += hebrew ? entrycode::kHebrewSpan : entrycode::kGreekSpan;
-        markup += word.word;
-        markup += entrycode::kCodeEnd;
-        markup += " <i>" + word.transliteration + "</i>";
-        if (!word.secondForm.empty()) markup += " (" + word.secondForm + ")";
-        markup +=
-            "<p>" + ResolveEntryLinks(
-                        ConvertEntryMarkup(defs, report), [](const std::string&) { return -1; }, report);
+        std::string markup;
+        if (!word.word.empty()) {
+            markup += "<p>";
+            markup += hebrew ? entrycode::kHebrewSpan : entrycode::kGreekSpan;
+            markup += word.word;
+            markup += entrycode::kCodeEnd;
+            markup += " <i>" + word.transliteration + "</i>";
+            if (!word.secondForm.empty()) markup += " (" + word.secondForm + ")";
+        } else {
+            report.Add("numbers without a word in the source (\"Not Used\")");
+        }
+        // A lexicon links no other entries by title.
+        const auto noTitles = [](const std::string&) { return -1; };
+        markup += "<p>" + ResolveEntryLinks(ConvertEntryMarkup(defs, report), noTitles, report);
         result.entries[number - 1] = FitEntry(markup, report);
     }
     result.titles.reserve(count);

@@ -150,6 +150,7 @@ TEST_F(LibraryTest, BookTitlesReadWhatPeopleType) {
         {"ca 1:1", 22, 1, 1},      {"2jn 1:1", 63, 1, 1},      {"3jn 1:1", 64, 1, 1},
         {"sos 1:1", 22, 1, 1},     {"phlm 1:1", 57, 1, 1},     {"2kgs 1:1", 12, 1, 1},
         {"mtt 1:1", 40, 1, 1},     {"Ex 20:3", 2, 20, 3},      {"Mt 5:3", 40, 5, 3},
+        {"Psalm 23", 19, 23, 0},   {"Eccles 1:2", 21, 1, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
