@@ -88,46 +88,51 @@ Script ScriptOf(char32_t cp) {
     return Script::Other;
 }
 
-std::string HebrewToCp1255(std::string_view utf8, int* replaced) {
+namespace {
+
+// Writes each character as `letter` gives it: a byte, kDrop to leave it out, or kUnknown
+// for "?" (counted). ASCII that `letter` does not claim stays as it is.
+constexpr int kDrop = -1;
+constexpr int kUnknown = -2;
+
+template <typename LetterFn> std::string Transcribe(std::string_view utf8, int* replaced, LetterFn letter) {
     std::string out;
     int unknown = 0;
     for (size_t at = 0; at < utf8.size();) {
         const char32_t cp = NextCodePoint(utf8, at);
-        if (cp >= 0x05D0 && cp <= 0x05EA)
-            out += static_cast<char>(0xE0 + (cp - 0x05D0));
-        else if (cp == 0x05BE)
-            out += '-'; // maqaf
-        else if ((cp >= 0x0591 && cp <= 0x05C7) || cp == 0x05F3 || cp == 0x05F4 || IsCombiningMark(cp))
-            continue;
-        else if (cp < 0x80)
-            out += static_cast<char>(cp);
-        else {
+        int byte = letter(cp);
+        if (byte == kUnknown && cp < 0x80) byte = static_cast<int>(cp);
+        if (byte == kDrop) continue;
+        if (byte == kUnknown) {
             out += '?';
             ++unknown;
+        } else {
+            out += static_cast<char>(byte);
         }
     }
     if (replaced) *replaced = unknown;
     return out;
 }
 
+} // namespace
+
+std::string HebrewToCp1255(std::string_view utf8, int* replaced) {
+    return Transcribe(utf8, replaced, [](char32_t cp) {
+        if (cp >= 0x05D0 && cp <= 0x05EA) return static_cast<int>(0xE0 + (cp - 0x05D0));
+        if (cp == 0x05BE) return static_cast<int>('-'); // maqaf
+        if ((cp >= 0x0591 && cp <= 0x05C7) || cp == 0x05F3 || cp == 0x05F4 || IsCombiningMark(cp))
+            return kDrop;
+        return kUnknown;
+    });
+}
+
 std::string GreekToSymbol(std::string_view utf8, int* replaced) {
-    std::string out;
-    int unknown = 0;
-    for (size_t at = 0; at < utf8.size();) {
-        const char32_t cp = NextCodePoint(utf8, at);
+    return Transcribe(utf8, replaced, [](char32_t cp) {
         const auto found = std::lower_bound(std::begin(kGreekLetters), std::end(kGreekLetters), cp,
                                             [](const GreekLetter& l, char32_t c) { return l.cp < c; });
-        if (found != std::end(kGreekLetters) && found->cp == cp)
-            out += found->symbol;
-        else if (IsCombiningMark(cp) || (cp >= 0x1FBD && cp <= 0x1FFE) || cp == 0x0384 || cp == 0x0385)
-            continue;
-        else if (cp < 0x80)
-            out += static_cast<char>(cp);
-        else {
-            out += '?';
-            ++unknown;
-        }
-    }
-    if (replaced) *replaced = unknown;
-    return out;
+        if (found != std::end(kGreekLetters) && found->cp == cp) return static_cast<int>(found->symbol);
+        if (IsCombiningMark(cp) || (cp >= 0x1FBD && cp <= 0x1FFE) || cp == 0x0384 || cp == 0x0385)
+            return kDrop;
+        return kUnknown;
+    });
 }

@@ -1,5 +1,6 @@
 // qmtool build: compiles text exports into modules.
 #include <cstring>
+#include <filesystem>
 
 #include "builder/BibleConverter.h"
 #include "builder/ImpExport.h"
@@ -25,7 +26,11 @@ void PrintReport(const BuildReport& report) {
     }
 }
 
+// Writes a module, making its folder first when needed.
 void WriteOrThrow(const std::string& path, const std::string& bytes) {
+    std::error_code ignored;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
     std::string error;
     if (!WriteFileSafely(path, bytes, {}, &error)) throw CliError("cannot write " + path + ": " + error);
     std::cout << "written\t" << path << '\t' << bytes.size() << '\n';
@@ -46,16 +51,30 @@ std::string RequiredText(const Arguments& args, const char* flag) {
     return ArgumentText(value);
 }
 
+// The arguments every module kind takes: an export, an output file, a title and an
+// abbreviation.
+struct ModuleArguments {
+    Arguments args;
+    std::string title;
+    std::string abbreviation;
+    const std::string& Export() const { return args.positional[0]; }
+    const std::string& Output() const { return args.positional[1]; }
+};
+
+ModuleArguments ParseModuleArguments(int argc, char** argv) {
+    ModuleArguments parsed{ParseArguments(argc, argv, 3, kValued), {}, {}};
+    if (parsed.args.positional.size() != 2) throw UsageError("an export and an output file are needed");
+    parsed.title = RequiredText(parsed.args, "--title");
+    parsed.abbreviation = RequiredText(parsed.args, "--abbreviation");
+    return parsed;
+}
+
 int BuildBible(int argc, char** argv) {
-    const Arguments args = ParseArguments(argc, argv, 3, kValued);
-    if (args.positional.size() != 2) throw UsageError("an export and an output file are needed");
-    BibleConversionOptions options;
-    options.title = RequiredText(args, "--title");
-    options.abbreviation = RequiredText(args, "--abbreviation");
-    options.strongs = args.Has("--strongs");
-    const BibleConversion conversion = ConvertBibleExport(ReadImpExport(args.positional[0]), options);
-    WriteOrThrow(args.positional[1], BuildOrThrow(conversion.source, BuildBibleModule));
-    const std::string paragraphMap = args.Value("--paragraph-map");
+    const ModuleArguments module = ParseModuleArguments(argc, argv);
+    const BibleConversionOptions options{module.title, module.abbreviation, module.args.Has("--strongs")};
+    const BibleConversion conversion = ConvertBibleExport(ReadImpExport(module.Export()), options);
+    WriteOrThrow(module.Output(), BuildOrThrow(conversion.source, BuildBibleModule));
+    const std::string paragraphMap = module.args.Value("--paragraph-map");
     if (!paragraphMap.empty()) WriteOrThrow(paragraphMap, conversion.paragraphMap);
     int withText = 0;
     for (const BibleVerseSource& verse : conversion.source.verses)
@@ -66,14 +85,13 @@ int BuildBible(int argc, char** argv) {
 }
 
 int BuildBook(int argc, char** argv) {
-    const Arguments args = ParseArguments(argc, argv, 3, kValued);
-    if (args.positional.size() != 2) throw UsageError("an export and an output file are needed");
+    const ModuleArguments module = ParseModuleArguments(argc, argv);
     BookModuleSource source;
-    source.title = RequiredText(args, "--title");
-    source.abbreviation = RequiredText(args, "--abbreviation");
+    source.title = module.title;
+    source.abbreviation = module.abbreviation;
     source.readOnly = true;
-    const std::string lexicon = args.Value("--lexicon");
-    const std::vector<ImpRecord> records = ReadImpExport(args.positional[0]);
+    const std::string lexicon = module.args.Value("--lexicon");
+    const std::vector<ImpRecord> records = ReadImpExport(module.Export());
     BuildReport report;
     if (lexicon == "hebrew" || lexicon == "greek") {
         LexiconConversion conversion = ConvertStrongsExport(records, lexicon == "hebrew");
@@ -89,28 +107,27 @@ int BuildBook(int argc, char** argv) {
     } else {
         throw UsageError("--lexicon is hebrew or greek");
     }
-    if (args.Has("--tag")) source.tag = ArgumentText(args.Value("--tag"));
-    WriteOrThrow(args.positional[1], BuildOrThrow(source, BuildBookModule));
+    if (module.args.Has("--tag")) source.tag = ArgumentText(module.args.Value("--tag"));
+    WriteOrThrow(module.Output(), BuildOrThrow(source, BuildBookModule));
     std::cout << "entries\t" << source.entries.size() << '\n';
     PrintReport(report);
     return 0;
 }
 
 int BuildCommentary(int argc, char** argv) {
-    const Arguments args = ParseArguments(argc, argv, 3, kValued);
-    if (args.positional.size() != 2) throw UsageError("an export and an output file are needed");
+    const ModuleArguments module = ParseModuleArguments(argc, argv);
     CommentaryModuleSource source;
-    source.title = RequiredText(args, "--title");
-    source.abbreviation = RequiredText(args, "--abbreviation");
+    source.title = module.title;
+    source.abbreviation = module.abbreviation;
     source.readOnly = true;
-    CommentaryConversion conversion = ConvertCommentaryExport(ReadImpExport(args.positional[0]));
+    CommentaryConversion conversion = ConvertCommentaryExport(ReadImpExport(module.Export()));
     source.entries = std::move(conversion.entries);
     // Entries are titled as the KJV names their verses, which is what the program's
     // reference Bible does.
     for (const VerseLocationRecord& at : KjvVerseTable())
         source.verseTitles.push_back(KjvBooks()[at.book - 1].longTitle + " " + std::to_string(at.chapter) +
                                      ":" + std::to_string(at.verse));
-    WriteOrThrow(args.positional[1], BuildOrThrow(source, BuildCommentaryModule));
+    WriteOrThrow(module.Output(), BuildOrThrow(source, BuildCommentaryModule));
     size_t entries = 0;
     for (const std::string& entry : source.entries)
         entries += entry.empty() ? 0 : 1;
