@@ -178,7 +178,7 @@ const BuildKind kKinds[] = {
 } // namespace
 
 int BuildCommand(int argc, char** argv) {
-    if (argc < 3) throw UsageError("say what to build");
+    if (argc < 3) throw UsageError("name the kind of module to build: bible, book, commentary, strongs or pmap");
     for (const BuildKind& kind : kKinds)
         if (std::strcmp(argv[2], kind.name) == 0) return kind.run(argc, argv);
     throw UsageError(std::string("unknown module kind \"") + argv[2] + "\"");
