@@ -39,11 +39,16 @@ Fixture& Commentary() {
 }
 
 // The whole operation: scan every entry, write the file durably beside the old one,
-// map it again.
+// map it again. Each rebuild starts from the file as the writer made it (a rebuild
+// leaves the old title block behind, so repeated rebuilds would grow the file).
 void BM_RebuildVerseLinks(benchmark::State& state) {
-    TQMCommentaryModule commentary(Commentary().path);
+    const std::string original = ReadFileBytes(Commentary().path);
     for (auto _ : state) {
-        if (!commentary.RebuildVerseLinks()) state.SkipWithError("the rebuild could not write");
+        state.PauseTiming();
+        WriteFileBytes(Commentary().path, original);
+        auto commentary = std::make_unique<TQMCommentaryModule>(Commentary().path);
+        state.ResumeTiming();
+        if (!commentary->RebuildVerseLinks()) state.SkipWithError("the rebuild could not write");
     }
     state.counters["file MB"] = double(std::filesystem::file_size(Commentary().path)) / 1e6;
 }

@@ -151,29 +151,6 @@ bool VerseHasLinks(const MappedFile& file, uint32_t tableOffset, int verseIndex)
     return LinkRun(file, tableOffset, verseIndex, run, count);
 }
 
-bool FileHasLinks(const unsigned char* header, const Layout& layout) {
-    if (layout.hasLinksField) return header[layout.hasLinksField] != 0;
-    const int32_t start = ReadI32(header + layout.linkDataStartField);
-    return start != -1 && start != 0;
-}
-
-TVerseLinksList StoredVerseLinks(const MappedFile& file, const unsigned char* header, const Layout& layout,
-                                 int verseIndex) {
-    if (!FileHasLinks(header, layout)) return {};
-    return ReadVerseLinks(file, ReadU32(header + layout.linkTableField), verseIndex);
-}
-
-bool StoredVerseHasLinks(const MappedFile& file, const unsigned char* header, const Layout& layout,
-                         int verseIndex) {
-    return FileHasLinks(header, layout) &&
-           VerseHasLinks(file, ReadU32(header + layout.linkTableField), verseIndex);
-}
-
-bool StoredLinksCurrent(const MappedFile& file, const unsigned char* header, const Layout& layout) {
-    if (ReadU16(header + layout.linkFormatField) <= 10) return false;
-    return !FileHasLinks(header, layout) || LinkTableInside(file, ReadU32(header + layout.linkTableField));
-}
-
 std::string RebuildLinkedFile(const MappedFile& file, const unsigned char* header, const Layout& layout,
                               size_t entryCount, const std::vector<std::string>& titles,
                               TVerseLinksArray& links) {
@@ -219,11 +196,50 @@ bool WriteWithBackup(const std::string& path, const std::string& bytes, std::str
     return WriteFileSafely(path, bytes, options, error);
 }
 
-bool WriteKeepingTime(const std::string& path, const std::string& bytes, std::string* error) {
+namespace {
+bool FileHasLinks(const unsigned char* header, const Layout& layout) {
+    if (layout.hasLinksField) return header[layout.hasLinksField] != 0;
+    const int32_t start = ReadI32(header + layout.linkDataStartField);
+    return start != -1 && start != 0;
+}
+} // namespace
+
+TVerseLinksList ModuleVerseLinks::Get(const MappedFile& file, const unsigned char* header,
+                                      int verseIndex) const {
+    if (!memory_.empty())
+        return verseIndex >= 0 && verseIndex < kStandardVerseCount ? memory_[size_t(verseIndex)]
+                                                                   : TVerseLinksList();
+    if (!FileHasLinks(header, layout_)) return {};
+    return ReadVerseLinks(file, ReadU32(header + layout_.linkTableField), verseIndex);
+}
+
+bool ModuleVerseLinks::Has(const MappedFile& file, const unsigned char* header, int verseIndex) const {
+    if (!memory_.empty())
+        return verseIndex >= 0 && verseIndex < kStandardVerseCount && !memory_[size_t(verseIndex)].empty();
+    return FileHasLinks(header, layout_) &&
+           VerseHasLinks(file, ReadU32(header + layout_.linkTableField), verseIndex);
+}
+
+bool ModuleVerseLinks::Current(const MappedFile& file, const unsigned char* header) const {
+    if (!memory_.empty()) return true;
+    if (ReadU16(header + layout_.linkFormatField) <= 10) return false;
+    return !FileHasLinks(header, layout_) || LinkTableInside(file, ReadU32(header + layout_.linkTableField));
+}
+
+bool ModuleVerseLinks::Rebuild(const std::string& path, const MappedFile& file, const unsigned char* header,
+                               size_t entryCount, const std::vector<std::string>& titles,
+                               std::string* error) {
+    TVerseLinksArray links;
+    const std::string bytes = RebuildLinkedFile(file, header, layout_, entryCount, titles, links);
     SafeWriteOptions options;
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) options.modificationTime = st.st_mtim;
-    return WriteFileSafely(path, bytes, options, error);
+    if (!WriteFileSafely(path, bytes, options, error)) {
+        memory_ = std::move(links);
+        return false;
+    }
+    memory_.clear();
+    return true;
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {

@@ -74,26 +74,35 @@ bool LinkTableInside(const MappedFile& file, uint32_t tableOffset);
 TVerseLinksList ReadVerseLinks(const MappedFile& file, uint32_t tableOffset, int verseIndex);
 bool VerseHasLinks(const MappedFile& file, uint32_t tableOffset, int verseIndex);
 
-// Reading the links a file stores: a commentary has them when the link data start is
-// neither -1 nor 0, a book when its has-links flag is on.
-bool FileHasLinks(const unsigned char* header, const Layout& layout);
-TVerseLinksList StoredVerseLinks(const MappedFile& file, const unsigned char* header, const Layout& layout,
-                                 int verseIndex);
-bool StoredVerseHasLinks(const MappedFile& file, const unsigned char* header, const Layout& layout,
-                         int verseIndex);
-// False for a link format of 10 or less and for links whose table lies outside the file.
-bool StoredLinksCurrent(const MappedFile& file, const unsigned char* header, const Layout& layout);
-
 // The file with freshly computed verse links (also returned in `links`): every
 // readable entry is scanned, the old link data is replaced by the title block and the
 // new links, and the header says the links are current. Damaged entries are skipped.
 std::string RebuildLinkedFile(const MappedFile& file, const unsigned char* header, const Layout& layout,
                               size_t entryCount, const std::vector<std::string>& titles,
                               TVerseLinksArray& links);
-// Replaces a user module after a change of its text: the previous file stays as path + ".bak".
-bool WriteWithBackup(const std::string& path, const std::string& bytes, std::string* error);
-// Replaces the file keeping its modification time (no backup: no user text changes).
-bool WriteKeepingTime(const std::string& path, const std::string& bytes, std::string* error);
+
+// The verse links of an open module: those its file stores (a commentary has them when
+// the link data start is neither -1 nor 0, a book when its has-links flag is on), or
+// those of a rebuild that could not be stored, kept in memory for the rest of the run.
+class ModuleVerseLinks {
+public:
+    explicit ModuleVerseLinks(const Layout& layout) : layout_(layout) {}
+    TVerseLinksList Get(const MappedFile& file, const unsigned char* header, int verseIndex) const;
+    bool Has(const MappedFile& file, const unsigned char* header, int verseIndex) const;
+    // False for a link format of 10 or less and for links whose table lies outside the file.
+    bool Current(const MappedFile& file, const unsigned char* header) const;
+    // Stores freshly computed links in the file at `path`, keeping its modification time
+    // (no backup: no text changes). True when stored: the caller maps the file again.
+    // False when the file cannot be written: the links then serve from memory.
+    bool Rebuild(const std::string& path, const MappedFile& file, const unsigned char* header,
+                 size_t entryCount, const std::vector<std::string>& titles, std::string* error);
+    // The module's file was rewritten with current links.
+    void Forget() { memory_.clear(); }
+
+private:
+    Layout layout_;
+    TVerseLinksArray memory_;
+};
 
 // --- Titles and entries ----------------------------------------------------------
 
@@ -133,6 +142,9 @@ bool IsSafeFileAbbreviation(std::string_view abbreviation);
 // folder + "/" + abbreviation + extension, without doubling a trailing "/".
 std::string ModulePath(const std::string& folder, const std::string& abbreviation, const char* extension);
 std::string FolderOf(const std::string& path);
+
+// Replaces a user module after a change of its text: the previous file stays as path + ".bak".
+bool WriteWithBackup(const std::string& path, const std::string& bytes, std::string* error);
 
 // The path for a new module file: false when the abbreviation cannot name a file or
 // the file exists. Creates the folder when needed.

@@ -85,34 +85,20 @@ std::string TQMCommentaryModule::GetEntryText(int i) const {
 }
 
 TCmtEntryIndex TQMCommentaryModule::GetVerseLinks(int verseIndex) const {
-    if (!memoryLinks_.empty()) {
-        if (verseIndex < 0 || verseIndex >= kStandardVerseCount) return {};
-        return memoryLinks_[size_t(verseIndex)];
-    }
-    return StoredVerseLinks(*file_, header_, kCommentaryLayout, verseIndex);
+    return links_.Get(*file_, header_, verseIndex);
 }
 
 bool TQMCommentaryModule::HasVerseLinks(int verseIndex) const {
-    if (!memoryLinks_.empty())
-        return verseIndex >= 0 && verseIndex < kStandardVerseCount &&
-               !memoryLinks_[size_t(verseIndex)].empty();
-    return StoredVerseHasLinks(*file_, header_, kCommentaryLayout, verseIndex);
+    return links_.Has(*file_, header_, verseIndex);
 }
 
 bool TQMCommentaryModule::LinksCurrent() const {
-    return !memoryLinks_.empty() || StoredLinksCurrent(*file_, header_, kCommentaryLayout);
+    return links_.Current(*file_, header_);
 }
 
 bool TQMCommentaryModule::RebuildVerseLinks(std::string* error) {
     if (EntryCount() == 0) return true;
-    TVerseLinksArray links;
-    const std::string bytes =
-        RebuildLinkedFile(*file_, header_, kCommentaryLayout, size_t(EntryCount()), titles_, links);
-    if (!WriteKeepingTime(path_, bytes, error)) {
-        memoryLinks_ = std::move(links);
-        return false;
-    }
-    memoryLinks_.clear();
+    if (!links_.Rebuild(path_, *file_, header_, size_t(EntryCount()), titles_, error)) return false;
     Load("Post-Verselist-Rebuild: ");
     return true;
 }
@@ -160,7 +146,7 @@ bool TQMCommentaryModule::SaveEntry(const std::string& text, int verseIndex, con
         return Fail(error, e.what());
     }
     if (!WriteWithBackup(path_, bytes, error)) return false;
-    memoryLinks_.clear();
+    links_.Forget();
     Load("");
     return true;
 }

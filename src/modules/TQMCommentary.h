@@ -6,6 +6,7 @@
 
 #include "core/MappedFile.h"
 #include "core/VerseTypes.h"
+#include "modules/EntryFormat.h"
 #include "modules/TQMBible.h" // ECreateError, and the Bible that names entries
 
 // The entry indexes of one commentary that refer to one verse.
@@ -76,8 +77,7 @@ private:
     std::shared_ptr<const MappedFile> file_;
     unsigned char header_[kHeaderSize] = {};
     std::vector<std::string> titles_;
-    // Links computed by a rebuild that could not be stored.
-    TVerseLinksArray memoryLinks_;
+    entryformat::ModuleVerseLinks links_{entryformat::kCommentaryLayout};
 };
 
 using TQMCommentaryModuleArray = std::vector<TQMCommentaryModule*>;

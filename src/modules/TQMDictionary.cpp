@@ -90,34 +90,20 @@ std::string TQMDictionaryModule::GetEntryText(int i) const {
 }
 
 TEntryIndex TQMDictionaryModule::GetVerseLinks(int verseIndex) const {
-    if (!memoryLinks_.empty()) {
-        if (verseIndex < 0 || verseIndex >= kStandardVerseCount) return {};
-        return memoryLinks_[size_t(verseIndex)];
-    }
-    return StoredVerseLinks(*file_, header_, kBookLayout, verseIndex);
+    return links_.Get(*file_, header_, verseIndex);
 }
 
 bool TQMDictionaryModule::HasVerseLinks(int verseIndex) const {
-    if (!memoryLinks_.empty())
-        return verseIndex >= 0 && verseIndex < kStandardVerseCount &&
-               !memoryLinks_[size_t(verseIndex)].empty();
-    return StoredVerseHasLinks(*file_, header_, kBookLayout, verseIndex);
+    return links_.Has(*file_, header_, verseIndex);
 }
 
 bool TQMDictionaryModule::LinksCurrent() const {
-    return !memoryLinks_.empty() || StoredLinksCurrent(*file_, header_, kBookLayout);
+    return links_.Current(*file_, header_);
 }
 
 bool TQMDictionaryModule::RebuildVerseLinks(std::string* error) {
     if (EntryCount() == 0) return true;
-    TVerseLinksArray links;
-    const std::string bytes =
-        RebuildLinkedFile(*file_, header_, kBookLayout, size_t(EntryCount()), titles_, links);
-    if (!WriteKeepingTime(path_, bytes, error)) {
-        memoryLinks_ = std::move(links);
-        return false;
-    }
-    memoryLinks_.clear();
+    if (!links_.Rebuild(path_, *file_, header_, size_t(EntryCount()), titles_, error)) return false;
     Load("Post-Verselist-Rebuild: ");
     return true;
 }
@@ -155,7 +141,7 @@ bool TQMDictionaryModule::Rewrite(const std::vector<Item>& items, std::string* e
         return Fail(error, e.what());
     }
     if (!WriteWithBackup(path_, bytes, error)) return false;
-    memoryLinks_.clear();
+    links_.Forget();
     Load("");
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include "core/MappedFile.h"
 #include "core/VerseTypes.h"
+#include "modules/EntryFormat.h"
 #include "modules/TQMBible.h" // ECreateError
 
 // The entry indexes of one book that refer to one verse.
@@ -84,7 +85,7 @@ private:
     std::shared_ptr<const MappedFile> file_;
     unsigned char header_[kHeaderSize] = {};
     std::vector<std::string> titles_;
-    TVerseLinksArray memoryLinks_;
+    entryformat::ModuleVerseLinks links_{entryformat::kBookLayout};
 };
 
 using TQMDictionaryModuleArray = std::vector<TQMDictionaryModule*>;

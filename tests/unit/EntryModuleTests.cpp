@@ -26,7 +26,11 @@ class EntryModuleTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         bibleDir_ = new TempDir;
-        WriteBibleFixture(bibleDir_->File("KJV.qmb"), KjvShapedSource());
+        // Only the verse table and book titles are needed; without texts it is quick to write.
+        BibleModuleSource source = KjvShapedSource();
+        for (BibleVerseSource& verse : source.verses)
+            verse.hasText = false;
+        WriteBibleFixture(bibleDir_->File("KJV.qmb"), source);
         bible_ = new TQMBibleModule(bibleDir_->File("KJV.qmb"));
     }
     static void TearDownTestSuite() {
@@ -314,6 +318,15 @@ TEST_F(EntryModuleTest, RebuildStoresCurrentLinksKeepsTheTimeAndSkipsDamagedEntr
     TQMCommentaryModule c(path);
     EXPECT_FALSE(c.LinksCurrent());
     std::string error;
+    // A file that cannot be written keeps its bytes; the links serve from memory.
+    bool stored = true;
+    WithFileSizeLimit(4096, [&] { stored = c.RebuildVerseLinks(&error); });
+    EXPECT_FALSE(stored);
+    EXPECT_TRUE(ReadFileBytes(path) == bytes);
+    EXPECT_TRUE(c.LinksCurrent());
+    EXPECT_EQ(c.GetVerseLinks(99), TCmtEntryIndex{0});
+    EXPECT_FALSE(c.HasVerseLinks(199));
+
     ASSERT_TRUE(c.RebuildVerseLinks(&error)) << error;
     EXPECT_TRUE(c.LinksCurrent());
     EXPECT_EQ(c.VerseLinkFormat(), 11);
