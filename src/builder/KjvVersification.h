@@ -21,5 +21,7 @@ struct VerseLocationRecord {
 const std::vector<KjvBook>& KjvBooks();
 // Record n - 1 is verse number n.
 std::vector<VerseLocationRecord> KjvVerseTable();
+// The verse number of book, chapter and verse; 0 when there is no such verse.
+int KjvVerseNumber(int book, int chapter, int verse);
 // 1..66 for a book name as text exports write it, 0 when unknown.
 int KjvBookNumberFromSourceName(const std::string& name);

@@ -54,6 +54,7 @@ int ParseCommand(int argc, char** argv);
 int VerseCommand(int argc, char** argv);
 int SearchCommand(int argc, char** argv);
 int BenchCommand(int argc, char** argv);
+int BuildCommand(int argc, char** argv);
 int EntryCommand(int argc, char** argv);
 int PageCommand(int argc, char** argv);
 

@@ -19,6 +19,13 @@ const cli::Command kCommands[] = {
     {"page", "page BIBLE REFERENCE [--columns|--lines|--paragraphs] [--footnotes] [--strongs] [--bare]\n"
              "  qmtool page MODULE INDEX",
      cli::PageCommand},
+    {"build",
+     "build bible EXPORT OUTPUT --title TITLE --abbreviation ABBR [--strongs] [--paragraph-map FILE]\n"
+     "  qmtool build book EXPORT OUTPUT --title TITLE --abbreviation ABBR [--tag TAG] [--lexicon hebrew|greek]\n"
+     "  qmtool build commentary EXPORT OUTPUT --title TITLE --abbreviation ABBR\n"
+     "  qmtool build strongs HEBREW-EXPORT GREEK-EXPORT OUTPUT\n"
+     "  qmtool build pmap BIBLE-EXPORT OUTPUT",
+     cli::BuildCommand},
 };
 
 void PrintUsage(std::ostream& out) {

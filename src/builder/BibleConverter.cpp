@@ -1,0 +1,427 @@
+#include "builder/BibleConverter.h"
+
+#include <cstdlib>
+
+#include "builder/KjvVersification.h"
+#include "builder/MarkupTokens.h"
+#include "builder/TextCleaning.h"
+#include "core/Base205.h"
+#include "core/Cp1252.h"
+#include "core/VerseTypes.h"
+
+namespace {
+
+constexpr char kPilcrow = '\xB6';
+
+bool IsClosingPunctuation(char ch) {
+    switch (ch) {
+    case '.':
+    case ',':
+    case ';':
+    case ':':
+    case '!':
+    case '?':
+    case ')':
+    case '\'':
+    case '"':
+    case '\x92':
+    case '\x94':
+    case '\xBB':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A Strong's code of the stored verse text: marker byte and two Base205 digits.
+std::string StrongsCode(char marker, int number) {
+    std::string digits = EncodeNumber(static_cast<uint32_t>(number));
+    if (digits.size() < 2) digits.insert(digits.begin(), '0');
+    return std::string(1, marker) + digits;
+}
+
+// "strong:H0430", "strong:H5315 H2416", "strong:G26 lemma.TR:agape": every H or G number.
+std::string StrongsCodes(std::string_view lemma, BuildReport& report) {
+    std::string codes;
+    size_t at = 0;
+    while (at < lemma.size()) {
+        size_t end = lemma.find(' ', at);
+        if (end == std::string_view::npos) end = lemma.size();
+        std::string_view item = lemma.substr(at, end - at);
+        at = end + 1;
+        if (item.substr(0, 7) == "strong:")
+            item.remove_prefix(7);
+        else if (item.find(':') != std::string_view::npos)
+            continue;
+        if (item.size() < 2 || (item[0] != 'H' && item[0] != 'G')) continue;
+        const std::string digits(item.substr(1));
+        char* endPtr = nullptr;
+        const long number = std::strtol(digits.c_str(), &endPtr, 10);
+        const long limit = item[0] == 'H' ? kHebrewStrongsCount : kGreekStrongsCount;
+        if (*endPtr != '\0' || number < 1 || number > limit) {
+            report.Add("Strong's numbers outside the lexicon dropped");
+            continue;
+        }
+        codes += StrongsCode(item[0] == 'H' ? '\x02' : '\x03', static_cast<int>(number));
+    }
+    return codes;
+}
+
+// Builds one verse's stored text from its markup tokens.
+class VerseBuilder {
+public:
+    VerseBuilder(bool strongs, BuildReport& report) : strongs_(strongs), report_(report) {}
+
+    VerseConversion Convert(std::string_view osis) {
+        for (const MarkupToken& token : TokenizeMarkup(osis)) {
+            if (ended_) {
+                if (token.kind == MarkupToken::Text && !CollapseBlanks(token.text).empty())
+                    droppedAfterEnd_ = true;
+                continue;
+            }
+            switch (token.kind) {
+            case MarkupToken::Text:
+                OnText(token.text);
+                break;
+            case MarkupToken::Open:
+                OnOpen(token);
+                break;
+            case MarkupToken::Close:
+                OnClose(token.name);
+                break;
+            case MarkupToken::Empty:
+                OnEmpty(token);
+                break;
+            }
+        }
+        if (droppedAfterEnd_) report_.Add("records with back matter after the end of a book cut");
+        if (!stack_.empty()) report_.Add("unclosed elements closed at the end of a verse");
+        FlushNote();
+        result_.text = CollapseBlanks(out_);
+        result_.paragraphAfter = paragraphAfterText_;
+        return result_;
+    }
+
+private:
+    enum class Role { Keep, Drop, Note, Title, Added, DivineName, Word, NoteAnchor };
+    struct Open {
+        std::string name;
+        Role role;
+        std::string lemma;
+    };
+
+    bool Inside(Role role) const {
+        for (const Open& o : stack_)
+            if (o.role == role) return true;
+        return false;
+    }
+
+    void OnText(std::string_view raw) {
+        if (Inside(Role::Drop) || Inside(Role::NoteAnchor)) return;
+        // A character-style end marker left in the source ("LORD\\+nd*") stands where
+        // the divine name should have been closed.
+        const size_t marker = raw.find("\\+nd*");
+        if (marker != std::string_view::npos) {
+            OnText(raw.substr(0, marker));
+            for (size_t k = stack_.size(); k-- > 0;) {
+                if (stack_[k].role != Role::DivineName) continue;
+                stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(k));
+                break;
+            }
+            report_.Add("stray \\+nd* markers in notes taken as the end of the divine name");
+            OnText(raw.substr(marker + 5));
+            return;
+        }
+        std::string text = ExportTextToCp1252(raw, report_);
+        std::string cleaned;
+        for (char ch : text) {
+            if (ch == kPilcrow) continue; // paragraph starts live in the paragraph map
+            if (ch == '{') ch = '(';
+            if (ch == '}') ch = ')';
+            cleaned += ch;
+        }
+        if (Inside(Role::DivineName)) cleaned = cp1252::ToUpper(cleaned);
+        if (Inside(Role::Note)) {
+            note_ += cleaned;
+            return;
+        }
+        const bool blank = CollapseBlanks(cleaned).empty();
+        if (!blank && !Inside(Role::Title)) {
+            bodySeen_ = true;
+            paragraphAfterText_ = false;
+        }
+        Emit(cleaned);
+    }
+
+    // Appends body text; a finished note waits for the punctuation that follows it, so
+    // that hiding the note (which also removes the character after it) keeps the words apart.
+    void Emit(std::string_view text) {
+        if (text.empty()) return;
+        if (!pendingNote_.empty()) {
+            size_t punct = 0;
+            while (punct < text.size() && IsClosingPunctuation(text[punct]))
+                ++punct;
+            out_.append(text.substr(0, punct));
+            text.remove_prefix(punct);
+            WriteNote();
+            if (text.empty()) return;
+        }
+        if (needBlank_ && text[0] != ' ') out_ += ' ';
+        needBlank_ = false;
+        out_.append(text);
+    }
+
+    void WriteNote() {
+        while (!out_.empty() && out_.back() == ' ')
+            out_.pop_back();
+        if (!out_.empty()) out_ += ' ';
+        out_ += '{' + pendingNote_ + '}';
+        pendingNote_.clear();
+        needBlank_ = true;
+        result_.usedFootnotes = true;
+    }
+
+    void FlushNote() {
+        if (!pendingNote_.empty()) WriteNote();
+    }
+
+    void OnOpen(const MarkupToken& tag) {
+        Role role = Role::Keep;
+        const std::string_view name = tag.name;
+        if (name == "note") {
+            if (Inside(Role::Note) || HasAttribute(tag, "type", "crossReference")) {
+                role = Role::Drop;
+                report_.Add("cross-reference notes dropped");
+            } else {
+                role = Role::Note;
+                FlushNote();
+                note_.clear();
+            }
+        } else if (name == "reference" && Inside(Role::Note) && HasAttribute(tag, "type", "annotateRef")) {
+            role = Role::NoteAnchor;
+        } else if (name == "title") {
+            const bool smallPrint = HasAttribute(tag, "type", "psalm") || AttributeValue(tag, "type").empty();
+            if (smallPrint && AttributeValue(tag, "level").empty() && !Inside(Role::Note)) {
+                role = Role::Title;
+                FlushNote();
+                while (!out_.empty() && out_.back() == ' ')
+                    out_.pop_back();
+                if (!out_.empty()) out_ += ' ';
+                out_ += "<<";
+                needBlank_ = false;
+            } else {
+                role = Role::Drop;
+                report_.Add("headings dropped");
+            }
+        } else if (name == "transChange" && HasAttribute(tag, "type", "added") && !Inside(Role::Note) &&
+                   !Inside(Role::Title)) {
+            role = Role::Added;
+            Emit("[");
+            result_.usedBrackets = true;
+        } else if (name == "divineName") {
+            role = Role::DivineName;
+        } else if (name == "w") {
+            role = Role::Word;
+        }
+        stack_.push_back({std::string(name), role, std::string(AttributeValue(tag, "lemma"))});
+    }
+
+    void OnClose(std::string_view name) {
+        size_t match = stack_.size();
+        while (match > 0 && stack_[match - 1].name != name)
+            --match;
+        if (match == 0) {
+            report_.Add("closing tags without an opening tag ignored");
+            return;
+        }
+        while (stack_.size() > match) {
+            report_.Add("unclosed elements closed at their parent's end");
+            Finish(stack_.back());
+            stack_.pop_back();
+        }
+        Finish(stack_.back());
+        stack_.pop_back();
+    }
+
+    void Finish(const Open& open) {
+        switch (open.role) {
+        case Role::Note: {
+            const std::string note = CollapseBlanks(note_);
+            note_.clear();
+            if (!note.empty()) pendingNote_ = note;
+            break;
+        }
+        case Role::Title:
+            FlushNote();
+            while (!out_.empty() && out_.back() == ' ')
+                out_.pop_back();
+            out_ += ">>";
+            needBlank_ = true;
+            break;
+        case Role::Added:
+            while (!out_.empty() && out_.back() == ' ')
+                out_.pop_back();
+            out_ += ']';
+            break;
+        case Role::Word:
+            if (strongs_ && !Inside(Role::Note) && !open.lemma.empty()) {
+                const std::string codes = StrongsCodes(open.lemma, report_);
+                if (!codes.empty()) {
+                    out_ += codes;
+                    result_.usedStrongs = true;
+                }
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    void OnEmpty(const MarkupToken& tag) {
+        const std::string_view name = tag.name;
+        const bool paragraph =
+            (name == "div" && HasAttribute(tag, "type", "x-p") && !AttributeValue(tag, "sID").empty()) ||
+            (name == "lb" && HasAttribute(tag, "type", "x-p"));
+        if (paragraph) {
+            if (!bodySeen_)
+                result_.paragraphStart = true;
+            else
+                paragraphAfterText_ = true;
+        } else if (name == "div" && HasAttribute(tag, "type", "book") &&
+                   !AttributeValue(tag, "eID").empty()) {
+            ended_ = true; // what follows the end of a book is back matter
+        } else if (name == "lb" && !Inside(Role::Note)) {
+            Emit(" ");
+        } else if (name == "lb") {
+            note_ += ' ';
+        }
+    }
+
+    bool strongs_;
+    BuildReport& report_;
+    VerseConversion result_;
+    std::vector<Open> stack_;
+    std::string out_, note_, pendingNote_;
+    bool needBlank_ = false, bodySeen_ = false, paragraphAfterText_ = false;
+    bool ended_ = false, droppedAfterEnd_ = false;
+};
+
+struct VerseKey {
+    int book = 0;
+    int chapter = -1;
+    int verse = -1;
+};
+
+// "I Samuel 3:4" -> book 9, chapter 3, verse 4; book 0 when the name is not a KJV book.
+VerseKey ParseVerseKey(const std::string& key) {
+    VerseKey parsed;
+    const size_t blank = key.rfind(' ');
+    if (blank == std::string::npos) return parsed;
+    const size_t colon = key.find(':', blank);
+    if (colon == std::string::npos) return parsed;
+    char* end = nullptr;
+    const long chapter = std::strtol(key.c_str() + blank + 1, &end, 10);
+    if (end != key.c_str() + colon) return parsed;
+    const long verse = std::strtol(key.c_str() + colon + 1, &end, 10);
+    if (*end != '\0' || colon + 1 == key.size()) return parsed;
+    parsed.book = KjvBookNumberFromSourceName(key.substr(0, blank));
+    parsed.chapter = static_cast<int>(chapter);
+    parsed.verse = static_cast<int>(verse);
+    return parsed;
+}
+
+bool IsSmallPrintOnly(const std::string& text) {
+    return text.size() >= 4 && text.compare(0, 2, "<<") == 0 && text.compare(text.size() - 2, 2, ">>") == 0;
+}
+
+} // namespace
+
+VerseConversion ConvertVerseMarkup(const std::string& osis, bool strongs, BuildReport& report) {
+    return VerseBuilder(strongs, report).Convert(osis);
+}
+
+BibleConversion ConvertBibleExport(const std::vector<ImpRecord>& records,
+                                   const BibleConversionOptions& options) {
+    BibleConversion result;
+    BuildReport& report = result.report;
+    BibleModuleSource& source = result.source;
+    source.title = options.title;
+    source.abbreviation = options.abbreviation;
+    for (const KjvBook& book : KjvBooks()) {
+        source.shortTitles.push_back(book.shortTitle);
+        source.longTitles.push_back(book.longTitle);
+    }
+    const std::vector<VerseLocationRecord> table = KjvVerseTable();
+    source.verses.resize(table.size());
+    for (size_t n = 0; n < table.size(); ++n) {
+        source.verses[n].book = table[n].book;
+        source.verses[n].chapter = table[n].chapter;
+        source.verses[n].verse = table[n].verse;
+    }
+    result.paragraphMap.assign(table.size(), '\0');
+
+    // Verse number of the first verse of each book, to place records quickly.
+    std::vector<int> firstVerse(KjvBooks().size() + 2, 0);
+    for (size_t n = table.size(); n-- > 0;)
+        firstVerse[table[n].book] = static_cast<int>(n + 1);
+
+    bool paragraphPending = false;
+    std::string carriedHeading; // a chapter heading in small print, for the chapter's first verse
+    for (const ImpRecord& record : records) {
+        const VerseKey key = ParseVerseKey(record.key);
+        if (key.book == 0) {
+            if (key.chapter >= 0) report.Add("records of books outside the 66-book canon dropped");
+            continue;
+        }
+        const KjvBook& book = KjvBooks()[key.book - 1];
+        BuildReport recordReport;
+        const VerseConversion verse = ConvertVerseMarkup(record.text, options.strongs, recordReport);
+        if (key.chapter == 0 || key.verse == 0) {
+            // Book and chapter headings: keep their paragraph start and, for chapters,
+            // a small-print heading (the stanza names of Psalm 119).
+            paragraphPending = paragraphPending || verse.paragraphStart || verse.paragraphAfter;
+            if (key.chapter > 0 && IsSmallPrintOnly(verse.text)) {
+                carriedHeading = verse.text;
+                report.Merge(recordReport);
+            } else if (!verse.text.empty()) {
+                report.Add(key.chapter == 0 ? "book introductions dropped" : "chapter introductions dropped");
+            }
+            continue;
+        }
+        if (key.chapter > static_cast<int>(book.verseCounts.size()) ||
+            key.verse > book.verseCounts[key.chapter - 1]) {
+            report.Add(verse.text.empty() ? "empty verses without a KJV place skipped"
+                                          : "verses without a KJV place dropped");
+            continue;
+        }
+        report.Merge(recordReport);
+        int number = firstVerse[key.book];
+        for (int c = 1; c < key.chapter; ++c)
+            number += book.verseCounts[c - 1];
+        number += key.verse - 1;
+        BibleVerseSource& target = source.verses[number - 1];
+        std::string text = verse.text;
+        if (!carriedHeading.empty()) {
+            text = text.empty() ? carriedHeading : carriedHeading + " " + text;
+            carriedHeading.clear();
+        }
+        if (paragraphPending || verse.paragraphStart) result.paragraphMap[number - 1] = 1;
+        paragraphPending = verse.paragraphAfter;
+        if (text.empty()) continue;
+        if (target.hasText) {
+            report.Add("verses given twice, joined");
+            target.text += ' ' + text;
+        } else {
+            target.text = text;
+            target.hasText = true;
+        }
+        source.hasStrongs = source.hasStrongs || verse.usedStrongs;
+        source.hasItalics = source.hasItalics || verse.usedBrackets;
+        source.hasFootnotes = source.hasFootnotes || verse.usedFootnotes;
+    }
+    int missing = 0;
+    for (const BibleVerseSource& verse : source.verses)
+        if (!verse.hasText) ++missing;
+    report.Add("KJV verses without text in this source (left empty)", missing);
+    return result;
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "builder/BuildReport.h"
+#include "builder/ImpExport.h"
+#include "modules/BibleWriter.h"
+
+struct BibleConversionOptions {
+    std::string title;
+    std::string abbreviation;
+    // Keep the Strong's numbers of tagged words as codes after the words.
+    bool strongs = false;
+};
+
+struct BibleConversion {
+    BibleModuleSource source; // on the KJV verse numbers, 31102 records
+    std::string paragraphMap; // 31102 bytes, 1 where a verse begins a paragraph
+    BuildReport report;
+};
+
+// Turns an OSIS Bible export into stored verse markup on the KJV numbering: tagged
+// words followed by their Strong's codes, supplied words in "[...]", notes as "{...}",
+// psalm titles and subscriptions as "<<...>>". Records outside the 66 books or beyond
+// the KJV's verses, headings and back matter are left out and counted in the report.
+BibleConversion ConvertBibleExport(const std::vector<ImpRecord>& records,
+                                   const BibleConversionOptions& options);
+
+// One verse's markup in the stored form (used for each record; exposed for tests).
+// `paragraphStart` is set when the verse opens a paragraph before its first word;
+// `paragraphAfter` when a paragraph starts after its last word (so at the next verse).
+struct VerseConversion {
+    std::string text;
+    bool paragraphStart = false;
+    bool paragraphAfter = false;
+    bool usedBrackets = false;
+    bool usedFootnotes = false;
+    bool usedStrongs = false;
+};
+VerseConversion ConvertVerseMarkup(const std::string& osis, bool strongs, BuildReport& report);

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# qmtool build on small exports of each kind: the modules open and read back, the
+# reports name what was left out, and bad arguments fail with a usage message.
+set -euo pipefail
+QMTOOL="$1" DIR="$2"
+rm -rf "$DIR"
+mkdir -p "$DIR"
+
+fail=0
+expect() { # expect "COMMAND OUTPUT" "LINE"
+  if ! grep -qxF -- "$2" <<<"$1"; then
+    echo "missing line: $2"
+    echo "in output:"; echo "$1"
+    fail=1
+  fi
+}
+
+cat > "$DIR/bible.imp" <<'IMP'
+$$$[ Module Heading ]
+
+$$$Genesis 0:0
+<title type="main">Genesis</title> <div sID="p1" type="x-p"/>
+$$$Genesis 1:1
+In the <w lemma="strong:H7225">beginning</w> <w lemma="strong:H0430">God</w><note placement="foot">Heb. Elohim</note><w lemma="strong:H1254">created</w>.
+$$$Tobit 1:1
+Not a KJV book.
+IMP
+out=$("$QMTOOL" build bible - "$DIR/Bibles/TST.qmb" --title "Test Bible" --abbreviation TST --strongs \
+  --paragraph-map "$DIR/pmap.dat" < "$DIR/bible.imp")
+expect "$out" $'verses with text\t1'
+expect "$out" $'report\t1\trecords of books outside the 66-book canon dropped'
+out=$("$QMTOOL" verse "$DIR/Bibles/TST.qmb" "Gen 1:1" --strongs --footnotes)
+expect "$out" $'1\tGenesis 1:1\tIn the beginning<H7225> God<H430> {Heb. Elohim} created<H1254>.'
+out=$("$QMTOOL" verse "$DIR/Bibles/TST.qmb" "Gen 1:1")
+expect "$out" $'1\tGenesis 1:1\tIn the beginning God created.'
+[[ $(head -c 1 "$DIR/pmap.dat" | od -An -tu1 | tr -d ' ') == 1 ]] || { echo "pmap.dat does not mark Genesis 1:1"; fail=1; }
+
+cat > "$DIR/commentary.imp" <<'IMP'
+$$$Genesis 1:1
+<hi type="bold">Verses 1-2</hi> See <reference osisRef="John.1.1">Joh 1:1</reference>.
+IMP
+out=$("$QMTOOL" build commentary "$DIR/commentary.imp" "$DIR/Commentaries/TC.qmc" --title "Test" --abbreviation TC)
+expect "$out" $'entries\t1'
+out=$("$QMTOOL" info "$DIR/Commentaries/TC.qmc")
+expect "$out" $'entries\t1'
+expect "$out" $'links current\t1'
+expect "$out" $'verses with links\t1'
+
+cat > "$DIR/book.imp" <<'IMP'
+$$$beta
+<def>See <ref target="Nave:ALPHA">ALPHA</ref>, <ref osisRef="Mark.14.36">Mr 14:36</ref></def>
+$$$ALPHA
+<def>First</def>
+IMP
+"$QMTOOL" build book "$DIR/book.imp" "$DIR/Books/TB.qmk" --title "Test Book" --abbreviation TB > /dev/null
+out=$("$QMTOOL" entry "$DIR/Books/TB.qmk" 1 --plain)
+expect "$out" $'See ALPHA, Mark 14:36'
+
+if "$QMTOOL" build book "$DIR/book.imp" "$DIR/Books/X.qmk" --abbreviation X 2>"$DIR/err"; then
+  echo "a book without a title was built"; fail=1
+fi
+grep -q -- "--title is needed" "$DIR/err" || { echo "no message for the missing title"; cat "$DIR/err"; fail=1; }
+if "$QMTOOL" build bible "$DIR/missing.imp" "$DIR/X.qmb" --title X --abbreviation X 2>"$DIR/err"; then
+  echo "a Bible was built from a missing export"; fail=1
+fi
+grep -q "cannot read the export" "$DIR/err" || { echo "no message for the missing export"; cat "$DIR/err"; fail=1; }
+exit $fail

@@ -1,0 +1,270 @@
+// The module compiler's conversions, on small exports shaped like the real ones.
+#include <gtest/gtest.h>
+
+#include "builder/BibleConverter.h"
+#include "builder/EntryConverter.h"
+#include "builder/ImpExport.h"
+#include "builder/KjvVersification.h"
+#include "builder/OriginalScript.h"
+#include "builder/ResourceConverters.h"
+#include "core/Base205.h"
+#include "core/Compression.h"
+#include "modules/EntryFormat.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+std::string Hebrew(int n) {
+    return StrongsCode('\x02', n);
+}
+std::string Greek(int n) {
+    return StrongsCode('\x03', n);
+}
+
+TEST(ImpExportTest, SplitsRecordsAtKeyLines) {
+    const auto records =
+        ParseImpExport("$$$[ Module Heading ]\r\n\r\n$$$Genesis 1:1\r\nIn the\nbeginning\n$$$Genesis 1:2\n"
+                       "And\n\n\n");
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].key, "[ Module Heading ]");
+    EXPECT_EQ(records[0].text, "");
+    EXPECT_EQ(records[1].key, "Genesis 1:1");
+    EXPECT_EQ(records[1].text, "In the\nbeginning");
+    EXPECT_EQ(records[2].text, "And");
+}
+
+TEST(VerseMarkupTest, ConvertsOsisToStoredText) {
+    const struct {
+        const char* osis;
+        std::string stored;
+    } cases[] = {
+        {"In the <w lemma=\"strong:H7225\">beginning</w> <w lemma=\"strong:H0430\">God</w>.",
+         "In the beginning" + Hebrew(7225) + " God" + Hebrew(430) + "."},
+        {"<w lemma=\"strong:H5315 H2416\">alma viviente</w>", "alma viviente" + Hebrew(5315) + Hebrew(2416)},
+        {"<w lemma=\"strong:G9999\">x</w> <w lemma=\"strong:G0025\">loved</w>", "x loved" + Greek(25)},
+        {"darkness <transChange type=\"added\">was</transChange> upon", "darkness [was] upon"},
+        {"the <divineName>Lord</divineName> said", "the LORD said"},
+        // A note glued to the next word keeps a blank on both sides.
+        {"God<note placement=\"foot\"><reference type=\"annotateRef\">1:1 </reference>The word.</note>"
+         "<w lemma=\"strong:H1254\">created</w>",
+         "God {The word.} created" + Hebrew(1254)},
+        // Punctuation after a note moves in front of it, so hiding the note keeps it.
+        {"offspring<note placement=\"foot\">or, seed</note>, and", "offspring, {or, seed} and"},
+        {"light.<note placement=\"foot\">Heb. between</note>", "light. {Heb. between}"},
+        {"word<note type=\"crossReference\">Gen 1:1</note> next", "word next"},
+        {"<title canonical=\"true\" type=\"psalm\">A Psalm of David.</title> <lg sID=\"x\"/>LORD, how",
+         "<<A Psalm of David.>> LORD, how"},
+        {"Amen. <chapter eID=\"Rom.16\"/> <title>Written to the Romans.</title> <div eID=\"b\" "
+         "osisID=\"Rom\" "
+         "type=\"book\"/> <div type=\"glossary\"/>Abaddon is Hebrew for destruction.",
+         "Amen. <<Written to the Romans.>>"},
+        {"\xC2\xB6 For {God}", "For (God)"},
+        {"the <divineName>LORD\\+nd*: or, <seg><divineName>JEHOVAH</divineName></seg> said",
+         "the LORD: or, JEHOVAH said"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.osis);
+        BuildReport report;
+        EXPECT_EQ(ConvertVerseMarkup(c.osis, true, report).text, c.stored);
+    }
+    BuildReport report;
+    EXPECT_EQ(ConvertVerseMarkup("<w lemma=\"strong:H0430\">God</w>", false, report).text, "God");
+}
+
+TEST(VerseMarkupTest, FindsParagraphStartsBeforeAndAfterTheText) {
+    BuildReport report;
+    EXPECT_TRUE(
+        ConvertVerseMarkup("<div sID=\"p1\" type=\"x-p\"/> And God said", false, report).paragraphStart);
+    EXPECT_FALSE(ConvertVerseMarkup("And <div eID=\"p1\" type=\"x-p\"/>", false, report).paragraphStart);
+    const VerseConversion trailing =
+        ConvertVerseMarkup("the waters. <div sID=\"p2\" type=\"x-p\"/>", false, report);
+    EXPECT_FALSE(trailing.paragraphStart);
+    EXPECT_TRUE(trailing.paragraphAfter);
+}
+
+TEST(BibleExportTest, PlacesRecordsOnTheKjvNumbersAndReportsWhatItLeavesOut) {
+    const std::vector<ImpRecord> records = {
+        {"[ Module Heading ]", ""},
+        {"Genesis 0:0", "<title type=\"main\">Genesis</title> <div sID=\"p\" type=\"x-p\"/>"},
+        {"Genesis 1:1", "In the beginning"},
+        {"Psalms 119:0", "<title><foreign>\xD7\x90 ALEPH.</foreign></title>"},
+        {"Psalms 119:1", "Blessed"},
+        {"Tobit 1:1", "The book of the words of Tobit"},
+        {"Revelation of John 12:18", "Then I stood"},
+        {"III John 1:15", ""},
+        {"Revelation of John 22:21", "Amen."},
+    };
+    const BibleConversion result = ConvertBibleExport(records, {"Test", "TST", false});
+    ASSERT_EQ(result.source.verses.size(), 31102u);
+    EXPECT_EQ(result.source.verses[0].text, "In the beginning");
+    EXPECT_EQ(result.source.verses[KjvVerseNumber(19, 119, 1) - 1].text, "<<? ALEPH.>> Blessed");
+    EXPECT_EQ(result.source.verses[31101].text, "Amen.");
+    EXPECT_FALSE(result.source.verses[1].hasText);
+    EXPECT_EQ(result.paragraphMap.size(), 31102u);
+    EXPECT_EQ(result.paragraphMap[0], 1);
+    EXPECT_EQ(result.source.longTitles[42], "John");
+    EXPECT_EQ(result.report.Count("records of books outside the 66-book canon dropped"), 1);
+    EXPECT_EQ(result.report.Count("verses without a KJV place dropped"), 1);
+    EXPECT_EQ(result.report.Count("empty verses without a KJV place skipped"), 1);
+    EXPECT_EQ(result.report.Count("KJV verses without text in this source (left empty)"), 31102 - 3);
+}
+
+TEST(ScriptureReferenceTest, ReadsOsisAndAbbreviatedForms) {
+    const int mark1436 = KjvVerseNumber(41, 14, 36);
+    const struct {
+        const char* reference;
+        VerseSpans spans;
+    } cases[] = {
+        {"Mark.14.36", {{mark1436, mark1436}}},
+        {"Exod.6.16-Exod.6.20", {{KjvVerseNumber(2, 6, 16), KjvVerseNumber(2, 6, 20)}}},
+        {"Judg.5", {{KjvVerseNumber(7, 5, 1), KjvVerseNumber(7, 5, 31)}}},
+        {"Obad", {{KjvVerseNumber(31, 1, 1), KjvVerseNumber(31, 1, 21)}}},
+        {"mt 19:4-6", {{KjvVerseNumber(40, 19, 4), KjvVerseNumber(40, 19, 6)}}},
+        {"ge 1:5 ge 1:14", {{5, 5}, {14, 14}}},
+        {"ge 29:1-ge 31:55", {{KjvVerseNumber(1, 29, 1), KjvVerseNumber(1, 31, 55)}}},
+        {"ge 1", {{1, 31}}},
+        {"jud 6:24", {{KjvVerseNumber(7, 6, 24), KjvVerseNumber(7, 6, 24)}}},
+        {"php 2:15", {{KjvVerseNumber(50, 2, 15), KjvVerseNumber(50, 2, 15)}}},
+        {"1jo 5:20", {{KjvVerseNumber(62, 5, 20), KjvVerseNumber(62, 5, 20)}}},
+        {"1John.5.20", {{KjvVerseNumber(62, 5, 20), KjvVerseNumber(62, 5, 20)}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reference);
+        VerseSpans spans;
+        int context = 0;
+        ASSERT_TRUE(ParseScriptureReference(c.reference, spans, context));
+        EXPECT_EQ(spans, c.spans);
+    }
+    for (const char* bad : {"Xyz 1:1", "Gen.51.1", "ge 1:32", "Mt 19.51", ""}) {
+        SCOPED_TRACE(bad);
+        VerseSpans spans;
+        int context = 0;
+        EXPECT_FALSE(ParseScriptureReference(bad, spans, context));
+        EXPECT_TRUE(spans.empty());
+    }
+    VerseSpans spans;
+    int context = 45; // Romans, from the reference before
+    ASSERT_TRUE(ParseScriptureReference("4:24", spans, context));
+    EXPECT_EQ(spans[0].first, KjvVerseNumber(45, 4, 24));
+}
+
+TEST(EntryMarkupTest, ConvertsReferencesLayoutAndScripts) {
+    const int josh214 = KjvVerseNumber(6, 21, 4), josh2110 = KjvVerseNumber(6, 21, 10);
+    const std::string joined = "\x05" + EncodeNumber(josh214) + "," + EncodeNumber(josh2110) + "\x08";
+    const struct {
+        const char* markup;
+        std::string entry;
+    } cases[] = {
+        {"<def> <lb/>\xE2\x86\x92 Lineage of <ref osisRef=\"Josh.21.4\">Jos 21:4</ref>,<ref "
+         "osisRef=\"Josh.21.10\">10</ref></def>",
+         "\xBB Lineage of " + joined},
+        {"<reference osisRef=\"ge 1\">Read first chapter of Genesis</reference>",
+         "Read first chapter of Genesis (\x05"
+         "1+" +
+             EncodeNumber(30) + "\x08)"},
+        {"Plural of <ref target=\"StrongsHebrew:433\">H433</ref>; <hi rend=\"italic\">gods</hi>",
+         "Plural of \x03"
+         "433\x08; <i>gods</i>"},
+        {"see <ref target=\"StrongsHebrew:25\">G25</ref>", "see \x04"
+                                                           "25\x08"},
+        {"<hi type=\"bold\">Verses 1-2</hi> A &amp; B &lt;c&gt;", "<b>Verses 1-2</b> A &amp; B &lt;c&gt;"},
+        {"the word \xE2\x80\x9C\xCE\xBC\xCE\xBF\xCE\xBD\xCE\xBF\xCE\xB3\xCE\xB5\xCE\xBD\xCE\xB7\xE2\x80\x9D "
+         "here",
+         "the word \x93\x02monogenh\x08\x94 here"},
+        {"<ref osisRef=\"Gen.99.1\">Ge 99:1</ref> stays", "Ge 99:1 stays"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.markup);
+        BuildReport report;
+        EXPECT_EQ(ConvertEntryMarkup(c.markup, report), c.entry);
+    }
+}
+
+TEST(OriginalScriptTest, WritesDisplayEncodingsWithoutPointsOrAccents) {
+    EXPECT_EQ(HebrewToCp1255("\xD7\x90\xD6\xB1\xD7\x9C\xD6\xB9\xD7\x94\xD6\xB4\xD7\x99\xD7\x9D"),
+              "\xE0\xEC\xE4\xE9\xED");
+    EXPECT_EQ(GreekToSymbol("\xE1\xBC\x80\xCE\xB3\xCE\xAC\xCF\x80\xCE\xB7"), "agaph"); // agape with accents
+    EXPECT_EQ(GreekToSymbol("\xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82"), "logoV");     // final sigma
+    EXPECT_EQ(GreekToSymbol("\xCE\xA7\xCF\x81\xCE\xB9\xCF\x83\xCF\x84\xCF\x8C\xCF\x82"), "CristoV");
+    int replaced = 0;
+    EXPECT_EQ(GreekToSymbol("a\xD7\x90", &replaced), "a?");
+    EXPECT_EQ(replaced, 1);
+}
+
+TEST(EntrySizeTest, CutsAnEntryTooLargeForTheFormatWithANote) {
+    std::string markup;
+    uint32_t seed = 7;
+    while (markup.size() < 200000) {
+        seed = seed * 1103515245u + 12345u;
+        markup += static_cast<char>('a' + (seed >> 16) % 26);
+        if ((seed >> 8) % 7 == 0) markup += ' ';
+        if ((seed >> 9) % 97 == 0)
+            markup += "\x05"
+                      "1+2\x08";
+    }
+    BuildReport report;
+    const std::string fitted = FitEntry(markup, report);
+    EXPECT_LE(compression::Deflate(fitted).size(), kMaxCompressedEntrySize);
+    EXPECT_NE(fitted.find("too long for one entry"), std::string::npos);
+    EXPECT_EQ(fitted.compare(0, 1000, markup, 0, 1000), 0);
+    EXPECT_EQ(std::count(fitted.begin(), fitted.end(), '\x05'),
+              std::count(fitted.begin(), fitted.end(), '\x08'));
+    EXPECT_EQ(report.Count("entries too large for the format cut with a note"), 1);
+    const std::string small = "<b>short</b>";
+    EXPECT_EQ(FitEntry(small, report), small);
+}
+
+TEST(ResourceExportTest, BooksAreSortedJoinedAndLinked) {
+    const std::vector<ImpRecord> records = {
+        {"beta", "see <ref target=\"Nave:ALPHA\">ALPHA</ref> and <ref target=\"Nave:GAMMA\">GAMMA</ref>"},
+        {"ALPHA", "first"},
+        {"Alpha", "second"},
+    };
+    const BookConversion book = ConvertBookExport(records);
+    ASSERT_EQ(book.titles, (std::vector<std::string>{"ALPHA", "beta"}));
+    EXPECT_EQ(book.entries[0], "first<hr>second");
+    EXPECT_EQ(book.entries[1], "see \x06"
+                               "0\x08 and GAMMA");
+    EXPECT_EQ(book.report.Count("links to entries that do not exist kept as text"), 1);
+}
+
+TEST(ResourceExportTest, CommentaryIntroductionsGoToTheFirstVerse) {
+    const std::vector<ImpRecord> records = {
+        {"Genesis 0:0", "<title>Genesis</title>"},
+        {"Genesis 1:0", ""},
+        {"Genesis 1:1", "<hi type=\"bold\">Verses 1-2</hi> The first verse"},
+        {"Genesis 1:3", "Light <reference osisRef=\"John.1.5\">Joh 1:5</reference>"},
+        {"Tobit 1:1", "not here"},
+    };
+    const CommentaryConversion commentary = ConvertCommentaryExport(records);
+    ASSERT_EQ(commentary.entries.size(), 31102u);
+    EXPECT_EQ(commentary.entries[0], "<b>Genesis</b><br><p><b>Verses 1-2</b> The first verse");
+    EXPECT_EQ(commentary.entries[1], "");
+    EXPECT_EQ(commentary.entries[2], "Light \x05" + EncodeNumber(KjvVerseNumber(43, 1, 5)) + "\x08");
+    EXPECT_EQ(commentary.report.Count("records outside the 66 books dropped"), 1);
+}
+
+TEST(ResourceExportTest, StrongsRecordsGiveWordTransliterationAndPronunciation) {
+    const std::vector<ImpRecord> records = {
+        {"00002", "<entryFree n=\"2\"> <orth>\xD7\x90\xD7\x91</orth><lb/> <orth rend=\"bold\" "
+                  "type=\"trans\">'ab</orth> "
+                  "<pron rend=\"italic\">ab</pron><lb/> <def>(Chaldee); corresponding to "
+                  "<ref target=\"StrongsHebrew:1\">H1</ref>: - father.</def> </entryFree>"},
+        {"00002", "<entryFree n=\"2\"><orth>\xD7\x91</orth></entryFree>"},
+    };
+    const LexiconConversion lexicon = ConvertStrongsExport(records, true);
+    ASSERT_EQ(lexicon.words.size(), 8674u);
+    ASSERT_EQ(lexicon.titles.size(), 8674u);
+    EXPECT_EQ(lexicon.titles[0], "H0001");
+    EXPECT_EQ(lexicon.titles[8673], "H8674");
+    EXPECT_EQ(lexicon.words[1].word, "\xE0\xE1");
+    EXPECT_EQ(lexicon.words[1].transliteration, "'ab");
+    EXPECT_EQ(lexicon.words[1].secondForm, "ab");
+    EXPECT_EQ(lexicon.entries[1], "<p>\x01\xE0\xE1\x08 <i>'ab</i> (ab)<p>(Chaldee); corresponding to \x03"
+                                  "1\x08: - father.");
+    EXPECT_EQ(lexicon.entries[0], "");
+    EXPECT_EQ(lexicon.report.Count("entries given twice, the later one dropped"), 1);
+    EXPECT_EQ(lexicon.report.Count("numbers without an entry in the source (left empty)"), 8673);
+}
+
+} // namespace
