@@ -82,8 +82,22 @@ std::string StrongsKey(char marker, int number) {
     return key;
 }
 
+// Whether `word` occurs in `text` as a whole word, the way the word index counts words.
+bool ContainsWholeWord(const std::string& text, const std::string& word) {
+    if (word.empty()) return false;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        const size_t end = at + word.size();
+        if ((at == 0 || !cp1252::IsWordLetter(text[at - 1])) &&
+            (end >= text.size() || !cp1252::IsWordLetter(text[end])))
+            return true;
+    }
+    return false;
+}
+
 // Whether `word` still occurs in a verse once its footnotes are taken out. Verses
-// without a footnote are not examined.
+// without a footnote are not examined. The word must stand on its own: a word found by
+// the index only inside a note ("love" in the note of a verse that says "loved") must not
+// keep the verse when notes are excluded.
 bool OccursOutsideFootnotes(std::string text, const std::string& word, bool caseSensitive) {
     if (text.find('{') == std::string::npos) return true;
     size_t a = 0;
@@ -91,9 +105,9 @@ bool OccursOutsideFootnotes(std::string text, const std::string& word, bool case
         const size_t b = text.find('}', a + 1);
         text.erase(a, b == std::string::npos ? 1 : b - a + 1);
     }
-    if (caseSensitive) return Contains(text, word);
+    if (caseSensitive) return ContainsWholeWord(text, word);
     // Both sides lower-cased: a candidate from the word list may be stored capitalised.
-    return Contains(cp1252::AsciiLower(text), cp1252::AsciiLower(word));
+    return ContainsWholeWord(cp1252::AsciiLower(text), cp1252::AsciiLower(word));
 }
 
 // Whether the phrase's first occurrence in the verse stands between word boundaries.

@@ -41,6 +41,7 @@ TEST_F(LibrarySearch, KjvCounts) {
     // Strong's numbers; H430 includes the Psalm titles.
     EXPECT_EQ(Count("G26", kMatchAllWords, true), 106u);
     EXPECT_EQ(Count("H430", kMatchAllWords, true), 2249u);
-    // The dialog's defaults: footnotes included.
-    EXPECT_EQ(Count("in the beginning", kMatchExactPhrase, true), 17u);
+    // Footnotes excluded: 2 Samuel 20:18 has the phrase only in its margin note.
+    EXPECT_EQ(Count("in the beginning", kMatchExactPhrase, false), 17u);
+    EXPECT_EQ(Count("in the beginning", kMatchExactPhrase, true), 18u);
 }

@@ -22,7 +22,7 @@ BibleModuleSource SearchSource(bool strongs) {
     set(6, "A bright light.");
     set(100, "The LORD is good; love the Lord.");
     set(101, "Beloved, love not the world {love is here}.");
-    set(102, "They wear mittens {Heb. love}.");
+    set(102, "They wear lovers' mittens {Heb. love}.");
     set(103, "The Lord God said: gloves and lovely things.");
     set(23145, "Love and joy.");
     set(23146, "Love, joy, peace.");
@@ -183,7 +183,7 @@ TEST_F(SearchBibleTest, WildcardsAndSubstrings) {
             {"love",
              true,
              {100, 101, 102, 103, 23145, 23146, 26137, 31102},
-             {"Beloved", "gloves", "love", "loved", "lovely"}},
+             {"Beloved", "gloves", "love", "loved", "lovely", "lovers"}},
             {"love", false, {100, 101, 102, 23145, 23146, 31102}, {"love"}},
             // A lone star and two stars are no word of the list.
             {"*", false, {}, {}},
@@ -219,7 +219,8 @@ TEST_F(SearchBibleTest, StrongsNumbers) {
 }
 
 TEST_F(SearchBibleTest, FootnoteExclusion) {
-    // Verse 102 has "love" only in its footnote; verse 101 also outside it.
+    // Verse 102 has the word "love" only in its footnote (outside it only inside "lovers");
+    // verse 101 also outside it.
     Search s{"love"};
     s.includeFootnotes = false;
     EXPECT_EQ(Run(s).verses, (TVerseList{100, 101, 23145, 23146, 31102}));
