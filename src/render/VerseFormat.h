@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "core/VerseTypes.h"
+
+class TQMBibleModule;
+class TQMStrongsDataModule;
+class TQMProperties;
+
+// The user's copy/export format: one of ten styles (0..9, shown as A..J) and three switches.
+struct TVerseExportFormat {
+    std::int32_t Style = 0;
+    bool IncludeBrackets = false;   // keep the [ ] of supplied words in plain text
+    bool IncludeFootnotes = false;  // keep the {notes} of the verse text
+    bool IncludeVersionTag = false; // add the Bible's abbreviation to references
+
+    bool operator==(const TVerseExportFormat&) const = default;
+};
+
+// The global format as the settings object holds it.
+TVerseExportFormat ExportFormatFromProperties(const TQMProperties& properties);
+
+// The verses first..last of `bible` as copy/export text (HTML when `html`). Strong's numbers
+// of a Strong's-links Bible become the lexicon word (HTML) or its transliteration (plain
+// text) from `strongsData`; without it they become empty. HTML colours and the italics mode
+// come from the settings object's "BibleView" record.
+std::string FormatVerseRange(int first, int last, const TQMBibleModule& bible, bool html,
+                             const TVerseExportFormat& format,
+                             const TQMStrongsDataModule* strongsData = nullptr);
+
+// Each range formatted, followed by CR LF CR LF; trailing white space removed.
+std::string FormatVerseRangeList(const TVerseRangeList& ranges, const TQMBibleModule& bible,
+                                 const TVerseExportFormat& format, bool html,
+                                 const TQMStrongsDataModule* strongsData = nullptr);
+
+// A short reference text of a verse list, runs joined: "John 3:16-18,20; 4:1; Romans 1:1".
+std::string CompactReferenceText(const TVerseList& verses, const TQMBibleModule& bible);
+
+// Ranges in the markup's verse-list form: Base205 numbers, "s" or "s+d", comma-separated.
+std::string EncodeVerseRanges(const TVerseRangeList& ranges);
+
+// Removes blanks, tabs, CR and LF (and other control characters) from the end.
+void TrimTrailingWhiteSpace(std::string& text);

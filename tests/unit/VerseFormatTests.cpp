@@ -1,0 +1,139 @@
+// Copy/export formatting of verses, compact reference lists and the markup's verse lists.
+#include <gtest/gtest.h>
+
+#include "RenderFixture.h"
+#include "core/Base205.h"
+#include "render/VerseFormat.h"
+#include "settings/QMProperties.h"
+
+namespace {
+
+const TQMBibleModule& Kjv() {
+    return *SharedRenderLibrary().kjv;
+}
+int Verse(int book, int chapter, int verse) {
+    return Kjv().GetVerseNumber(book, chapter, verse);
+}
+TVerseExportFormat Format(int style, bool brackets = false, bool footnotes = false, bool tag = false) {
+    return {style, brackets, footnotes, tag};
+}
+
+TEST(FormatVerseRange, EveryStyleOfTwoVersesInPlainText) {
+    const int first = Verse(43, 3, 16), last = Verse(43, 3, 17);
+    const struct {
+        int style;
+        bool tag;
+        std::string expected;
+    } cases[] = {
+        {0, false, "Joh 3:16-17  Joh 3:16 Joh 3:17"},
+        {1, false, "John 3:16-17  Joh 3:16 Joh 3:17"},
+        {2, false, "Joh 3:16 Joh 3:17 (Joh 3:16-17)"},
+        {3, false, "Joh 3:16 Joh 3:17 (John 3:16-17)"},
+        {4, false, "Joh 3:16 Joh 3:16\r\n\r\n17 Joh 3:17"},
+        {5, false, "John 3:16 Joh 3:16\r\n\r\n17 Joh 3:17"},
+        {6, false, "Joh 3:16 Joh 3:16\r\nJoh 3:17 Joh 3:17"},
+        {7, false, "John 3:16 Joh 3:16\r\nJohn 3:17 Joh 3:17"},
+        {8, false, "Joh 3:16-17   16 Joh 3:16  17 Joh 3:17"},
+        {9, false, "John 3:16-17   16 Joh 3:16  17 Joh 3:17"},
+        {0, true, "Joh 3:16-17 (KJV)  Joh 3:16 Joh 3:17"},
+        {3, true, "Joh 3:16 Joh 3:17 (John 3:16-17 KJV)"},
+        {4, true, "Joh 3:16 (KJV) Joh 3:16\r\n\r\n17 Joh 3:17"},
+        {7, true, "John 3:16 (KJV) Joh 3:16\r\nJohn 3:17 (KJV) Joh 3:17"},
+        {42, false, "Joh 3:16-17  Joh 3:16 Joh 3:17"}, // a damaged setting formats as A
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatVerseRange(first, last, Kjv(), false, Format(c.style, false, false, c.tag)),
+                  c.expected)
+            << "style " << c.style << " tag " << c.tag;
+}
+
+TEST(FormatVerseRange, RangeReferencesAcrossChaptersAndBooks) {
+    EXPECT_EQ(FormatVerseRange(Verse(1, 50, 26), Verse(2, 1, 1), Kjv(), false, Format(2)),
+              "Gen 50:26 Exod 1:1 (Gen 50:26 - Exod 1:1)");
+    EXPECT_EQ(FormatVerseRange(Verse(43, 3, 36), Verse(43, 4, 1), Kjv(), false, Format(1)),
+              "John 3:36-4:1  Joh 3:36 Joh 4:1");
+    // Style E compares only chapter numbers: Jonah 1:1 follows Obadiah 1:21 in "chapter 1".
+    EXPECT_EQ(FormatVerseRange(Verse(31, 1, 21), Verse(32, 1, 2), Kjv(), false, Format(4)),
+              "Obad 1:21 Obad 1:21\r\n\r\n1 Jonah 1:1\r\n\r\n2 Jonah 1:2");
+    EXPECT_EQ(
+        FormatVerseRange(Verse(43, 3, 16), Verse(43, 3, 17), Kjv(), true, Format(2, false, false, true)),
+        "Joh 3:16 Joh 3:17 <b>(Joh 3:16-17 KJV)</b>");
+    EXPECT_EQ(FormatVerseRange(Verse(43, 3, 16), Verse(43, 3, 16), Kjv(), true, Format(6)),
+              "<br><b>Joh 3:16</b> Joh 3:16");
+    EXPECT_EQ(FormatVerseRange(Verse(43, 3, 16), Verse(43, 3, 16), Kjv(), true, Format(0)),
+              "<b>Joh 3:16  </b>Joh 3:16");
+}
+
+TEST(FormatVerseRange, BracketsFootnotesAndStrongsNumbers) {
+    const RenderLibrary& library = SharedRenderLibrary();
+    // Plain text: brackets only on request, footnotes only on request.
+    EXPECT_EQ(FormatVerseRange(3, 3, Kjv(), false, Format(6)),
+              "Gen 1:3 And God said, Let there be light: and there was light.");
+    EXPECT_EQ(FormatVerseRange(3, 3, Kjv(), false, Format(6, true)),
+              "Gen 1:3 And God said, Let there be light: and there [was] light.");
+    EXPECT_EQ(FormatVerseRange(2, 2, Kjv(), false, Format(6)),
+              "Gen 1:2 And the earth was without form, and void; <<small>>");
+    EXPECT_EQ(FormatVerseRange(2, 2, Kjv(), false, Format(6, false, true)),
+              "Gen 1:2 And the earth was {Or, became} without form, and void; <<small>>");
+
+    // HTML follows the Bible view's italics mode and colours, not IncludeBrackets.
+    TQMProperties& properties = Properties();
+    const TPropertiesBibleView saved = properties.BibleView;
+    properties.BibleView.ItalicsMode = 0;
+    EXPECT_EQ(FormatVerseRange(3, 3, Kjv(), true, Format(6, true)),
+              "<br><b>Gen 1:3</b> And God said, Let there be light: and there <i>was</i> light.");
+    properties.BibleView.ItalicsMode = 2;
+    EXPECT_EQ(FormatVerseRange(3, 3, Kjv(), true, Format(6, true)),
+              "<br><b>Gen 1:3</b> And God said, Let there be light: and there was light.");
+    EXPECT_EQ(FormatVerseRange(2, 2, Kjv(), true, Format(6, false, true)),
+              "<br><b>Gen 1:2</b> And the earth was <font color=800080>{Or, became}</font> without form, and "
+              "void; <font size=-1>small</font>");
+    properties.BibleView = saved;
+
+    // Only the Strong's-links instance carries the numbers.
+    EXPECT_EQ(FormatVerseRange(1, 1, Kjv(), false, Format(6), library.strongsData.get()),
+              "Gen 1:1 In the beginning God created the heaven.");
+    EXPECT_EQ(FormatVerseRange(1, 1, *library.strongsTwin, false, Format(6), library.strongsData.get()),
+              "Gen 1:1 In the beginning God <ht430> created the heaven.");
+    EXPECT_EQ(
+        FormatVerseRange(1, 1, *library.strongsTwin, true, Format(6), library.strongsData.get()),
+        "<br><b>Gen 1:1</b> In the beginning God <font face=\"Basic Hebrew\" color=\"008000\">hw430</font> "
+        "created the heaven.");
+}
+
+TEST(FormatVerseRange, ListJoinsRangesWithAnEmptyLine) {
+    const TVerseRangeList ranges = {{Verse(43, 3, 16), Verse(43, 3, 16)}, {Verse(45, 1, 1), Verse(45, 1, 2)}};
+    EXPECT_EQ(FormatVerseRangeList(ranges, Kjv(), Format(0), false),
+              "Joh 3:16  Joh 3:16\r\n\r\nRom 1:1-2  Rom 1:1 Rom 1:2");
+    EXPECT_EQ(FormatVerseRangeList({}, Kjv(), Format(0), false), "");
+}
+
+TEST(CompactReferenceText, JoinsRunsChaptersAndBooks) {
+    const struct {
+        TVerseList verses;
+        std::string expected;
+    } cases[] = {
+        {{}, ""},
+        {{uint16_t(Verse(43, 3, 16)), uint16_t(Verse(43, 3, 17)), uint16_t(Verse(43, 3, 18)),
+          uint16_t(Verse(43, 3, 20)), uint16_t(Verse(43, 4, 1)), uint16_t(Verse(45, 1, 1))},
+         "John 3:16-18,20; 4:1; Romans 1:1"},
+        // A repeated verse does not break a run; a run is closed at a book change and at the end.
+        {{uint16_t(Verse(43, 3, 16)), uint16_t(Verse(43, 3, 16)), uint16_t(Verse(43, 3, 17))},
+         "John 3:16-17"},
+        {{uint16_t(Verse(1, 50, 25)), uint16_t(Verse(1, 50, 26)), uint16_t(Verse(2, 1, 1))},
+         "Genesis 50:25-26; Exodus 1:1"},
+        {{uint16_t(Verse(43, 3, 17)), uint16_t(Verse(43, 3, 16))}, "John 3:17,16"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CompactReferenceText(c.verses, Kjv()), c.expected);
+}
+
+TEST(EncodeVerseRanges, SingleVersesRangesAndInvalidRanges) {
+    const auto enc = [](int n) { return EncodeNumber(uint32_t(n)); };
+    EXPECT_EQ(EncodeVerseRanges({}), "");
+    EXPECT_EQ(EncodeVerseRanges({{0, 5}, {1, 31103}}), "");
+    EXPECT_EQ(EncodeVerseRanges({{26137, 26137}, {1, 3}, {0, 2}, {31102, 31102}}),
+              enc(26137) + "," + enc(1) + "+" + enc(2) + "," + enc(31102));
+}
+
+} // namespace
