@@ -31,6 +31,7 @@
 #include "app/SplashScreen.h"
 #include "core/Cp1252.h"
 #include "modules/TQMBible.h"
+#include "panes/BibleView.h"
 #include "settings/QMProperties.h"
 
 namespace {
@@ -148,7 +149,8 @@ void TMain::CreatePanels() {
         panel->setMinimumHeight(kPanelMinimum);
         auto* layout = new QVBoxLayout(panel);
         layout->setContentsMargins(0, 0, 0, 0);
-        auto* pane = new TPaneFrame(tr(spec.title), spec.viewerName, panel);
+        TPaneFrame* pane = spec.pane == TPane::Bible ? CreateBiblePane(panel)
+                                                     : new TPaneFrame(tr(spec.title), spec.viewerName, panel);
         pane->Redisplay(FontSize(spec.pane));
         layout->addWidget(pane);
         spec.column->addWidget(panel);
@@ -170,6 +172,18 @@ void TMain::CreatePanels() {
     connect(panelLeft_, &QSplitter::splitterMoved, this, [this] { StoreSplitterRatios(); });
     connect(panelRight_, &QSplitter::splitterMoved, this, [this] { StoreSplitterRatios(); });
     panelEverything_->installEventFilter(this);
+}
+
+TPaneFrame* TMain::CreateBiblePane(QWidget* panel) {
+    biblePane_ = new TFrameBibleView(panel);
+    connect(biblePane_, &TFrameBibleView::ShowPaneRequested, this, [this] { ShowBiblePane(); });
+    connect(biblePane_, &TFrameBibleView::MaximizeRequested, this,
+            [this] { ToggleMaximizedPane(TPane::Bible); });
+    connect(biblePane_, &TFrameBibleView::QuickJumpTextChanged, this, [this](const QString& text) {
+        if (editQuickJump_) editQuickJump_->setText(text);
+    });
+    SetBibleNavigator(biblePane_);
+    return biblePane_;
 }
 
 bool TMain::eventFilter(QObject* watched, QEvent* event) {

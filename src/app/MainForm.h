@@ -16,6 +16,7 @@ class QToolBar;
 class TAboutDlg;
 class TFormQuickStart;
 class TFormSplashScreen;
+class TFrameBibleView;
 class THelpWindow;
 class TQMBibleModule;
 
@@ -62,6 +63,7 @@ public:
     void FirstIdle(TFormSplashScreen* splash);
 
     TPaneFrame* Pane(TPane pane) const { return panes_[int(pane)]; }
+    TFrameBibleView* BiblePane() const { return biblePane_; }
     QWidget* Panel(TPane pane) const { return panels_[int(pane)]; }
 
     void ShowVerseListPane();
@@ -122,6 +124,7 @@ protected:
 
 private:
     void CreatePanels();
+    TPaneFrame* CreateBiblePane(QWidget* panel);
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
@@ -154,6 +157,7 @@ private:
     QSplitter* panelRight_ = nullptr; // its handle is the splitter between Bible and commentary
     std::array<QWidget*, kPaneCount> panels_{};
     std::array<TPaneFrame*, kPaneCount> panes_{};
+    TFrameBibleView* biblePane_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QWidget* panelVerseJump_ = nullptr;
     QLabel* labelQuickJump_ = nullptr;

@@ -26,6 +26,13 @@ TPaneFrame::TPaneFrame(const QString& title, const QString& viewerName, QWidget*
     layout->addWidget(viewer_, 1);
 }
 
+TPaneFrame::TPaneFrame(QTextBrowser* viewer, QWidget* parent) : QWidget(parent), viewer_(viewer) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    viewer_->setParent(this);
+}
+
 void TPaneFrame::SelectModule(int index) {
     currentModule_ = index;
 }

@@ -27,6 +27,11 @@ public:
     virtual void Redisplay(int fontSize);
     int RedisplayCount() const { return redisplayCount_; }
 
+protected:
+    // For a pane that builds its own controls around its own viewer: no title strip; the
+    // pane lays out its widgets in the frame's vertical layout.
+    TPaneFrame(QTextBrowser* viewer, QWidget* parent);
+
 private:
     QLabel* titleStrip_ = nullptr;
     QTextBrowser* viewer_ = nullptr;

@@ -22,6 +22,7 @@
 #include "app/SplashScreen.h"
 #include "modules/BibleWriter.h"
 #include "modules/TQMBible.h"
+#include "panes/BibleView.h"
 #include "settings/QMProperties.h"
 #include "support/TestSupport.h"
 
@@ -395,7 +396,13 @@ private slots:
 
     void nextAndPreviousBibleWrapAround() {
         Start();
+        TempDir dir;
+        WriteBibleFixture(dir.File("KJV.qmb"), KjvShapedSource("KJV"));
+        WriteBibleFixture(dir.File("WEB.qmb"), KjvShapedSource("WEB"));
+        TQMBibleModule kjv(dir.File("KJV.qmb")), web(dir.File("WEB.qmb"));
+        window->BiblePane()->SetBibles({&kjv, &web});
         TPaneFrame* bible = window->Pane(TPane::Bible);
+        QCOMPARE(bible, window->BiblePane());
         bible->SelectModule(1);
         Trigger("ActionNextBible");
         QCOMPARE(bible->CurrentModuleIndex(), 0);

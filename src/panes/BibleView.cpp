@@ -1,0 +1,805 @@
+#include "panes/BibleView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDate>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QTextDocumentFragment>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/Cp1252.h"
+#include "modules/ModuleLibrary.h"
+#include "render/PageDecoding.h"
+#include "settings/QMProperties.h"
+
+namespace {
+
+QString Text(const std::string& windows1252) {
+    return FromPageText(windows1252);
+}
+
+constexpr int kProverbsBook = 20;
+
+} // namespace
+
+TFrameBibleView::TFrameBibleView(QWidget* parent) : TPaneFrame(new TFrameTextView, parent) {
+    setObjectName("FrameBibleView");
+    textView_ = static_cast<TFrameTextView*>(Viewer());
+    textView_->setObjectName("HTMLViewBible");
+    textView_->SetOwner(this);
+
+    tabs_ = new QTabBar(this);
+    tabs_->setObjectName("RzTabControl1");
+    tabs_->setExpanding(false);
+    tabs_->setDrawBase(false);
+    tabs_->setUsesScrollButtons(true);
+    tabs_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int index) { TabChanged(index); });
+    connect(tabs_, &QTabBar::customContextMenuRequested, this,
+            [this](const QPoint& pos) { TabContextMenu(pos); });
+
+    CreateActions();
+    CreateToolBar();
+    popupRightClick_ = new QMenu(this);
+    popupRightClick_->setObjectName("PopupRightClick");
+
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    layout->addWidget(tabs_);
+    layout->addWidget(toolBar_);
+    layout->addWidget(textView_, 1);
+    PrepareTextView();
+    UpdateActions();
+}
+
+// --- Actions and tool bar ---------------------------------------------------------------
+
+void TFrameBibleView::CreateActions() {
+    struct Spec {
+        const char* name;
+        const char* caption;
+        const char* shortcut;
+        bool checkable;
+        std::function<void()> run;
+    };
+    const Spec specs[] = {
+        {"ActionBack", "Back", "", false, [this] { GoBack(0); }},
+        {"ActionForward", "Forward", "", false, [this] { GoForward(0); }},
+        {"ActionToggleFootnotes", "Show Footnotes", "", true,
+         [this] { ToggleSwitch(&TPropertiesBibleView::ShowFootnotes); }},
+        {"ActionToggleCommentaryLinks", "Show Commentary Links", "", true,
+         [this] { ToggleSwitch(&TPropertiesBibleView::LinkCommentaries); }},
+        {"ActionToggleDictionaryLinks", "Show Book Reference Links", "", true,
+         [this] { ToggleSwitch(&TPropertiesBibleView::LinkDictionaries); }},
+        {"ActionToggleEditLinks", "Show Edit Commentary Links", "", true,
+         [this] { ToggleSwitch(&TPropertiesBibleView::ShowEditLinks); }},
+        {"ActionToggleParaMode", "Paragraph Reading Mode", "", true, [this] { ToggleParaMode(); }},
+        {"ActionToggleColumnMode", "Column Mode", "", true, [this] { ToggleColumnMode(); }},
+        // Ctrl+C, Ctrl+Shift+C and F8 belong to the main window's actions, which act on this pane
+        // when it has the focus; the same keys here would make them ambiguous.
+        {"ActionCopySelection", "Copy Selected Text", "", false, [this] { CopySelection(); }},
+        {"ActionAppendSelection", "Appened Selected Text", "", false, [this] { AppendSelection(); }},
+        // Copying whole verses needs the verse formatter, and searching the search dialog.
+        {"ActionCopyAllVerses", "Copy All Verses", "", false, nullptr},
+        {"ActionSearchSelected", "Search Bible for Selected Text", "", false, nullptr},
+        {"ActionMax", "Maximize Bible View", "", true, [this] { emit MaximizeRequested(); }},
+        {"ActionNextChapter", "Next Chapter", "Ctrl+PgDown", false, [this] { NextChapter(); }},
+        {"ActionPrevChapter", "Previous Chapter", "Ctrl+PgUp", false, [this] { PreviousChapter(); }},
+        {"ActionNextBook", "Next Book", "Ctrl+End", false, [this] { NextBook(); }},
+        {"ActionPrevBook", "Previous Book", "Ctrl+Home", false, [this] { PreviousBook(); }},
+        {"ActionNextVerse", "Scroll Down One Verse", "Ctrl+Down", false, [this] { ScrollDownOneVerse(); }},
+        {"ActionPrevVerse", "Scroll Up One Verse", "Ctrl+Up", false, [this] { ScrollUpOneVerse(); }},
+        {"ActionProverb", "Today's Proverb", "", false, [this] { TodaysProverb(); }},
+    };
+    for (const Spec& spec : specs) {
+        auto* action = new QAction(tr(spec.caption), this);
+        action->setObjectName(spec.name);
+        action->setCheckable(spec.checkable);
+        if (*spec.shortcut) {
+            action->setShortcut(QKeySequence(spec.shortcut));
+            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        }
+        if (spec.run)
+            connect(action, &QAction::triggered, this, spec.run);
+        else
+            action->setEnabled(false);
+        addAction(action);
+        actions_.insert(spec.name, action);
+    }
+    Action("ActionBack")->setToolTip(tr("Back"));
+    Action("ActionForward")->setToolTip(tr("Forward"));
+    for (int slot = 0; slot < int(TQMProperties::kBookmarkCount); ++slot) {
+        auto* action = new QAction(this);
+        action->setObjectName(QString("ActionSetBookmark%1").arg(slot));
+        connect(action, &QAction::triggered, this, [this, slot] { SetBookmark(slot); });
+        actions_.insert(action->objectName(), action);
+    }
+}
+
+QAction* TFrameBibleView::Action(const QString& name) const {
+    return actions_.value(name, nullptr);
+}
+
+void TFrameBibleView::CreateToolBar() {
+    toolBar_ = new QToolBar(this);
+    toolBar_->setObjectName("ToolBar4");
+    toolBar_->setIconSize(QSize(16, 16));
+    toolBar_->setAutoFillBackground(true);
+    toolBar_->setBackgroundRole(QPalette::Button);
+
+    const auto historyButton = [this](const char* name, const char* icon, bool back) {
+        auto* button = new QToolButton(toolBar_);
+        button->setDefaultAction(Action(name));
+        button->setIcon(QIcon::fromTheme(icon));
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+        auto* menu = new QMenu(button);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu, back] { FillHistoryMenu(menu, back); });
+        button->setMenu(menu);
+        toolBar_->addWidget(button);
+        return button;
+    };
+    buttonBack_ = historyButton("ActionBack", "go-previous", true);
+    buttonForward_ = historyButton("ActionForward", "go-next", false);
+
+    comboBook_ = new QComboBox(toolBar_);
+    comboBook_->setObjectName("ComboBoxBook");
+    comboBook_->setToolTip(tr("Current Book"));
+    comboBook_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(comboBook_, &QComboBox::activated, this, [this](int index) { ChooseBook(index); });
+    toolBar_->addWidget(comboBook_);
+    comboChapter_ = new QComboBox(toolBar_);
+    comboChapter_->setObjectName("ComboBoxChapter");
+    comboChapter_->setToolTip(tr("Current Chapter"));
+    comboChapter_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(comboChapter_, &QComboBox::activated, this, [this](int index) { ChooseChapter(index); });
+    toolBar_->addWidget(comboChapter_);
+
+    // The spin buttons: the up half goes back a chapter, the down half forward.
+    const QString spinHint = tr("Previous/Next chapter");
+    const QString spinStatus = tr("Go to the previous or next Bible chapter.");
+    for (const auto& [name, icon] : {std::pair{"SpinPrevious", "go-up"}, std::pair{"SpinNext", "go-down"}}) {
+        auto* button = new QToolButton(toolBar_);
+        button->setObjectName(name);
+        button->setIcon(QIcon::fromTheme(icon));
+        button->setText(QString(name) == "SpinPrevious" ? "^" : "v");
+        button->setToolTip(spinHint);
+        button->setStatusTip(spinStatus);
+        button->setAutoRaise(true);
+        connect(button, &QToolButton::clicked, this,
+                QString(name) == "SpinPrevious" ? std::function<void()>([this] { PreviousChapter(); })
+                                                : std::function<void()>([this] { NextChapter(); }));
+        toolBar_->addWidget(button);
+    }
+    toolBar_->addSeparator();
+    for (const char* name :
+         {"ActionToggleFootnotes", "ActionToggleCommentaryLinks", "ActionToggleDictionaryLinks",
+          "ActionToggleEditLinks", "ActionToggleParaMode", "ActionMax"})
+        toolBar_->addAction(Action(name));
+}
+
+void TFrameBibleView::UpdateActions() {
+    const TPropertiesBibleView& settings = Properties().BibleView;
+    const TextViewLibrary& library = textView_->Page().Library;
+    const TQMBibleModule* bible = CurrentBible();
+    Action("ActionBack")->setEnabled(!backHistory_.empty());
+    Action("ActionForward")->setEnabled(!forwardHistory_.empty());
+    Action("ActionToggleFootnotes")->setChecked(settings.ShowFootnotes);
+    Action("ActionToggleFootnotes")
+        ->setEnabled((bible && bible->HasFootnotes()) || (compareBible_ && compareBible_->HasFootnotes()));
+    Action("ActionToggleCommentaryLinks")->setChecked(settings.LinkCommentaries);
+    Action("ActionToggleCommentaryLinks")->setEnabled(!library.Commentaries.empty());
+    Action("ActionToggleDictionaryLinks")->setChecked(settings.LinkDictionaries);
+    Action("ActionToggleDictionaryLinks")->setEnabled(!library.Books.empty());
+    Action("ActionToggleEditLinks")->setChecked(settings.ShowEditLinks);
+    Action("ActionToggleEditLinks")->setEnabled(!library.UserCommentaries.empty());
+    Action("ActionToggleParaMode")->setChecked(settings.ParaMode);
+    Action("ActionToggleColumnMode")->setChecked(settings.ColumnMode);
+    const bool selection = textView_->textCursor().hasSelection();
+    Action("ActionCopySelection")->setEnabled(selection);
+    Action("ActionAppendSelection")->setEnabled(selection);
+    for (const char* name : {"ActionNextChapter", "ActionPrevChapter", "ActionNextBook", "ActionPrevBook",
+                             "ActionNextVerse", "ActionPrevVerse", "ActionProverb"})
+        Action(name)->setEnabled(bible != nullptr);
+    for (int slot = 0; slot < int(TQMProperties::kBookmarkCount); ++slot)
+        Action(QString("ActionSetBookmark%1").arg(slot))->setText(BookmarkCaption(slot));
+}
+
+// --- Set-up -----------------------------------------------------------------------------
+
+void TFrameBibleView::SetLexicons(const TQMDictionaryModule* hebrewLexicon,
+                                  const TQMDictionaryModule* greekLexicon) {
+    textView_->Page().Library.HebrewLexicon = hebrewLexicon;
+    textView_->Page().Library.GreekLexicon = greekLexicon;
+}
+
+void TFrameBibleView::SetWebsterVolumes(const TQMDictionaryModule* websterAJ,
+                                        const TQMDictionaryModule* websterKZ) {
+    websterAJ_ = websterAJ;
+    websterKZ_ = websterKZ;
+}
+
+void TFrameBibleView::SetCommentaries(const TQMCommentaryModuleArray& commentaries,
+                                      const TQMCommentaryModuleArray& userCommentaries) {
+    textView_->Page().Library.Commentaries = commentaries;
+    textView_->Page().Library.UserCommentaries = userCommentaries;
+}
+
+void TFrameBibleView::SetBooks(const TQMDictionaryModuleArray& books) {
+    textView_->Page().Library.Books = books;
+}
+
+void TFrameBibleView::SetParagraphMap(std::string_view paragraphMap) {
+    textView_->Page().Library.ParagraphMap = paragraphMap;
+}
+
+void TFrameBibleView::SetReferenceBibles(const TQMBibleModule* referenceBible,
+                                         const TQMBibleModule* strongsBible) {
+    referenceBible_ = referenceBible;
+    strongsBible_ = strongsBible;
+}
+
+void TFrameBibleView::SetStrongsData(const TQMStrongsDataModule* strongsData) {
+    textView_->Page().Library.StrongsData = strongsData;
+}
+
+void TFrameBibleView::SetLibrary(const ModuleLibrary& library) {
+    SetLexicons(library.HebrewLexicon, library.GreekLexicon);
+    SetWebsterVolumes(library.WebsterAJ, library.WebsterKZ);
+    SetCommentaries(library.Commentaries, library.UserCommentaries);
+    SetBooks(library.Books);
+    SetParagraphMap(std::string_view(reinterpret_cast<const char*>(library.ParagraphMap.data()),
+                                     library.ParagraphMap.size()));
+    SetReferenceBibles(library.ReferenceBible, library.StrongsBible);
+    SetBibles(library.Bibles);
+    SetStrongsData(library.StrongsData.get());
+}
+
+// The text frame's switches, copied again before each redisplay.
+void TFrameBibleView::PrepareTextView() {
+    BibleTextPage& page = textView_->Page();
+    page.Paged = false;
+    page.NextChapterLink = Properties().IncChNext;
+    page.PrevChapterLink = Properties().IncChPrev;
+    page.Properties = Properties().BibleView;
+    page.Properties.ShowParagraphMarks = true;
+    page.KeyHiLightColor = Properties().KeyHiLightColor;
+}
+
+void TFrameBibleView::SetBibles(const TQMBibleModuleArray& bibles) {
+    bibles_ = bibles;
+    fillingPickers_ = true;
+    while (tabs_->count() > 0)
+        tabs_->removeTab(0);
+    for (const TQMBibleModule* bible : bibles_) {
+        const int index = tabs_->addTab(Text(bible->GetAbbreviation()));
+        tabs_->setTabToolTip(index, Text(bible->GetTitle()));
+    }
+    fillingPickers_ = false;
+    TPaneFrame::SelectModule(tabs_->currentIndex());
+    backHistory_.clear();
+    forwardHistory_.clear();
+    recordHistory_ = true;
+    currentVerse_ = 0;
+    FillBookPicker();
+    PrepareTextView();
+    compareBible_ = nullptr;
+    textView_->SetCompareBible(nullptr);
+    const TPropertiesBibleView& settings = Properties().BibleView;
+    savedLinkCommentaries_ = settings.LinkCommentaries;
+    savedLinkDictionaries_ = settings.LinkDictionaries;
+    savedShowFootnotes_ = settings.ShowFootnotes;
+    savedShowEditLinks_ = settings.ShowEditLinks;
+    UpdateActions();
+}
+
+// --- Tabs -------------------------------------------------------------------------------
+
+const TQMBibleModule* TFrameBibleView::CurrentBible() const {
+    const int index = tabs_->currentIndex();
+    return index >= 0 && index < int(bibles_.size()) ? bibles_[size_t(index)] : nullptr;
+}
+
+void TFrameBibleView::SelectModule(int index) {
+    if (index < 0 || index >= tabs_->count()) return;
+    tabs_->setTabVisible(index, true);
+    tabs_->setCurrentIndex(index);
+}
+
+void TFrameBibleView::ShowTab(const TQMBibleModule* bible) {
+    for (int index = 0; index < int(bibles_.size()); ++index)
+        if (bibles_[size_t(index)] == bible) SelectModule(index);
+}
+
+void TFrameBibleView::ShowAllTabs() {
+    if (tabs_->count() < 2) return;
+    for (int index = 0; index < tabs_->count(); ++index)
+        tabs_->setTabVisible(index, true);
+}
+
+void TFrameBibleView::ApplyHiddenTabs() {
+    bool anyShown = false;
+    for (int index = 0; index < int(bibles_.size()); ++index) {
+        const bool hidden = Properties().HiddenTabs.Contains(bibles_[size_t(index)]->GetAbbreviation());
+        tabs_->setTabVisible(index, !hidden);
+        anyShown = anyShown || !hidden;
+    }
+    if (!anyShown && tabs_->count() > 0) tabs_->setTabVisible(0, true);
+}
+
+void TFrameBibleView::TabChanged(int index) {
+    if (fillingPickers_) return;
+    TPaneFrame::SelectModule(index);
+    FillBookPicker();
+    if (currentVerse_ != 0 && CurrentBible()) {
+        const int top = TopVerse();
+        currentVerse_ = 0; // a change of Bible makes no history entry
+        JumpToVerse(top);
+    }
+    UpdateActions();
+}
+
+void TFrameBibleView::TabContextMenu(const QPoint& pos) {
+    const int index = tabs_->tabAt(pos);
+    if (index < 0 || index >= int(bibles_.size())) return;
+    const TQMBibleModule* bible = bibles_[size_t(index)];
+    QMenu menu(this);
+    QAction* compare = menu.addAction(tr("Show as comparison version"));
+    compare->setStatusTip(tr("Show this Bible text in Bible display as comparison version."));
+    compare->setCheckable(true);
+    compare->setChecked(compareBible_ == bible);
+    compare->setEnabled(bibles_.size() >= 2 && !Properties().BibleView.ParaMode);
+    if (menu.exec(tabs_->mapToGlobal(pos)) == compare)
+        SetCompareBible(compareBible_ == bible ? nullptr : bible);
+}
+
+void TFrameBibleView::SetCompareBible(const TQMBibleModule* bible) {
+    compareBible_ = bible;
+    textView_->SetCompareBible(bible);
+    RedisplayChapter();
+}
+
+// --- Pickers ----------------------------------------------------------------------------
+
+void TFrameBibleView::FillBookPicker() {
+    const TQMBibleModule* bible = CurrentBible() ? CurrentBible() : referenceBible_;
+    fillingPickers_ = true;
+    const int row = comboBook_->currentIndex();
+    comboBook_->clear();
+    if (bible)
+        for (int book = 1; book <= bible->BookCount(); ++book)
+            comboBook_->addItem(Text(bible->GetShortBookTitle(book)));
+    if (row >= 0 && row < comboBook_->count()) comboBook_->setCurrentIndex(row);
+    fillingPickers_ = false;
+}
+
+void TFrameBibleView::FillChapterPicker(int book) {
+    const TQMBibleModule* bible = CurrentBible();
+    fillingPickers_ = true;
+    comboChapter_->clear();
+    if (bible)
+        for (int chapter = 1; chapter <= bible->GetChapterCount(book); ++chapter)
+            comboChapter_->addItem(QString::number(chapter));
+    fillingPickers_ = false;
+}
+
+void TFrameBibleView::ChooseBook(int index) {
+    const TQMBibleModule* bible = CurrentBible();
+    if (bible && index >= 0) JumpToVerse(bible->GetVerseNumber(index + 1, 1, 1));
+}
+
+void TFrameBibleView::ChooseChapter(int index) {
+    const TQMBibleModule* bible = CurrentBible();
+    if (bible && index >= 0) JumpToVerse(bible->GetVerseNumber(comboBook_->currentIndex() + 1, index + 1, 1));
+}
+
+// --- Navigation -------------------------------------------------------------------------
+
+int TFrameBibleView::TopVerse() const {
+    const int top = textView_->TopVisibleVerse();
+    return top > 0 ? top : currentVerse_;
+}
+
+void TFrameBibleView::JumpToVerse(int verseNumber) {
+    const TQMBibleModule* bible = CurrentBible();
+    if (!bible || verseNumber < 1 || verseNumber > bible->VerseCount()) return;
+    emit ShowPaneRequested();
+
+    if (recordHistory_) {
+        const int top = TopVerse();
+        if (currentVerse_ > 0 && !(!backHistory_.empty() && top == backHistory_.front())) {
+            backHistory_.push_front(top);
+            if (backHistory_.size() > size_t(kHistoryLimit)) backHistory_.resize(kHistoryLimit);
+        }
+        forwardHistory_.clear();
+    }
+
+    const VerseLocation old = currentVerse_ > 0 ? bible->GetVerseLocation(currentVerse_) : VerseLocation{};
+    const VerseLocation target = bible->GetVerseLocation(verseNumber);
+    fillingPickers_ = true;
+    if (target.book != old.book) {
+        comboBook_->setCurrentIndex(target.book - 1);
+        FillChapterPicker(target.book);
+        fillingPickers_ = true;
+        comboChapter_->setCurrentIndex(target.chapter - 1);
+    } else if (comboChapter_->currentIndex() != target.chapter - 1) {
+        comboChapter_->setCurrentIndex(target.chapter - 1);
+    }
+    fillingPickers_ = false;
+
+    currentVerse_ = verseNumber;
+    if (target.book == old.book && target.chapter == old.chapter) {
+        textView_->GoToVerse(verseNumber);
+    } else {
+        const int first = bible->GetVerseNumber(target.book, target.chapter, 1);
+        chapterVerses_.clear();
+        for (int v = 0; v < bible->GetVerseCount(target.book, target.chapter); ++v)
+            chapterVerses_.push_back(uint16_t(first + v));
+        textView_->SetBible(bible);
+        textView_->ShowVerses(chapterVerses_);
+        if (verseNumber != first) textView_->GoToVerse(verseNumber);
+    }
+
+    const TQMBibleModule* names = referenceBible_ ? referenceBible_ : bible;
+    emit QuickJumpTextChanged(VerseReference(*names, verseNumber));
+    UpdateActions();
+}
+
+QString TFrameBibleView::VerseReference(const TQMBibleModule& bible, int verse, bool longTitle) const {
+    const VerseLocation at = bible.GetVerseLocation(verse);
+    const std::string title = longTitle ? bible.GetLongBookTitle(at.book) : bible.GetShortBookTitle(at.book);
+    return QString("%1 %2:%3").arg(Text(title)).arg(at.chapter).arg(at.verse);
+}
+
+void TFrameBibleView::GoBack(int k) {
+    if (k < 0 || k >= int(backHistory_.size())) return;
+    const int target = backHistory_[size_t(k)];
+    forwardHistory_.push_front(TopVerse());
+    for (int i = 0; i < k; ++i)
+        forwardHistory_.push_front(backHistory_[size_t(i)]);
+    backHistory_.erase(backHistory_.begin(), backHistory_.begin() + k + 1);
+    recordHistory_ = false;
+    JumpToVerse(target);
+    recordHistory_ = true;
+}
+
+void TFrameBibleView::GoForward(int k) {
+    if (k < 0 || k >= int(forwardHistory_.size())) return;
+    const int target = forwardHistory_[size_t(k)];
+    backHistory_.push_front(TopVerse());
+    for (int i = 0; i < k; ++i)
+        backHistory_.push_front(forwardHistory_[size_t(i)]);
+    if (backHistory_.size() > size_t(kHistoryLimit)) backHistory_.resize(kHistoryLimit);
+    forwardHistory_.erase(forwardHistory_.begin(), forwardHistory_.begin() + k + 1);
+    recordHistory_ = false;
+    JumpToVerse(target);
+    recordHistory_ = true;
+}
+
+void TFrameBibleView::FillHistoryMenu(QMenu* menu, bool back) {
+    menu->clear();
+    const TQMBibleModule* bible = CurrentBible();
+    if (!bible) return;
+    const std::deque<int>& history = back ? backHistory_ : forwardHistory_;
+    for (int k = 0; k < int(history.size()); ++k) {
+        const VerseLocation at = bible->GetVerseLocation(history[size_t(k)]);
+        const QString title = Text(bible->GetShortBookTitle(at.book));
+        const QString caption = at.verse == 1 ? QString("%1 %2").arg(title).arg(at.chapter)
+                                              : QString("%1 %2:%3").arg(title).arg(at.chapter).arg(at.verse);
+        QAction* item = menu->addAction(caption);
+        connect(item, &QAction::triggered, this, [this, k, back] { back ? GoBack(k) : GoForward(k); });
+    }
+}
+
+void TFrameBibleView::NextChapter() {
+    const TQMBibleModule* bible = CurrentBible();
+    if (!bible || chapterVerses_.empty()) return;
+    const int last = chapterVerses_.back();
+    JumpToVerse(last >= bible->VerseCount() ? 1 : last + 1);
+}
+
+void TFrameBibleView::PreviousChapter() {
+    const TQMBibleModule* bible = CurrentBible();
+    if (!bible || chapterVerses_.empty()) return;
+    const int first = chapterVerses_.front();
+    JumpToVerse(first <= 1 ? bible->VerseCount() : first - 1);
+}
+
+void TFrameBibleView::NextBook() {
+    const int count = comboBook_->count();
+    if (count == 0) return;
+    ChooseBook((comboBook_->currentIndex() + 1) % count);
+}
+
+void TFrameBibleView::PreviousBook() {
+    const int count = comboBook_->count();
+    if (count == 0) return;
+    ChooseBook((comboBook_->currentIndex() - 1 + count) % count);
+}
+
+void TFrameBibleView::ScrollDownOneVerse() {
+    JumpToVerse(TopVerse() + 1);
+}
+
+void TFrameBibleView::ScrollUpOneVerse() {
+    const TQMBibleModule* bible = CurrentBible();
+    const int top = TopVerse();
+    if (!bible || top <= 1 || bible->GetVerseLocation(top).verse == 1) return;
+    JumpToVerse(top - 1);
+}
+
+void TFrameBibleView::TodaysProverb() {
+    const TQMBibleModule* bible = CurrentBible();
+    if (!bible) return;
+    const int chapter = std::min(QDate::currentDate().day(), bible->GetChapterCount(kProverbsBook));
+    JumpToVerse(bible->GetVerseNumber(kProverbsBook, chapter, 1));
+}
+
+void TFrameBibleView::RedisplayChapter() {
+    PrepareTextView();
+    const int top = TopVerse();
+    UpdateActions();
+    if (top <= 0) return;
+    currentVerse_ = -1;
+    JumpToVerse(top);
+}
+
+void TFrameBibleView::Redisplay(int fontSize) {
+    TPaneFrame::Redisplay(fontSize);
+    RedisplayChapter();
+}
+
+// --- Display switches -------------------------------------------------------------------
+
+void TFrameBibleView::ToggleSwitch(bool TPropertiesBibleView::*setting) {
+    TPropertiesBibleView& settings = Properties().BibleView;
+    settings.*setting = !(settings.*setting);
+    settings.ParaMode = false;
+    RedisplayChapter();
+}
+
+void TFrameBibleView::ToggleParaMode() {
+    TPropertiesBibleView& settings = Properties().BibleView;
+    settings.ParaMode = !settings.ParaMode;
+    if (settings.ParaMode) {
+        savedLinkCommentaries_ = settings.LinkCommentaries;
+        savedLinkDictionaries_ = settings.LinkDictionaries;
+        savedShowFootnotes_ = settings.ShowFootnotes;
+        savedShowEditLinks_ = settings.ShowEditLinks;
+        settings.LinkCommentaries = settings.LinkDictionaries = settings.ShowFootnotes =
+            settings.ShowEditLinks = false;
+    } else {
+        settings.LinkCommentaries = savedLinkCommentaries_;
+        settings.LinkDictionaries = savedLinkDictionaries_;
+        settings.ShowFootnotes = savedShowFootnotes_;
+        settings.ShowEditLinks = savedShowEditLinks_;
+    }
+    RedisplayChapter();
+}
+
+void TFrameBibleView::ToggleColumnMode() {
+    TPropertiesBibleView& settings = Properties().BibleView;
+    settings.ColumnMode = !settings.ColumnMode;
+    settings.ParaMode = false;
+    RedisplayChapter();
+}
+
+// --- Copying and bookmarks --------------------------------------------------------------
+
+void TFrameBibleView::CopySelection() {
+    if (!textView_->textCursor().hasSelection()) return;
+    if (Properties().ForcePlainTextCopy)
+        QApplication::clipboard()->setText(textView_->textCursor().selection().toPlainText());
+    else
+        textView_->copy();
+}
+
+void TFrameBibleView::AppendSelection() {
+    if (!textView_->textCursor().hasSelection()) return;
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->setText(clipboard->text() + "\r\n" + textView_->textCursor().selection().toPlainText());
+}
+
+QString TFrameBibleView::BookmarkCaption(int slot) const {
+    const TQMProperties& settings = Properties();
+    QString caption = slot == 0 ? QString("1&0") : QString("&%1").arg(slot);
+    const std::string& title = settings.BookmarkTitles[size_t(slot)];
+    if (!title.empty()) caption += QString(" (%1)").arg(Text(title));
+    const TBookmark& bookmark = settings.Bookmarks[size_t(slot)];
+    if (!bookmark.InUse()) return caption + tr(", not currently used");
+    if (bookmark.Kind == 0) return caption + QString(": currently \"%1\"").arg(Text(bookmark.Caption));
+    return caption +
+           QString(": currently \"%1: %2\"").arg(Text(bookmark.Abbreviation), Text(bookmark.Caption));
+}
+
+void TFrameBibleView::SetBookmark(int slot) {
+    const TQMBibleModule* bible = CurrentBible();
+    if (!bible || rightClickedVerse_ <= 0) return;
+    TBookmark bookmark;
+    bookmark.Kind = 0;
+    bookmark.Abbreviation = bible->GetAbbreviation().substr(0, TBookmark::kAbbreviationCapacity);
+    bookmark.Number = rightClickedVerse_;
+    const VerseLocation at = bible->GetVerseLocation(rightClickedVerse_);
+    bookmark.Caption = (bible->GetShortBookTitle(at.book) + " " + std::to_string(at.chapter) + ":" +
+                        std::to_string(at.verse))
+                           .substr(0, TBookmark::kCaptionCapacity);
+    Properties().Bookmarks[size_t(slot)] = bookmark;
+    UpdateActions();
+}
+
+// --- The text frame's events ------------------------------------------------------------
+
+void TFrameBibleView::TextViewLinkClicked(TFrameTextView&, const TextViewLinkAction& action) {
+    using Kind = TextViewLinkAction::Kind;
+    switch (action.kind) {
+    case Kind::GoToVerse:
+        JumpToVerse(action.verse);
+        if (action.selectVerse) textView_->SelectVerse(action.verse);
+        break;
+    case Kind::ShowLexiconEntry:
+        emit LexiconEntryRequested(action.book, action.entry);
+        break;
+    case Kind::ShowCommentary:
+        emit CommentaryRequested(action.module, action.verse);
+        break;
+    case Kind::EditCommentary:
+        emit EditCommentaryRequested(action.module, action.verse);
+        break;
+    case Kind::ShowBookEntry:
+        emit BookEntryRequested(action.book, action.entry, action.verse);
+        break;
+    case Kind::ShowReferenceLinks: {
+        QStringList titles;
+        for (const std::string& title : action.titles)
+            titles << Text(title);
+        const TextViewLibrary& library = textView_->Page().Library;
+        const TQMDictionaryModule* book = action.module >= 0 && action.module < int(library.Books.size())
+                                              ? library.Books[size_t(action.module)]
+                                              : nullptr;
+        emit ReferenceLinksRequested(book, action.verse, titles);
+        break;
+    }
+    case Kind::None:
+    case Kind::ShowPage:
+        break;
+    }
+}
+
+void TFrameBibleView::TextViewDoubleClick(TFrameTextView&, const QString& selection) {
+    if (!textView_->Page().Library.Books.empty()) emit BookLookupRequested(selection);
+}
+
+void TFrameBibleView::TextViewRightClick(TFrameTextView&, const TTextViewRightClick& click) {
+    PrepareRightClickMenu(click)->popup(click.GlobalPos);
+}
+
+QMenu* TFrameBibleView::PrepareRightClickMenu(const TTextViewRightClick& click) {
+    QMenu* menu = popupRightClick_;
+    menu->clear();
+    for (QMenu* sub : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+        sub->deleteLater();
+    const TQMBibleModule* bible = CurrentBible();
+    rightClickedVerse_ = click.Verse;
+    rightClickedWord_ = click.Word;
+    if (!bible || click.Verse <= 0) return menu;
+    const int verse = click.Verse;
+    const VerseLocation at = bible->GetVerseLocation(verse);
+    const QString reference = VerseReference(*bible, verse);
+    const TextViewLibrary& library = textView_->Page().Library;
+    const bool selection = !click.Selection.isEmpty();
+    const auto named = [menu](const QString& name, const QString& caption) {
+        QAction* item = menu->addAction(caption);
+        item->setObjectName(name);
+        return item;
+    };
+    const auto subMenu = [menu](const QString& name, const QString& caption) {
+        QMenu* sub = menu->addMenu(caption);
+        sub->setObjectName(name);
+        sub->menuAction()->setObjectName(name);
+        return sub;
+    };
+
+    named("CopySelectedText1", tr("Copy Selected Text"))->setEnabled(selection);
+    connect(menu->actions().last(), &QAction::triggered, this, [this] { CopySelection(); });
+    named("AppenedSelectedText1", tr("Appened Selected Text"))->setEnabled(selection);
+    connect(menu->actions().last(), &QAction::triggered, this, [this] { AppendSelection(); });
+    // Copying formatted verses waits for the verse formatter.
+    named("PUCopyVerse", tr("Copy %1").arg(reference))->setEnabled(false);
+    QMenu* copyFrom = subMenu("PUCopyFrom", tr("Copy from %1 through verse").arg(reference));
+    const int verseCount = bible->GetVerseCount(at.book, at.chapter);
+    for (int n = at.verse + 1; n <= verseCount; ++n)
+        copyFrom->addAction(QString::number(n))->setEnabled(false);
+    copyFrom->menuAction()->setEnabled(at.verse < verseCount);
+    named("CopyAllVerses1", tr("Copy All Verses"))->setEnabled(false);
+    named("PUSendLinkToEditor", tr("Send Verse Link to Editor"))->setEnabled(false);
+    named("SearchBibleforSelectedText1", tr("Search Bible for Selected Text"))->setEnabled(false);
+
+    const std::optional<LinkAddress> link = SplitAddress(cp1252::FromUtf8(click.Address.toStdString()));
+    if (link && (link->scheme == "h" || link->scheme == "g")) {
+        const QString letter = link->scheme == "h" ? "H" : "G";
+        named(link->scheme == "h" ? "PUSearchStrongsH" : "PUSearchStrongsG",
+              tr("Search Bible for %1%2").arg(letter, Text(link->argument)))
+            ->setEnabled(false);
+    }
+    if (referenceBible_ && !click.Word.isEmpty() &&
+        referenceBible_->FindWord(cp1252::FromUtf8(click.Word.toStdString())) >= 0)
+        named("PUEngStrIndexer", tr("Open English-Strong's Indexer for \"%1\"").arg(click.Word))
+            ->setEnabled(false);
+    if (websterAJ_ && websterKZ_ && !click.Word.isEmpty()) {
+        const std::string word = cp1252::ToLower(cp1252::FromUtf8(click.Word.toStdString()));
+        const char first = word.empty() ? 0 : word[0];
+        const TQMDictionaryModule* volume = first >= 'a' && first <= 'j'   ? websterAJ_
+                                            : first >= 'k' && first <= 'z' ? websterKZ_
+                                                                           : nullptr;
+        const int entry = volume ? volume->FindTitle(word) : -1;
+        if (entry >= 0) {
+            QAction* item = named("PUWebstersLookup", tr("Webster's Definition for \"%1\"").arg(click.Word));
+            connect(item, &QAction::triggered, this,
+                    [this, volume, entry] { emit BookEntryRequested(volume, entry, NoVerse); });
+        }
+    }
+
+    QMenu* compare = subMenu("PUCompareVersion", tr("Compare Version"));
+    compare->menuAction()->setEnabled(bibles_.size() >= 2 && !Properties().BibleView.ParaMode);
+    QAction* none = compare->addAction(tr("None"));
+    none->setCheckable(true);
+    none->setChecked(compareBible_ == nullptr);
+    connect(none, &QAction::triggered, this, [this] {
+        if (compareBible_) SetCompareBible(nullptr);
+    });
+    for (const TQMBibleModule* other : bibles_) {
+        QAction* item = compare->addAction(Text(other->GetAbbreviation()) + "\t" + Text(other->GetTitle()));
+        item->setCheckable(true);
+        item->setChecked(other == compareBible_);
+        connect(item, &QAction::triggered, this,
+                [this, other] { SetCompareBible(other == compareBible_ ? nullptr : other); });
+    }
+
+    QMenu* bookmarks = subMenu("PUSetBookmark", tr("Set &Bookmark to %1").arg(reference));
+    UpdateActions();
+    for (int slot = 0; slot < int(TQMProperties::kBookmarkCount); ++slot)
+        bookmarks->addAction(Action(QString("ActionSetBookmark%1").arg(slot)));
+
+    if (!library.Commentaries.empty()) {
+        QAction* goComment = named("PUGoComment", tr("Go to %1 in Active Commentary").arg(reference));
+        connect(goComment, &QAction::triggered, this,
+                [this, verse] { emit CommentaryRequested(-1, verse - 1); });
+    }
+    QMenu* commentaries = subMenu("PUCommentaries", tr("Commentaries on %1").arg(reference));
+    commentaries->menuAction()->setEnabled(!library.Commentaries.empty());
+    for (int i = 0; i < int(library.Commentaries.size()); ++i) {
+        const TQMCommentaryModule* commentary = library.Commentaries[size_t(i)];
+        QAction* item = commentaries->addAction(Text(commentary->GetAbbreviation()) + "\t" +
+                                                Text(commentary->GetTitle()));
+        item->setCheckable(true);
+        item->setChecked(commentary->HasEntry(verse - 1));
+        connect(item, &QAction::triggered, this,
+                [this, i, verse] { emit CommentaryRequested(i, verse - 1); });
+    }
+    QMenu* books = subMenu("PUDictionaries", tr("Book References to %1").arg(reference));
+    for (int i = 0; i < int(library.Books.size()); ++i) {
+        const TQMDictionaryModule* book = library.Books[size_t(i)];
+        if (!book->HasVerseLinks(verse - 1)) continue;
+        QAction* item = books->addAction(Text(book->GetAbbreviation()) + "\t" + Text(book->GetTitle()));
+        connect(item, &QAction::triggered, this,
+                [this, i, verse] { textView_->HotSpotClick(QString("ld:%1,%2").arg(i).arg(verse)); });
+    }
+    books->menuAction()->setEnabled(!books->isEmpty());
+
+    menu->addSeparator();
+    for (const char* name :
+         {"ActionToggleFootnotes", "ActionToggleCommentaryLinks", "ActionToggleDictionaryLinks",
+          "ActionToggleEditLinks", "ActionToggleParaMode", "ActionToggleColumnMode"})
+        menu->addAction(Action(name));
+    menu->addSeparator();
+    for (const char* name : {"ActionPrevChapter", "ActionNextChapter", "ActionPrevBook", "ActionNextBook"})
+        menu->addAction(Action(name));
+    menu->addSeparator();
+    // Printing waits for the print support.
+    named("Printthiswindow1", tr("Print this window"))->setEnabled(false);
+    return menu;
+}

@@ -1,0 +1,148 @@
+#pragma once
+#include <QPointer>
+#include <deque>
+
+#include "app/MainForm.h"
+#include "app/PaneFrame.h"
+#include "modules/TQMBible.h"
+#include "render/TextView.h"
+
+class QComboBox;
+class QMenu;
+class QTabBar;
+class QToolBar;
+class QToolButton;
+class ModuleLibrary;
+
+// The Bible pane: one chapter of one Bible at a time, a tab per Bible, history, book and
+// chapter pickers, the display switches and the study menu of a right click. Every verse
+// navigation of the program ends in JumpToVerse.
+class TFrameBibleView : public TPaneFrame, public TBibleNavigator, public TTextViewOwner {
+    Q_OBJECT
+public:
+    static constexpr int kHistoryLimit = 15;
+
+    explicit TFrameBibleView(QWidget* parent = nullptr);
+
+    // --- Set-up, once the library is loaded, in this order ----------------------------
+    void SetLexicons(const TQMDictionaryModule* hebrewLexicon, const TQMDictionaryModule* greekLexicon);
+    void SetWebsterVolumes(const TQMDictionaryModule* websterAJ, const TQMDictionaryModule* websterKZ);
+    // The modules offered as links under each verse; `userCommentaries` get edit links.
+    void SetCommentaries(const TQMCommentaryModuleArray& commentaries,
+                         const TQMCommentaryModuleArray& userCommentaries);
+    void SetBooks(const TQMDictionaryModuleArray& books);
+    void SetParagraphMap(std::string_view paragraphMap);
+    // The Bible whose names every reference uses, and the one Strong's searches run in.
+    void SetReferenceBibles(const TQMBibleModule* referenceBible, const TQMBibleModule* strongsBible);
+    void SetBibles(const TQMBibleModuleArray& bibles);
+    void SetStrongsData(const TQMStrongsDataModule* strongsData);
+    // All of the above from the library, as the start-up does it.
+    void SetLibrary(const ModuleLibrary& library);
+
+    // --- Navigation ---------------------------------------------------------------------
+    const TQMBibleModule* CurrentBible() const override;
+    int TopVerse() const override;
+    void JumpToVerse(int verseNumber) override;
+    int CurrentVerse() const { return currentVerse_; }
+    const TVerseList& ChapterVerses() const { return chapterVerses_; }
+    const std::deque<int>& BackHistory() const { return backHistory_; }
+    const std::deque<int>& ForwardHistory() const { return forwardHistory_; }
+    // Back to entry `k` of the back history (0 = the Back button); Forward likewise.
+    void GoBack(int k = 0);
+    void GoForward(int k = 0);
+    void NextChapter();
+    void PreviousChapter();
+    void NextBook();
+    void PreviousBook();
+    void ScrollDownOneVerse();
+    void ScrollUpOneVerse();
+    void TodaysProverb();
+    void RedisplayChapter();
+    // Selects the Bible's tab and makes it visible.
+    void ShowTab(const TQMBibleModule* bible);
+    void ShowAllTabs();
+    // Hides the tabs of the Bibles named in "HiddenTabs"; at least the first stays.
+    void ApplyHiddenTabs();
+    void SetCompareBible(const TQMBibleModule* bible);
+    const TQMBibleModule* CompareBible() const { return compareBible_; }
+
+    // --- The window's view of a pane ----------------------------------------------------
+    void SelectModule(int index) override;
+    void Redisplay(int fontSize) override;
+    TFrameTextView* TextView() const { return textView_; }
+    QTabBar* Tabs() const { return tabs_; }
+    QComboBox* BookPicker() const { return comboBook_; }
+    QComboBox* ChapterPicker() const { return comboChapter_; }
+    QAction* Action(const QString& name) const;
+    // The right-click menu as last prepared (for the verse and word of that click).
+    QMenu* RightClickMenu() const { return popupRightClick_; }
+    // Builds the right-click menu for a click; TextViewRightClick also opens it.
+    QMenu* PrepareRightClickMenu(const TTextViewRightClick& click);
+    void UpdateActions();
+
+    // --- The text frame's events --------------------------------------------------------
+    void TextViewLinkClicked(TFrameTextView& view, const TextViewLinkAction& action) override;
+    void TextViewRightClick(TFrameTextView& view, const TTextViewRightClick& click) override;
+    void TextViewDoubleClick(TFrameTextView& view, const QString& selection) override;
+
+signals:
+    // For the main window, which routes them to the panes and tools that carry them out.
+    void ShowPaneRequested();
+    void MaximizeRequested();
+    void QuickJumpTextChanged(const QString& text);
+    void LexiconEntryRequested(const TQMDictionaryModule* lexicon, int entry);
+    // `commentary` -1 is the commentary pane's active commentary.
+    void CommentaryRequested(int commentary, int verseIndex);
+    void EditCommentaryRequested(int userCommentary, int verseIndex);
+    void BookEntryRequested(const TQMDictionaryModule* book, int entry, int verse);
+    // Several entries of one book refer to the verse: the Reference Links dialog lists them.
+    void ReferenceLinksRequested(const TQMDictionaryModule* book, int verse, const QStringList& titles);
+    void BookLookupRequested(const QString& text);
+
+private:
+    void CreateActions();
+    void CreateToolBar();
+    void TabChanged(int index);
+    void TabContextMenu(const QPoint& pos);
+    void FillBookPicker();
+    void FillChapterPicker(int book);
+    void ChooseBook(int index);
+    void ChooseChapter(int index);
+    void FillHistoryMenu(QMenu* menu, bool back);
+    void ToggleSwitch(bool TPropertiesBibleView::*setting);
+    void ToggleParaMode();
+    void ToggleColumnMode();
+    void CopySelection();
+    void AppendSelection();
+    void SetBookmark(int slot);
+    QString BookmarkCaption(int slot) const;
+    QString VerseReference(const TQMBibleModule& bible, int verse, bool longTitle = true) const;
+    void PrepareTextView();
+
+    TFrameTextView* textView_ = nullptr;
+    QTabBar* tabs_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QToolButton* buttonBack_ = nullptr;
+    QToolButton* buttonForward_ = nullptr;
+    QComboBox* comboBook_ = nullptr;
+    QComboBox* comboChapter_ = nullptr;
+    QMenu* popupRightClick_ = nullptr;
+    QHash<QString, QAction*> actions_;
+
+    TQMBibleModuleArray bibles_;
+    const TQMBibleModule* referenceBible_ = nullptr;
+    const TQMBibleModule* strongsBible_ = nullptr;
+    const TQMBibleModule* compareBible_ = nullptr;
+    const TQMDictionaryModule* websterAJ_ = nullptr;
+    const TQMDictionaryModule* websterKZ_ = nullptr;
+    int currentVerse_ = 0; // 0 none yet, -1 forces a full redisplay
+    TVerseList chapterVerses_;
+    std::deque<int> backHistory_, forwardHistory_;
+    bool recordHistory_ = true;
+    bool fillingPickers_ = false;
+    int rightClickedVerse_ = 0;
+    QString rightClickedWord_;
+    // The link switches as they were when paragraph mode went on.
+    bool savedLinkCommentaries_ = true, savedLinkDictionaries_ = true, savedShowFootnotes_ = false,
+         savedShowEditLinks_ = true;
+};

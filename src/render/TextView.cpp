@@ -1,0 +1,243 @@
+#include "render/TextView.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QToolTip>
+#include <algorithm>
+
+#include "core/Cp1252.h"
+#include "render/PageDecoding.h"
+
+namespace {
+
+// A stored colour: 0x00BBGGRR, or a system colour, which the palette supplies.
+QColor DisplayColor(TColor color, const QColor& systemColor) {
+    if ((color & 0xFF000000u) != 0) return systemColor;
+    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+} // namespace
+
+TFrameTextView::TFrameTextView(QWidget* parent) : QTextBrowser(parent) {
+    setObjectName("HTMLView");
+    setOpenLinks(false); // every link is a command of the program, never an address to follow
+    setOpenExternalLinks(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    document()->setDocumentMargin(3);
+    viewport()->setMouseTracking(true);
+
+    hintTimer_.setSingleShot(true);
+    hintTimer_.setInterval(kHintPause);
+    connect(&hintTimer_, &QTimer::timeout, this, [this] { ShowHint(); });
+    // The raw address was read under the pointer when the button went down; the signal's
+    // own address is re-encoded and never used.
+    connect(this, &QTextBrowser::anchorClicked, this, [this] {
+        QString address = pressedAddress_;
+        if (address.isEmpty()) address = textCursor().charFormat().anchorHref(); // keyboard
+        if (!address.isEmpty()) HotSpotClick(address);
+    });
+}
+
+int TFrameTextView::ShowVerses(const TVerseList& verses, const TKeyArray& keys, bool verseLinkMode,
+                               bool caseSensitiveKeys) {
+    if (!page_.Bible()) return 0;
+    ApplyDisplayProperties();
+    // Large pages take visible time: say so first.
+    setPlainText(tr("Loading..."));
+    viewport()->repaint();
+    const int count = page_.ShowVerses(verses, keys, verseLinkMode, caseSensitiveKeys);
+    Display();
+    return count;
+}
+
+int TFrameTextView::ShowPageAt(int pageStart) {
+    if (!page_.Bible()) return 0;
+    ApplyDisplayProperties();
+    const int count = page_.ShowPageAt(pageStart);
+    Display();
+    return count;
+}
+
+void TFrameTextView::ApplyDisplayProperties() {
+    const TPropertiesBibleView& properties = page_.Properties;
+    QFont font = this->font();
+    if (!properties.MainFont.empty()) font.setFamily(FromPageText(properties.MainFont));
+    if (properties.MainSize > 0) font.setPointSize(properties.MainSize);
+    setFont(font);
+    document()->setDefaultFont(font);
+    QPalette colors = palette();
+    const QPalette system = QApplication::palette(this);
+    colors.setColor(QPalette::Base, DisplayColor(properties.BackgroundColor, system.color(QPalette::Base)));
+    colors.setColor(QPalette::Text, DisplayColor(properties.TextColor, system.color(QPalette::Text)));
+    setPalette(colors);
+}
+
+void TFrameTextView::Display() {
+    HotSpotCovered(QString());
+    setHtml(PageToDisplayHtml(page_.Page()));
+    IndexVerseAnchors();
+}
+
+// Walks the document once: each verse label carries the anchor name "#<verse>".
+void TFrameTextView::IndexVerseAnchors() {
+    anchorPositions_.assign(page_.VersePositions.size(), -1);
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            for (const QString& name : fragment.charFormat().anchorNames()) {
+                if (!name.startsWith('#')) continue;
+                bool ok = false;
+                const int verse = name.mid(1).toInt(&ok);
+                if (ok && verse > 0 && verse < int(anchorPositions_.size()) && anchorPositions_[verse] < 0)
+                    anchorPositions_[verse] = fragment.position();
+            }
+        }
+    }
+}
+
+int TFrameTextView::VersePosition(int verse) const {
+    if (verse <= 0 || verse >= int(anchorPositions_.size())) return -1;
+    return anchorPositions_[verse];
+}
+
+void TFrameTextView::GoToVerse(int verse) {
+    scrollToAnchor(QString("#%1").arg(verse));
+}
+
+// Top of the line holding the position, in viewport coordinates.
+int TFrameTextView::LineTop(int position) const {
+    QTextCursor cursor(document());
+    cursor.setPosition(position);
+    return cursorRect(cursor).top();
+}
+
+void TFrameTextView::SelectVerse(int verse) {
+    const int position = VersePosition(verse);
+    if (position < 0) return;
+    QScrollBar* bar = verticalScrollBar();
+    const int scroll = bar->value();
+    QTextCursor cursor(document());
+    cursor.setPosition(position);
+    const int labelLength =
+        verse < int(page_.VersePositions.size()) ? page_.VersePositions[verse].LabelLength : 0;
+    cursor.setPosition(std::min(position + labelLength, document()->characterCount() - 1),
+                       QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    bar->setValue(scroll); // the selection itself must not move the view
+    QTextCursor start(document());
+    start.setPosition(position);
+    const QRect line = cursorRect(start);
+    const int height = viewport()->height();
+    if (line.top() >= 0 && line.bottom() <= height - 20) return;
+    bar->setValue(bar->value() + line.top() - height / 2);
+}
+
+int TFrameTextView::TopVisibleVerse() const {
+    const QTextCursor top = cursorForPosition(QPoint(4, 4));
+    // The first position of the line at the top of the view.
+    const QTextBlock block = top.block();
+    int lineStart = top.position();
+    if (const QTextLayout* layout = block.layout(); layout && layout->lineCount() > 0) {
+        const QTextLine line = layout->lineForTextPosition(top.position() - block.position());
+        if (line.isValid()) lineStart = block.position() + line.textStart();
+    }
+    const TVerseList& verses = page_.Verses();
+    const int first = page_.Paged ? page_.PageStart : 0;
+    const int last = std::min(page_.PageEnd, int(verses.size()) - 1);
+    for (int index = first; index <= last; ++index) {
+        const int position = VersePosition(verses[size_t(index)]);
+        if (position >= lineStart) return verses[size_t(index)];
+    }
+    return -1;
+}
+
+int TFrameTextView::VerseAtPosition(int position) const {
+    const TVerseList& verses = page_.Verses();
+    if (verses.empty()) return 0;
+    const int first = page_.Paged ? page_.PageStart : 0;
+    const int last = std::min(page_.PageEnd, int(verses.size()) - 1);
+    if (first > last) return 0;
+    int index = first + 1;
+    while (index <= last && VersePosition(verses[size_t(index)]) <= position)
+        ++index;
+    return verses[size_t(index - 1)];
+}
+
+// --- Pointing at links --------------------------------------------------------------
+
+void TFrameTextView::HotSpotCovered(const QString& address) {
+    if (address == coveredAddress_) return;
+    coveredAddress_ = address;
+    hintTimer_.stop();
+    QToolTip::hideText();
+    hint_.clear();
+    if (address.isEmpty()) return;
+    const std::string raw = cp1252::FromUtf8(address.toStdString());
+    hint_ = FromPageText(TextViewLinkHint(raw, page_.Library));
+    if (!hint_.isEmpty()) hintTimer_.start();
+}
+
+void TFrameTextView::ShowHint() {
+    if (hint_.isEmpty()) return;
+    // Rich text wraps long lexicon entries; the line feeds of the hint stay.
+    const QString text = "<div style=\"white-space:pre-wrap\">" + hint_.toHtmlEscaped() + "</div>";
+    QToolTip::showText(QCursor::pos(), text, viewport(), QRect(), kHintHidePause);
+}
+
+void TFrameTextView::mouseMoveEvent(QMouseEvent* event) {
+    QTextBrowser::mouseMoveEvent(event);
+    HotSpotCovered(anchorAt(event->position().toPoint()));
+    if (hint_.isEmpty() && QToolTip::isVisible()) QToolTip::hideText();
+}
+
+void TFrameTextView::leaveEvent(QEvent* event) {
+    HotSpotCovered(QString());
+    QTextBrowser::leaveEvent(event);
+}
+
+// --- Clicks -------------------------------------------------------------------------
+
+void TFrameTextView::HotSpotClick(const QString& address) {
+    const std::string raw = cp1252::FromUtf8(address.toStdString());
+    const bool chapterLinks = page_.PrevChapterLink || page_.NextChapterLink;
+    const TextViewLinkAction action = TextViewLinkClick(raw, page_.Library, chapterLinks);
+    switch (action.kind) {
+    case TextViewLinkAction::Kind::None:
+        return;
+    case TextViewLinkAction::Kind::ShowPage:
+        ShowPageAt(action.entry);
+        return;
+    default:
+        if (owner_) owner_->TextViewLinkClicked(*this, action);
+    }
+}
+
+void TFrameTextView::mousePressEvent(QMouseEvent* event) {
+    pressedAddress_ = anchorAt(event->position().toPoint());
+    QTextBrowser::mousePressEvent(event);
+}
+
+void TFrameTextView::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTextBrowser::mouseDoubleClickEvent(event); // selects the word
+    const QString selection = textCursor().selectedText().replace(QChar::ParagraphSeparator, '\n');
+    if (owner_ && !selection.isEmpty()) owner_->TextViewDoubleClick(*this, selection);
+}
+
+void TFrameTextView::contextMenuEvent(QContextMenuEvent* event) {
+    if (!owner_ || page_.Verses().empty()) return;
+    TTextViewRightClick click;
+    click.Address = anchorAt(event->pos());
+    QTextCursor caret = cursorForPosition(event->pos());
+    click.Verse = VerseAtPosition(caret.position());
+    click.Selection = textCursor().selectedText().replace(QChar::ParagraphSeparator, '\n');
+    caret.select(QTextCursor::WordUnderCursor);
+    click.Word = caret.selectedText();
+    click.GlobalPos = event->globalPos();
+    owner_->TextViewRightClick(*this, click);
+}
