@@ -1,0 +1,53 @@
+#include "panes/PaneCommands.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTextBrowser>
+#include <QTextDocumentFragment>
+
+#include "modules/TQMBible.h"
+#include "render/PageDecoding.h"
+#include "settings/QMProperties.h"
+
+void CopyViewerSelection(QTextBrowser& viewer) {
+    if (!viewer.textCursor().hasSelection()) return;
+    if (Properties().ForcePlainTextCopy)
+        QApplication::clipboard()->setText(viewer.textCursor().selection().toPlainText());
+    else
+        viewer.copy();
+}
+
+void AppendViewerSelection(QTextBrowser& viewer) {
+    if (!viewer.textCursor().hasSelection()) return;
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->setText(clipboard->text() + "\r\n" + viewer.textCursor().selection().toPlainText());
+}
+
+void CopyPageText(const std::string& text) {
+    QApplication::clipboard()->setText(FromPageText(text));
+}
+
+QString BookmarkCaption(int slot) {
+    const TQMProperties& settings = Properties();
+    QString caption = slot == 0 ? QString("1&0") : QString("&%1").arg(slot);
+    const std::string& title = settings.BookmarkTitles[size_t(slot)];
+    if (!title.empty()) caption += QString(" (%1)").arg(FromPageText(title));
+    const TBookmark& bookmark = settings.Bookmarks[size_t(slot)];
+    if (!bookmark.InUse()) return caption + QObject::tr(", not currently used");
+    if (bookmark.Kind == 0)
+        return caption + QString(": currently \"%1\"").arg(FromPageText(bookmark.Caption));
+    return caption + QString(": currently \"%1: %2\"")
+                         .arg(FromPageText(bookmark.Abbreviation), FromPageText(bookmark.Caption));
+}
+
+void SetPassageBookmark(int slot, const TQMBibleModule& bible, int verse) {
+    const VerseLocation at = bible.GetVerseLocation(verse);
+    TBookmark bookmark;
+    bookmark.Kind = 0;
+    bookmark.Abbreviation = bible.GetAbbreviation().substr(0, TBookmark::kAbbreviationCapacity);
+    bookmark.Number = verse;
+    bookmark.Caption =
+        (bible.GetShortBookTitle(at.book) + " " + std::to_string(at.chapter) + ":" + std::to_string(at.verse))
+            .substr(0, TBookmark::kCaptionCapacity);
+    Properties().Bookmarks[size_t(slot)] = bookmark;
+}

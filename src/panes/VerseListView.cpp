@@ -1,0 +1,579 @@
+#include "panes/VerseListView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "app/HtmlPrinting.h"
+#include "core/SafeFileWriter.h"
+#include "modules/ModuleLibrary.h"
+#include "modules/TQMBible.h"
+#include "modules/TQMCommentary.h"
+#include "modules/TQMDictionary.h"
+#include "panes/PaneCommands.h"
+#include "render/PageDecoding.h"
+#include "render/PageText.h"
+#include "settings/QMProperties.h"
+
+namespace {
+
+QString Text(const std::string& text) {
+    return FromPageText(text);
+}
+
+QString ModuleCaption(const std::string& abbreviation, const std::string& title) {
+    return Text(abbreviation) + "\t" + Text(title);
+}
+
+} // namespace
+
+TFrameVerseListView::TFrameVerseListView(QWidget* parent) : TPaneFrame(new TFrameTextView, parent) {
+    setObjectName("FrameVerseListView");
+    textView_ = static_cast<TFrameTextView*>(Viewer());
+    textView_->setObjectName("HTMLViewVerseList");
+    textView_->SetOwner(this);
+
+    tabs_ = new QTabBar(this);
+    tabs_->setObjectName("RzTabControl1");
+    tabs_->setExpanding(false);
+    tabs_->setDrawBase(false);
+    tabs_->addTab(tr("Verse List"));
+    tabs_->setTabToolTip(0, tr("Verse List"));
+    QFont bold = tabs_->font();
+    bold.setBold(true);
+    tabs_->setFont(bold); // the one tab is always the current one
+
+    CreateActions();
+    CreateToolBar();
+    popupRightClick_ = new QMenu(this);
+    popupRightClick_->setObjectName("PopupRightClick");
+
+    auto* statusLine = new QWidget(this);
+    statusLine->setObjectName("StatusBar1");
+    auto* statusLayout = new QHBoxLayout(statusLine);
+    statusLayout->setContentsMargins(2, 1, 2, 1);
+    for (int i = 0; i < 3; ++i) {
+        statusPanes_[i] = new QLabel(statusLine);
+        statusPanes_[i]->setFrameShape(QFrame::StyledPanel);
+        statusPanes_[i]->setFrameShadow(QFrame::Sunken);
+        statusLayout->addWidget(statusPanes_[i], i == 2 ? 1 : 0);
+    }
+    statusPanes_[0]->setMinimumWidth(60);
+    statusPanes_[1]->setMinimumWidth(50);
+
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    layout->addWidget(tabs_);
+    layout->addWidget(toolBar_);
+    layout->addWidget(textView_, 1);
+    layout->addWidget(statusLine);
+    UpdateActions();
+}
+
+QAction* TFrameVerseListView::Action(const QString& name) const {
+    return actions_.value(name);
+}
+
+void TFrameVerseListView::CreateActions() {
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* shortcut;
+    } specs[] = {
+        {"ActionVLToggleFootnotes", "Show Footnotes", ""},
+        {"ActionVLToggleCommentaryLinks", "Show Commentary Links", ""},
+        {"ActionVLToggleDictionaryLinks", "Show Book Reference Links", ""},
+        {"ActionVLToggleEditLinks", "Show Edit Commentary Links", ""},
+        {"ActionMaxVerseList", "Maximize Verse List View", "Shift+F9"},
+        {"ActionCopySelected", "Copy Selected Text", "Ctrl+C"},
+        {"ActionAppendSelected", "Append Selected Text", "Ctrl+Shift+C"},
+        {"ActionCopyVerse", "Copy Verse", ""},
+        {"ActionVLCopyAllVerses", "Copy All Verses from Verse List", "F7"},
+        {"ActionVLCopyAllRefs", "Copy All References", "Shift+F7"},
+        {"ActionVLExport", "Export Verse from Verse List to File", ""},
+        {"ActionVLPrint", "Print Verses from Verse List", ""},
+        {"ActionSendVerseLink", "Send Verse Link To Editor", ""},
+        {"ActionSearchSelected", "Search Bible for Selected Text", ""},
+        {"ActionTopicGuideSelected", "Topic Guide for Selected Text", ""},
+        {"ActionStrongsGreek", "Search Bible for G", ""},
+        {"ActionStrongsHebrew", "Search Bible for H", ""},
+        {"ActionESI", "Open English-Strong's Indexer for ", ""},
+        {"ActionTopicGuideVerse", "Topic Guide for ", ""},
+        {"ActionGoToComment", "Go to comment", ""},
+        {"ActionPrintWindow", "Print this window", ""},
+    };
+    for (const auto& spec : specs) {
+        auto* action = new QAction(tr(spec.caption), this);
+        action->setObjectName(spec.name);
+        if (*spec.shortcut) {
+            // Shown in the menu; the main window's actions own the keys.
+            action->setShortcut(QKeySequence(spec.shortcut));
+            action->setShortcutContext(Qt::WidgetShortcut);
+        }
+        actions_.insert(spec.name, action);
+    }
+    for (int slot = 0; slot < int(TQMProperties::kBookmarkCount); ++slot) {
+        auto* action = new QAction(BookmarkCaption(slot), this);
+        action->setObjectName(QString("ActionSetBookmark%1").arg(slot));
+        actions_.insert(action->objectName(), action);
+        connect(action, &QAction::triggered, this, [this, slot] { SetBookmark(slot); });
+    }
+
+    const struct {
+        const char* name;
+        bool TPropertiesBibleView::*setting;
+    } toggles[] = {
+        {"ActionVLToggleFootnotes", &TPropertiesBibleView::ShowFootnotes},
+        {"ActionVLToggleCommentaryLinks", &TPropertiesBibleView::LinkCommentaries},
+        {"ActionVLToggleDictionaryLinks", &TPropertiesBibleView::LinkDictionaries},
+        {"ActionVLToggleEditLinks", &TPropertiesBibleView::ShowEditLinks},
+    };
+    for (const auto& toggle : toggles) {
+        QAction* action = Action(toggle.name);
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this,
+                [this, setting = toggle.setting] { ToggleSwitch(setting); });
+    }
+    Action("ActionMaxVerseList")->setCheckable(true);
+    connect(Action("ActionMaxVerseList"), &QAction::triggered, this, [this] { emit MaximizeRequested(); });
+    connect(Action("ActionCopySelected"), &QAction::triggered, this, [this] { CopySelection(); });
+    connect(Action("ActionAppendSelected"), &QAction::triggered, this, [this] { AppendSelection(); });
+    connect(Action("ActionCopyVerse"), &QAction::triggered, this, [this] {
+        if (bible_ && rightClickedVerse_ > 0)
+            CopyPageText(FormatVerseRange(rightClickedVerse_, rightClickedVerse_, *bible_, false,
+                                          ExportFormatFromProperties(Properties()), strongsData_));
+    });
+    connect(Action("ActionVLCopyAllVerses"), &QAction::triggered, this, [this] { CopyAllVerses(); });
+    connect(Action("ActionVLCopyAllRefs"), &QAction::triggered, this, [this] { CopyAllReferences(); });
+    connect(Action("ActionVLExport"), &QAction::triggered, this, [this] { ExportVerses(); });
+    connect(Action("ActionVLPrint"), &QAction::triggered, this, [this] { PrintVerses(); });
+    connect(Action("ActionGoToComment"), &QAction::triggered, this, [this] {
+        if (rightClickedVerse_ > 0) emit CommentaryRequested(-1, rightClickedVerse_ - 1);
+    });
+    connect(Action("ActionPrintWindow"), &QAction::triggered, this, [this] { PrintWindow(); });
+    // The editor, the Bible search, the topic guide and the English-Strong's indexer come
+    // with their own windows; until then these items stay disabled.
+    for (const char* name :
+         {"ActionSendVerseLink", "ActionSearchSelected", "ActionTopicGuideSelected", "ActionStrongsGreek",
+          "ActionStrongsHebrew", "ActionESI", "ActionTopicGuideVerse"})
+        Action(name)->setEnabled(false);
+}
+
+void TFrameVerseListView::CreateToolBar() {
+    toolBar_ = new QToolBar(this);
+    toolBar_->setObjectName("ToolBar1");
+    toolBar_->setIconSize(QSize(16, 16));
+    toolBar_->setAutoFillBackground(true);
+    toolBar_->setBackgroundRole(QPalette::Button);
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolBar_->addAction(Action("ActionVLToggleFootnotes"));
+    toolBar_->addAction(Action("ActionVLToggleCommentaryLinks"));
+    toolBar_->addAction(Action("ActionVLToggleDictionaryLinks"));
+    toolBar_->addAction(Action("ActionVLToggleEditLinks"));
+    toolBar_->addSeparator();
+    toolBar_->addAction(Action("ActionMaxVerseList"));
+}
+
+// --- Set-up -------------------------------------------------------------------------------
+
+void TFrameVerseListView::SetLibrary(const ModuleLibrary& library) {
+    TextViewLibrary& links = textView_->Page().Library;
+    links.StrongsData = library.StrongsData.get();
+    links.HebrewLexicon = library.HebrewLexicon;
+    links.GreekLexicon = library.GreekLexicon;
+    links.Commentaries = library.Commentaries;
+    links.Books = library.Books;
+    links.UserCommentaries = library.UserCommentaries;
+    // Paragraph marks are off in a list; the map is not needed.
+    strongsData_ = library.StrongsData.get();
+    referenceBible_ = library.ReferenceBible;
+    bibles_ = library.Bibles;
+    UpdateActions();
+}
+
+// --- The list -------------------------------------------------------------------------------
+
+void TFrameVerseListView::SetListBible(const TQMBibleModule* bible) {
+    bible_ = bible;
+    textView_->SetBible(bible);
+    textView_->Page().NextChapterLink = false; // a list has no chapter
+    ShowStatus();
+}
+
+void TFrameVerseListView::SetListCompareBible(const TQMBibleModule* bible) {
+    compareBible_ = bible;
+    textView_->SetCompareBible(bible);
+}
+
+void TFrameVerseListView::PrepareTextView() {
+    BibleTextPage& page = textView_->Page();
+    page.Properties = Properties().VerseListView;
+    page.Properties.ShowParagraphMarks = false;
+    page.KeyHiLightColor = Properties().KeyHiLightColor;
+    page.NextChapterLink = false;
+    page.PrevChapterLink = false;
+}
+
+void TFrameVerseListView::LoadVerses(const TVerseList& verses, const TKeyArray& keys,
+                                     const std::string& title, bool caseSensitive) {
+    emit ShowPaneRequested();
+    BibleTextPage& page = textView_->Page();
+    page.Paged = true;
+    page.PageStart = 0;
+    verses_ = verses;
+    PrepareTextView();
+    textView_->ShowVerses(verses_, keys, true, caseSensitive);
+    keys_ = keys;
+    title_ = title;
+    caseSensitive_ = caseSensitive;
+    ShowStatus();
+    UpdateActions();
+}
+
+void TFrameVerseListView::RefreshVerses() {
+    PrepareTextView();
+    if (!HasList()) {
+        QPalette colors = textView_->palette();
+        const TColor color = Properties().VerseListView.BackgroundColor;
+        const QPalette system = QApplication::palette(textView_);
+        colors.setColor(QPalette::Base,
+                        (color & 0xFF000000u)
+                            ? system.color(QPalette::Base)
+                            : QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF)));
+        textView_->setPalette(colors);
+        UpdateActions();
+        return;
+    }
+    const int top = textView_->TopVisibleVerse();
+    emit ShowPaneRequested();
+    // The page shown stays: the page builder keeps its first entry.
+    textView_->ShowVerses(verses_, keys_, true, caseSensitive_);
+    if (top > 0) textView_->GoToVerse(top);
+    UpdateActions();
+}
+
+void TFrameVerseListView::ShowStatus() {
+    statusPanes_[0]->setText(bible_ ? Text(bible_->GetAbbreviation()) : QString());
+    statusPanes_[1]->setText(HasList() ? QString::number(verses_.size()) : QString());
+    statusPanes_[2]->setText(HasList() ? Text(title_) : QString());
+}
+
+QString TFrameVerseListView::StatusPane(int index) const {
+    return index >= 0 && index < 3 ? statusPanes_[index]->text() : QString();
+}
+
+void TFrameVerseListView::Redisplay(int fontSize) {
+    TPaneFrame::Redisplay(fontSize);
+    RefreshVerses();
+}
+
+void TFrameVerseListView::ToggleSwitch(bool TPropertiesBibleView::*setting) {
+    TPropertiesBibleView& settings = Properties().VerseListView;
+    settings.*setting = !(settings.*setting);
+    RefreshVerses();
+}
+
+// --- Whole-list commands --------------------------------------------------------------------
+
+std::string TFrameVerseListView::AllVersesText() const {
+    if (!bible_) return {};
+    const TVerseExportFormat format = ExportFormatFromProperties(Properties());
+    std::string text;
+    for (const uint16_t verse : verses_)
+        text += FormatVerseRange(verse, verse, *bible_, false, format, strongsData_) + "\r\n\r\n";
+    TrimTrailingWhiteSpace(text);
+    return text;
+}
+
+std::string TFrameVerseListView::AllReferencesText() const {
+    return bible_ ? CompactReferenceText(verses_, *bible_) : std::string();
+}
+
+std::string TFrameVerseListView::ExportText(bool html) const {
+    if (!bible_) return {};
+    const TVerseExportFormat format = ExportFormatFromProperties(Properties());
+    std::string text;
+    for (const uint16_t verse : verses_) {
+        text += FormatVerseRange(verse, verse, *bible_, html, format, strongsData_) + "\r\n";
+        text += html ? "<p>\r\n" : "\r\n";
+    }
+    return text;
+}
+
+QString TFrameVerseListView::PrintHtml() const {
+    if (!bible_) return {};
+    const TVerseExportFormat format = ExportFormatFromProperties(Properties());
+    std::string html;
+    for (const uint16_t verse : verses_)
+        html += FormatVerseRange(verse, verse, *bible_, true, format, strongsData_) + "<p>\r\n";
+    return PageToDisplayHtml(html);
+}
+
+void TFrameVerseListView::CopyAllVerses() {
+    if (HasList()) CopyPageText(AllVersesText());
+}
+
+void TFrameVerseListView::CopyAllReferences() {
+    if (HasList()) CopyPageText(AllReferencesText());
+}
+
+bool TFrameVerseListView::ExportVerses() {
+    if (!HasList()) return false;
+    const QString textFilter = tr("Text Files (*.txt)");
+    const QString htmlFilter = tr("HTML Files (*.htm *.html)");
+    QFileDialog dialog(window(), tr("Export Verse(s) to Text File"),
+                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({textFilter, htmlFilter, tr("All Files (*)")});
+    dialog.selectNameFilter(htmlFilter);
+    dialog.setDefaultSuffix("html");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    const bool html = dialog.selectedNameFilter() == htmlFilter;
+    emit StatusTextRequested(tr("Exporting verse list..."));
+    QString error;
+    const bool written = ExportVersesToFile(dialog.selectedFiles().first(), html, &error);
+    emit StatusTextRequested(QString());
+    if (!written) QMessageBox::warning(window(), tr("Export Verse(s) to Text File"), error);
+    return written;
+}
+
+bool TFrameVerseListView::ExportVersesToFile(const QString& path, bool html, QString* error) {
+    std::string message;
+    // A failed write leaves whatever file was there before intact.
+    if (WriteFileSafely(path.toStdString(), ExportText(html), {}, &message)) return true;
+    if (error) *error = tr("Could not write \"%1\": %2").arg(path, QString::fromStdString(message));
+    return false;
+}
+
+void TFrameVerseListView::PrintVerses() {
+    if (!HasList()) return;
+    RunHtmlPrintJob(window(), PrintHtml(), [this](const QString& text) { emit StatusTextRequested(text); });
+}
+
+void TFrameVerseListView::PrintWindow() {
+    RunHtmlPrintJob(window(), textView_->toHtml(),
+                    [this](const QString& text) { emit StatusTextRequested(text); });
+}
+
+// --- Enabled and checked states -------------------------------------------------------------
+
+void TFrameVerseListView::UpdateActions() {
+    const TPropertiesBibleView& settings = Properties().VerseListView;
+    const TextViewLibrary& library = textView_->Page().Library;
+    Action("ActionVLToggleFootnotes")->setChecked(settings.ShowFootnotes);
+    Action("ActionVLToggleCommentaryLinks")->setChecked(settings.LinkCommentaries);
+    Action("ActionVLToggleCommentaryLinks")->setEnabled(!library.Commentaries.empty());
+    Action("ActionVLToggleDictionaryLinks")->setChecked(settings.LinkDictionaries);
+    Action("ActionVLToggleDictionaryLinks")->setEnabled(!library.Books.empty());
+    Action("ActionVLToggleEditLinks")->setChecked(settings.ShowEditLinks);
+    Action("ActionVLToggleEditLinks")->setEnabled(!library.UserCommentaries.empty());
+    for (const char* name :
+         {"ActionVLCopyAllVerses", "ActionVLCopyAllRefs", "ActionVLExport", "ActionVLPrint"})
+        Action(name)->setEnabled(HasList());
+    const bool selection = textView_->textCursor().hasSelection();
+    Action("ActionCopySelected")->setEnabled(selection);
+    Action("ActionAppendSelected")->setEnabled(selection);
+    for (int slot = 0; slot < int(TQMProperties::kBookmarkCount); ++slot)
+        Action(QString("ActionSetBookmark%1").arg(slot))->setText(BookmarkCaption(slot));
+}
+
+void TFrameVerseListView::SetMaximized(bool maximized) {
+    Action("ActionMaxVerseList")->setChecked(maximized);
+}
+
+// --- Right-click menu -----------------------------------------------------------------------
+
+QString TFrameVerseListView::VerseReference(int verse, bool longTitle) const {
+    if (!bible_ || verse <= 0) return {};
+    const VerseLocation at = bible_->GetVerseLocation(verse);
+    return QString("%1 %2:%3")
+        .arg(Text(longTitle ? bible_->GetLongBookTitle(at.book) : bible_->GetShortBookTitle(at.book)))
+        .arg(at.chapter)
+        .arg(at.verse);
+}
+
+void TFrameVerseListView::AddModuleItems(QMenu* menu, bool compare) {
+    const TQMBibleModule* current = compare ? compareBible_ : bible_;
+    const auto choose = [this, compare](const TQMBibleModule* bible) {
+        if (compare)
+            SetListCompareBible(bible);
+        else
+            SetListBible(bible);
+        RefreshVerses();
+    };
+    if (compare) {
+        QAction* none = menu->addAction(tr("None"));
+        none->setCheckable(true);
+        none->setChecked(!current);
+        connect(none, &QAction::triggered, this, [choose] { choose(nullptr); });
+    }
+    for (const TQMBibleModule* bible : bibles_) {
+        QAction* item = menu->addAction(ModuleCaption(bible->GetAbbreviation(), bible->GetTitle()));
+        item->setCheckable(true);
+        item->setChecked(bible == current);
+        connect(item, &QAction::triggered, this, [choose, bible] { choose(bible); });
+    }
+}
+
+QMenu* TFrameVerseListView::PrepareRightClickMenu(const TTextViewRightClick& click) {
+    UpdateActions();
+    clickedWord_ = click.Word;
+    rightClickedVerse_ = click.Verse;
+    const QString reference = VerseReference(click.Verse, true);
+    const TextViewLibrary& library = textView_->Page().Library;
+    QMenu* menu = popupRightClick_;
+    menu->clear();
+
+    menu->addAction(Action("ActionCopySelected"));
+    menu->addAction(Action("ActionAppendSelected"));
+    menu->addSeparator();
+    QAction* copyVerse = Action("ActionCopyVerse");
+    copyVerse->setText(tr("Copy %1").arg(reference));
+    copyVerse->setEnabled(click.Verse > 0);
+    menu->addAction(copyVerse);
+    menu->addAction(Action("ActionVLCopyAllVerses"));
+    menu->addAction(Action("ActionVLCopyAllRefs"));
+    menu->addAction(Action("ActionSendVerseLink"));
+    menu->addSeparator();
+    menu->addAction(Action("ActionSearchSelected"));
+
+    // Strong's items only over a Strong's link.
+    const QString address = click.Address;
+    if (address.startsWith("g:") || address.startsWith("h:")) {
+        const bool greek = address.startsWith("g:");
+        QAction* item = Action(greek ? "ActionStrongsGreek" : "ActionStrongsHebrew");
+        item->setText(tr("Search Bible for %1%2").arg(greek ? "G" : "H", address.mid(2)));
+        menu->addAction(item);
+    }
+    // The indexer item only for a word of the reference Bible's word list.
+    if (referenceBible_ && !click.Word.isEmpty() &&
+        referenceBible_->FindWord(click.Word.toLatin1().toStdString()) >= 0) {
+        QAction* item = Action("ActionESI");
+        item->setText(tr("Open English-Strong's Indexer for \"%1\"").arg(click.Word));
+        menu->addAction(item);
+    }
+    menu->addSeparator();
+
+    QMenu* version = menu->addMenu(tr("Version"));
+    AddModuleItems(version, false);
+    QMenu* compareVersion = menu->addMenu(tr("Compare Version"));
+    AddModuleItems(compareVersion, true);
+    compareVersion->setEnabled(bibles_.size() > 1);
+    menu->addSeparator();
+
+    QMenu* bookmarks = menu->addMenu(tr("Set &Bookmark to %1").arg(reference));
+    bookmarks->setEnabled(click.Verse > 0);
+    for (int slot : {1, 2, 3, 4, 5, 6, 7, 8, 9, 0})
+        bookmarks->addAction(Action(QString("ActionSetBookmark%1").arg(slot)));
+
+    const int verseIndex = click.Verse - 1;
+    if (!library.Commentaries.empty()) {
+        QAction* goTo = Action("ActionGoToComment");
+        goTo->setText(tr("Go to %1 in Active Commentary").arg(reference));
+        goTo->setEnabled(click.Verse > 0);
+        menu->addAction(goTo);
+    }
+    QMenu* commentaries = menu->addMenu(tr("Commentaries on %1").arg(reference));
+    commentaries->setEnabled(!library.Commentaries.empty() && click.Verse > 0);
+    for (int i = 0; i < int(library.Commentaries.size()) && click.Verse > 0; ++i) {
+        const TQMCommentaryModule* commentary = library.Commentaries[size_t(i)];
+        QAction* item =
+            commentaries->addAction(ModuleCaption(commentary->GetAbbreviation(), commentary->GetTitle()));
+        item->setCheckable(true);
+        item->setChecked(commentary->HasEntry(verseIndex));
+        connect(item, &QAction::triggered, this,
+                [this, i, verseIndex] { emit CommentaryRequested(i, verseIndex); });
+    }
+    QMenu* books = menu->addMenu(tr("Books referencing %1").arg(reference));
+    for (const TQMDictionaryModule* book : library.Books) {
+        if (click.Verse <= 0 || !book->HasVerseLinks(verseIndex)) continue;
+        QAction* item = books->addAction(ModuleCaption(book->GetAbbreviation(), book->GetTitle()));
+        const int verse = click.Verse;
+        connect(item, &QAction::triggered, this, [this, book, verse, verseIndex] {
+            const TEntryIndex entries = book->GetVerseLinks(verseIndex);
+            if (entries.size() == 1) {
+                emit BookEntryRequested(book, int(entries.front()), verse);
+                return;
+            }
+            QStringList titles;
+            for (const auto entry : entries)
+                if (int(entry) < book->EntryCount()) titles << Text(book->Titles()[size_t(entry)]);
+            emit ReferenceLinksRequested(book, verse, titles);
+        });
+    }
+    books->setEnabled(!books->isEmpty());
+    menu->addSeparator();
+    menu->addAction(Action("ActionVLToggleFootnotes"));
+    menu->addAction(Action("ActionVLToggleCommentaryLinks"));
+    menu->addAction(Action("ActionVLToggleDictionaryLinks"));
+    menu->addAction(Action("ActionVLToggleEditLinks"));
+    menu->addSeparator();
+    menu->addAction(Action("ActionPrintWindow"));
+    return menu;
+}
+
+void TFrameVerseListView::SetBookmark(int slot) {
+    if (!bible_ || rightClickedVerse_ <= 0) return;
+    SetPassageBookmark(slot, *bible_, rightClickedVerse_);
+    UpdateActions();
+}
+
+void TFrameVerseListView::CopySelection() {
+    CopyViewerSelection(*textView_);
+}
+
+void TFrameVerseListView::AppendSelection() {
+    AppendViewerSelection(*textView_);
+}
+
+// --- The text frame's events ----------------------------------------------------------------
+
+void TFrameVerseListView::TextViewLinkClicked(TFrameTextView&, const TextViewLinkAction& action) {
+    using Kind = TextViewLinkAction::Kind;
+    switch (action.kind) {
+    case Kind::GoToVerse:
+        emit VerseRequested(action.verse, action.selectVerse);
+        break;
+    case Kind::ShowLexiconEntry:
+        emit LexiconEntryRequested(action.book, action.entry);
+        break;
+    case Kind::ShowCommentary:
+        emit CommentaryRequested(action.module, action.verse);
+        break;
+    case Kind::EditCommentary:
+        emit EditCommentaryRequested(action.module, action.verse);
+        break;
+    case Kind::ShowBookEntry:
+        emit BookEntryRequested(action.book, action.entry, action.verse);
+        break;
+    case Kind::ShowReferenceLinks: {
+        QStringList titles;
+        for (const std::string& title : action.titles)
+            titles << Text(title);
+        const TextViewLibrary& library = textView_->Page().Library;
+        const TQMDictionaryModule* book = action.module >= 0 && action.module < int(library.Books.size())
+                                              ? library.Books[size_t(action.module)]
+                                              : nullptr;
+        emit ReferenceLinksRequested(book, action.verse, titles);
+        break;
+    }
+    case Kind::None:
+    case Kind::ShowPage:
+        break;
+    }
+}
+
+void TFrameVerseListView::TextViewRightClick(TFrameTextView&, const TTextViewRightClick& click) {
+    PrepareRightClickMenu(click)->popup(click.GlobalPos);
+}
+
+void TFrameVerseListView::TextViewDoubleClick(TFrameTextView&, const QString&) {
+    // A double click in a list selects a word and does nothing more.
+}

@@ -1,0 +1,128 @@
+#pragma once
+#include <QHash>
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "app/PaneFrame.h"
+#include "core/VerseTypes.h"
+#include "render/TextView.h"
+#include "render/VerseFormat.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTabBar;
+class QToolBar;
+class ModuleLibrary;
+class TQMBibleModule;
+using TQMBibleModuleArray = std::vector<TQMBibleModule*>;
+
+// The verse list pane: an arbitrary list of verses of one Bible (search results, the verses
+// an entry refers to, a typed list), paged by the text frame, with a status line of three
+// panes (Bible, count, title), display toggles and the commands that copy, export and print
+// the whole list.
+class TFrameVerseListView : public TPaneFrame, public TTextViewOwner {
+    Q_OBJECT
+public:
+    explicit TFrameVerseListView(QWidget* parent = nullptr);
+
+    // --- Set-up at start-up ---------------------------------------------------------------
+    // Strong's data, lexicons, commentaries, books, user commentaries and the Bibles of the
+    // version menus, from the loaded library.
+    void SetLibrary(const ModuleLibrary& library);
+
+    // --- The list -------------------------------------------------------------------------
+    // Makes `bible` the pane's version; does not render again.
+    void SetListBible(const TQMBibleModule* bible);
+    const TQMBibleModule* ListBible() const { return bible_; }
+    void SetListCompareBible(const TQMBibleModule* bible);
+    const TQMBibleModule* ListCompareBible() const { return compareBible_; }
+    // Shows a new list (title in Windows-1252, as module text is).
+    void LoadVerses(const TVerseList& verses, const TKeyArray& keys, const std::string& title,
+                    bool caseSensitive);
+    // Renders the list again with the current settings, staying at the verse at the top.
+    void RefreshVerses();
+    bool HasList() const { return !verses_.empty(); }
+    const TVerseList& Verses() const { return verses_; }
+    const std::string& Title() const { return title_; }
+    // The three panes of the status line: Bible abbreviation, verse count, title.
+    QString StatusPane(int index) const;
+
+    // --- Whole-list commands --------------------------------------------------------------
+    // Each verse alone in the user's format (plain text), separated by an empty line.
+    std::string AllVersesText() const;
+    std::string AllReferencesText() const;
+    // The export file's content: one verse per line (HTML followed by a "<p>" line, or plain
+    // text followed by an empty line), lines ending in CR LF.
+    std::string ExportText(bool html) const;
+    // The print document: one verse per line, each as HTML followed by "<p>".
+    QString PrintHtml() const;
+    void CopyAllVerses();
+    void CopyAllReferences();
+    // Asks for a file and writes the list to it; false when cancelled or the write failed.
+    bool ExportVerses();
+    bool ExportVersesToFile(const QString& path, bool html, QString* error = nullptr);
+    void PrintVerses();
+    void PrintWindow();
+
+    // --- The window's view of a pane ------------------------------------------------------
+    void Redisplay(int fontSize) override;
+    TFrameTextView* TextView() const { return textView_; }
+    QTabBar* Tabs() const { return tabs_; }
+    QAction* Action(const QString& name) const;
+    QMenu* RightClickMenu() const { return popupRightClick_; }
+    QMenu* PrepareRightClickMenu(const TTextViewRightClick& click);
+    void UpdateActions();
+    // Whether the main window shows this pane maximised (the toolbar button's check).
+    void SetMaximized(bool maximized);
+
+    // --- The text frame's events ----------------------------------------------------------
+    void TextViewLinkClicked(TFrameTextView& view, const TextViewLinkAction& action) override;
+    void TextViewRightClick(TFrameTextView& view, const TTextViewRightClick& click) override;
+    void TextViewDoubleClick(TFrameTextView& view, const QString& selection) override;
+
+signals:
+    // For the main window, which routes them to the panes that carry them out.
+    void ShowPaneRequested();
+    void MaximizeRequested();
+    void StatusTextRequested(const QString& text);
+    void VerseRequested(int verse, bool selectVerse);
+    void LexiconEntryRequested(const TQMDictionaryModule* lexicon, int entry);
+    // `commentary` -1 is the commentary pane's active commentary.
+    void CommentaryRequested(int commentary, int verseIndex);
+    void EditCommentaryRequested(int userCommentary, int verseIndex);
+    void BookEntryRequested(const TQMDictionaryModule* book, int entry, int verse);
+    void ReferenceLinksRequested(const TQMDictionaryModule* book, int verse, const QStringList& titles);
+
+private:
+    void CreateActions();
+    void CreateToolBar();
+    void ToggleSwitch(bool TPropertiesBibleView::*setting);
+    void PrepareTextView();
+    void ShowStatus();
+    void SetBookmark(int slot);
+    void CopySelection();
+    void AppendSelection();
+    QString VerseReference(int verse, bool longTitle) const;
+    void AddModuleItems(QMenu* menu, bool compare);
+
+    TFrameTextView* textView_ = nullptr;
+    QTabBar* tabs_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QLabel* statusPanes_[3] = {};
+    QMenu* popupRightClick_ = nullptr;
+    QHash<QString, QAction*> actions_;
+
+    TQMBibleModuleArray bibles_;
+    const TQMBibleModule* bible_ = nullptr;
+    const TQMBibleModule* compareBible_ = nullptr;
+    const TQMBibleModule* referenceBible_ = nullptr;
+    const TQMStrongsDataModule* strongsData_ = nullptr;
+    TVerseList verses_;
+    TKeyArray keys_;
+    std::string title_;
+    bool caseSensitive_ = false;
+    int rightClickedVerse_ = 0;
+    QString clickedWord_;
+};
