@@ -35,6 +35,7 @@
 #include "settings/SettingsStorage.h"
 #include "modules/TQMBible.h"
 #include "panes/BibleView.h"
+#include "panes/VerseListView.h"
 #include "settings/QMProperties.h"
 
 namespace {
@@ -152,8 +153,9 @@ void TMain::CreatePanels() {
         panel->setMinimumHeight(kPanelMinimum);
         auto* layout = new QVBoxLayout(panel);
         layout->setContentsMargins(0, 0, 0, 0);
-        TPaneFrame* pane = spec.pane == TPane::Bible ? CreateBiblePane(panel)
-                                                     : new TPaneFrame(tr(spec.title), spec.viewerName, panel);
+        TPaneFrame* pane = spec.pane == TPane::Bible       ? CreateBiblePane(panel)
+                           : spec.pane == TPane::VerseList ? CreateVerseListPane(panel)
+                                                           : new TPaneFrame(tr(spec.title), spec.viewerName, panel);
         pane->Redisplay(FontSize(spec.pane));
         layout->addWidget(pane);
         spec.column->addWidget(panel);
@@ -187,6 +189,43 @@ TPaneFrame* TMain::CreateBiblePane(QWidget* panel) {
     });
     SetBibleNavigator(biblePane_);
     return biblePane_;
+}
+
+TPaneFrame* TMain::CreateVerseListPane(QWidget* panel) {
+    verseListPane_ = new TFrameVerseListView(panel);
+    connect(verseListPane_, &TFrameVerseListView::ShowPaneRequested, this, [this] { ShowVerseListPane(); });
+    connect(verseListPane_, &TFrameVerseListView::MaximizeRequested, this,
+            [this] { ToggleMaximizedPane(TPane::VerseList); });
+    connect(verseListPane_, &TFrameVerseListView::StatusTextRequested, this,
+            [this](const QString& text) { SetStatusText(text); });
+    connect(verseListPane_, &TFrameVerseListView::VerseRequested, this, [this](int verse, bool select) {
+        biblePane_->JumpToVerse(verse);
+        if (select) biblePane_->TextView()->SelectVerse(verse);
+    });
+    return verseListPane_;
+}
+
+void TMain::SetUpVerseListPane() {
+    verseListPane_->SetLinkedModules(Library.Commentaries, Library.Books, Library.UserCommentaries);
+    verseListPane_->SetBibles(Library.Bibles, Library.ReferenceBible);
+    // Item 5 names the Bible, searched from the end down to the second; the first when none
+    // matches; the reference Bible when the list is shorter.
+    const std::vector<std::string>& items = Properties().ActiveResources;
+    const TQMBibleModule* bible = Library.ReferenceBible;
+    if (items.size() > 5 && !items[5].empty() && !Library.Bibles.empty()) {
+        bible = Library.Bibles[0];
+        for (size_t i = Library.Bibles.size() - 1; i >= 1; --i)
+            if (Library.Bibles[i]->GetAbbreviation() == items[5]) {
+                bible = Library.Bibles[i];
+                break;
+            }
+    }
+    verseListPane_->SetListBible(bible);
+}
+
+void TMain::GiveVerseListPaneLexicons() {
+    verseListPane_->SetStrongsData(Library.StrongsData.get());
+    verseListPane_->SetLexicons(Library.HebrewLexicon, Library.GreekLexicon);
 }
 
 bool TMain::eventFilter(QObject* watched, QEvent* event) {
@@ -631,6 +670,8 @@ bool TMain::RunStartup(TFormSplashScreen* splash, bool openLibrary) {
     // 5; its start verse from "LastBibleVerse"; the book pane from items 3 and 4; the
     // commentary pane from items 1 and 2; then the verse list pane's Strong's data and
     // lexicons.
+    if (openLibrary) SetUpVerseListPane();
+    if (openLibrary) GiveVerseListPaneLexicons();
 
     if (openLibrary)
         RebuildModuleMenus(MenuList(Library.Bibles), MenuList(Library.Books), MenuList(Library.Commentaries));
@@ -641,6 +682,7 @@ bool TMain::RunStartup(TFormSplashScreen* splash, bool openLibrary) {
 
     startupComplete_ = true;
     suppressPaneShow_ = false;
+    verseListPane_->RefreshVerses();
     ScheduleUpdateActions();
     return true;
 }

@@ -18,6 +18,7 @@ class TAboutDlg;
 class TFormQuickStart;
 class TFormSplashScreen;
 class TFrameBibleView;
+class TFrameVerseListView;
 class THelpWindow;
 class TQMBibleModule;
 
@@ -71,6 +72,11 @@ public:
 
     TPaneFrame* Pane(TPane pane) const { return panes_[int(pane)]; }
     TFrameBibleView* BiblePane() const { return biblePane_; }
+    TFrameVerseListView* VerseListPane() const { return verseListPane_; }
+    // Start-up: the verse list pane's linked modules and its Bible from "ActiveResources"
+    // item 5 (the reference Bible without one), and later its Strong's data and lexicons.
+    void SetUpVerseListPane();
+    void GiveVerseListPaneLexicons();
     QWidget* Panel(TPane pane) const { return panels_[int(pane)]; }
 
     void ShowVerseListPane();
@@ -137,6 +143,7 @@ private:
     void RecordStateForShutdown();
     void CreatePanels();
     TPaneFrame* CreateBiblePane(QWidget* panel);
+    TPaneFrame* CreateVerseListPane(QWidget* panel);
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
@@ -170,6 +177,7 @@ private:
     std::array<QWidget*, kPaneCount> panels_{};
     std::array<TPaneFrame*, kPaneCount> panes_{};
     TFrameBibleView* biblePane_ = nullptr;
+    TFrameVerseListView* verseListPane_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QWidget* panelVerseJump_ = nullptr;
     QLabel* labelQuickJump_ = nullptr;

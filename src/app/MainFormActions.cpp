@@ -18,6 +18,7 @@
 #include "app/AboutDlg.h"
 #include "app/MainForm.h"
 #include "app/QuickStartForm.h"
+#include "panes/VerseListView.h"
 #include "settings/QMProperties.h"
 
 namespace {
@@ -127,6 +128,12 @@ const ActionSpec kActions[] = {
     {"ActionMaxBook", "Maximize Book View", "Shift+F11", "", ""},
     {"ActionMaxCommentary", "Maximize Commentary View", "Shift+F12", "", ""},
 };
+
+// Main-window commands that the verse list pane carries out with its own actions.
+const char* const kVerseListCommands[] = {"ActionVLCopyAllVerses",         "ActionVLCopyAllRefs",
+                                          "ActionVLExport",                "ActionVLPrint",
+                                          "ActionVLToggleCommentaryLinks", "ActionVLToggleDictionaryLinks",
+                                          "ActionVLToggleFootnotes"};
 
 // Tool bar captions where the menu caption is longer.
 const std::pair<const char*, const char*> kIconTexts[] = {
@@ -414,6 +421,14 @@ void TMain::ConnectImplementedActions() {
     bind("ActionMaxBible", [this] { ToggleMaximizedPane(TPane::Bible); });
     bind("ActionMaxBook", [this] { ToggleMaximizedPane(TPane::Book); });
     bind("ActionMaxCommentary", [this] { ToggleMaximizedPane(TPane::Commentary); });
+    // The verse list pane's commands, run by the pane.
+    for (const char* name : kVerseListCommands) {
+        QAction* own = verseListPane_->Action(name);
+        bind(name, [own] { own->trigger(); });
+    }
+    for (const char* name :
+         {"ActionVLToggleCommentaryLinks", "ActionVLToggleDictionaryLinks", "ActionVLToggleFootnotes"})
+        Action(name)->setCheckable(true);
     bind("ActionExit", [this] { close(); });
     bind("ActionOpenHelp", [this] { ShowHelpTopic(1); });
     bind("ActionQuickStart", [this] { QuickStartWindow()->show(); });
@@ -456,6 +471,13 @@ void TMain::UpdateActions() {
     for (const auto& toggle : toggles) {
         Action(toggle.view)->setChecked(PaneVisible(toggle.pane));
         Action(toggle.maximize)->setChecked(maximizedPane_ == int(toggle.pane));
+    }
+    verseListPane_->UpdateActions();
+    verseListPane_->SetMaximized(maximizedPane_ == int(TPane::VerseList));
+    for (const char* name : kVerseListCommands) {
+        const QAction* own = verseListPane_->Action(name);
+        Action(name)->setEnabled(own->isEnabled());
+        Action(name)->setChecked(own->isChecked());
     }
     Action("ActionViewDict")->setEnabled(HasBooks());
     Action("ActionMaxBook")->setEnabled(HasBooks());

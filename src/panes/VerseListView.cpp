@@ -183,19 +183,38 @@ void TFrameVerseListView::CreateToolBar() {
 
 // --- Set-up -------------------------------------------------------------------------------
 
-void TFrameVerseListView::SetLibrary(const ModuleLibrary& library) {
+void TFrameVerseListView::SetLinkedModules(const TQMCommentaryModuleArray& commentaries,
+                                           const TQMDictionaryModuleArray& books,
+                                           const TQMCommentaryModuleArray& userCommentaries) {
     TextViewLibrary& links = textView_->Page().Library;
-    links.StrongsData = library.StrongsData.get();
-    links.HebrewLexicon = library.HebrewLexicon;
-    links.GreekLexicon = library.GreekLexicon;
-    links.Commentaries = library.Commentaries;
-    links.Books = library.Books;
-    links.UserCommentaries = library.UserCommentaries;
-    // Paragraph marks are off in a list; the map is not needed.
-    strongsData_ = library.StrongsData.get();
-    referenceBible_ = library.ReferenceBible;
-    bibles_ = library.Bibles;
+    links.Commentaries = commentaries;
+    links.Books = books;
+    links.UserCommentaries = userCommentaries;
     UpdateActions();
+}
+
+void TFrameVerseListView::SetBibles(const TQMBibleModuleArray& bibles, const TQMBibleModule* referenceBible) {
+    bibles_ = bibles;
+    referenceBible_ = referenceBible;
+}
+
+void TFrameVerseListView::SetStrongsData(const TQMStrongsDataModule* strongsData) {
+    strongsData_ = strongsData;
+    textView_->Page().Library.StrongsData = strongsData;
+}
+
+void TFrameVerseListView::SetLexicons(const TQMDictionaryModule* hebrewLexicon,
+                                      const TQMDictionaryModule* greekLexicon) {
+    textView_->Page().Library.HebrewLexicon = hebrewLexicon;
+    textView_->Page().Library.GreekLexicon = greekLexicon;
+}
+
+void TFrameVerseListView::SetLibrary(const ModuleLibrary& library) {
+    SetLinkedModules(library.Commentaries, library.Books, library.UserCommentaries);
+    SetBibles(library.Bibles, library.ReferenceBible);
+    SetStrongsData(library.StrongsData.get());
+    SetLexicons(library.HebrewLexicon, library.GreekLexicon);
+    // Paragraph marks are off in a list: the paragraph map is not needed.
 }
 
 // --- The list -------------------------------------------------------------------------------

@@ -28,8 +28,14 @@ public:
     explicit TFrameVerseListView(QWidget* parent = nullptr);
 
     // --- Set-up at start-up ---------------------------------------------------------------
-    // Strong's data, lexicons, commentaries, books, user commentaries and the Bibles of the
-    // version menus, from the loaded library.
+    // The modules offered as links under each verse; `userCommentaries` get edit links.
+    void SetLinkedModules(const TQMCommentaryModuleArray& commentaries, const TQMDictionaryModuleArray& books,
+                          const TQMCommentaryModuleArray& userCommentaries);
+    // The Bibles of the version menus, and the one whose word list the indexer item checks.
+    void SetBibles(const TQMBibleModuleArray& bibles, const TQMBibleModule* referenceBible);
+    void SetStrongsData(const TQMStrongsDataModule* strongsData);
+    void SetLexicons(const TQMDictionaryModule* hebrewLexicon, const TQMDictionaryModule* greekLexicon);
+    // All of the above from the loaded library.
     void SetLibrary(const ModuleLibrary& library);
 
     // --- The list -------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The start-up sequence on small program folders: the required files with their
 // messages, the library handed to the window, and settings written only after a
 // complete start-up.
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -11,6 +12,7 @@
 
 #include "MessageBoxAnswer.h"
 #include "app/MainForm.h"
+#include "panes/VerseListView.h"
 #include "settings/SettingsStorage.h"
 #include "support/TestSupport.h"
 
@@ -88,6 +90,42 @@ private slots:
         QVERIFY(!SettingsWritten());
         window->close();
         QVERIFY2(SettingsWritten(), "a complete start-up saves its settings when the window closes");
+    }
+
+    void theVerseListPaneTakesItsBibleFromTheSixthActiveResource_data() {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("bible");
+        QTest::newRow("six items") << QStringList{"KJV", "", "", "", "", "KJVSL"} << "KJVSL";
+        QTest::newRow("five items") << QStringList{"KJVSL", "", "", "", ""} << "KJV";
+        QTest::newRow("absent Bible") << QStringList{"KJV", "", "", "", "", "NONE"} << "KJV";
+    }
+
+    void theVerseListPaneTakesItsBibleFromTheSixthActiveResource() {
+        QFETCH(QStringList, items);
+        QFETCH(QString, bible);
+        Properties().ActiveResources.clear();
+        for (const QString& item : items)
+            Properties().ActiveResources.push_back(item.toStdString());
+        QVERIFY(SaveSettings(Properties(), false));
+        Properties() = TQMProperties();
+        std::unique_ptr<TMain> window;
+        bool started = false;
+        Start(window, started);
+        QVERIFY(started);
+        TFrameVerseListView* pane = window->VerseListPane();
+        QVERIFY(pane && pane->ListBible());
+        QCOMPARE(QString::fromStdString(pane->ListBible()->GetAbbreviation()), bible);
+        QCOMPARE(pane->StatusPane(0), bible);
+        QVERIFY(!pane->HasList());
+        window->UpdateActions(); // as the first idle moment does
+        QVERIFY(!window->Action("ActionVLCopyAllVerses")->isEnabled());
+        // A list: the pane shows, and the main window's commands work on it.
+        pane->LoadVerses({26137}, {}, "User verse list", false);
+        window->UpdateActions();
+        QVERIFY(window->Action("ActionVLCopyAllRefs")->isEnabled());
+        window->Action("ActionVLCopyAllRefs")->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QString("John 3:16"));
+        window->close();
     }
 };
 
