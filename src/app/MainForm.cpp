@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -23,6 +25,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cmath>
+#include <type_traits>
 
 #include "app/AboutDlg.h"
 #include "app/HelpWindow.h"
@@ -30,6 +33,7 @@
 #include "app/QuickStartForm.h"
 #include "app/SplashScreen.h"
 #include "core/Cp1252.h"
+#include "settings/SettingsStorage.h"
 #include "modules/TQMBible.h"
 #include "panes/BibleView.h"
 #include "settings/QMProperties.h"
@@ -562,10 +566,54 @@ void TMain::RebuildUserMenus() {
 // ---------------------------------------------------------------------------------------------
 // Start-up, first idle, help windows
 
-bool TMain::RunStartup(TFormSplashScreen* splash) {
+namespace {
+
+QString Local(const std::string& text) { return QString::fromStdString(cp1252::ToUtf8(text)); }
+
+template <typename Module>
+TModuleMenuList MenuList(const std::vector<Module*>& modules) {
+    TModuleMenuList list;
+    for (const Module* m : modules) {
+        bool readOnly = true;
+        if constexpr (!std::is_same_v<Module, TQMBibleModule>) readOnly = m->ReadOnly();
+        list.push_back({Local(m->GetAbbreviation()), Local(m->GetTitle()), readOnly});
+    }
+    return list;
+}
+
+} // namespace
+
+// Settings, the required files and the module library; false when the program must close.
+bool TMain::OpenLibrary(TFormSplashScreen* splash) {
+    SetDefaultSettings(Properties());
+    LoadSettings(Properties());
+    TQMProperties& settings = Properties();
+    settings.HelpVer = 20050629;
+
+    LibraryLoadOptions options;
+    options.hiddenTabs = settings.HiddenTabs.Items();
+    options.excludeFromLinking = settings.ExcludeFromLinking.Items();
+    options.status = [splash](const std::string& text) {
+        if (splash) splash->Status(Local(text));
+    };
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const LibraryLoadResult result = Library.Load(ProgramFolder.toStdString(), options);
+    QApplication::restoreOverrideCursor();
+    if (result != LibraryLoadResult::Loaded) {
+        if (splash) splash->hide();
+        QMessageBox::critical(nullptr, QApplication::applicationName(), Local(Library.LoadMessage));
+        return false;
+    }
+    ReferenceBible = Library.ReferenceBible;
+    return true;
+}
+
+bool TMain::RunStartup(TFormSplashScreen* splash, bool openLibrary) {
     maximizedPane_ = -1;
     suppressFontChange_ = false;
     if (splash) splash->Status(tr("Initializing"));
+    if (openLibrary && !OpenLibrary(splash)) return false;
+    saveSettingsAtShutdown_ = openLibrary;
 
     const TQMProperties& settings = Properties();
     if (settings.ClosedMaximized) {
@@ -574,11 +622,22 @@ bool TMain::RunStartup(TFormSplashScreen* splash) {
         move(settings.StateMain.Left, settings.StateMain.Top);
         resize(settings.StateMain.Width, settings.StateMain.Height);
     }
+    if (splash) splash->Status(tr("Initializing"));
 
-    // The module library is opened here once the module readers exist; until then the
-    // window starts empty, with no Bible, book or commentary loaded.
     if (!settings.ViewVerseList) HideVerseListPane();
-    RebuildModuleMenus(bibles_, books_, commentaries_);
+
+    // The panes receive the library here, in this order: the Bible pane (lexicons, Webster
+    // volumes, the text view's commentaries and books, the Bibles, the Strong's data) and
+    // its Bible from "ActiveResources" item 0; the verse list pane and its Bible from item
+    // 5; its start verse from "LastBibleVerse"; the book pane from items 3 and 4; the
+    // commentary pane from items 1 and 2; then the verse list pane's Strong's data and
+    // lexicons.
+    if (openLibrary) RestoreBiblePane();
+
+    if (openLibrary)
+        RebuildModuleMenus(MenuList(Library.Bibles), MenuList(Library.Books), MenuList(Library.Commentaries));
+    else
+        RebuildModuleMenus(bibles_, books_, commentaries_);
     if (!settings.ViewDict) HideBookPane();
     if (!settings.ViewComment) HideCommentaryPane();
 
@@ -588,13 +647,91 @@ bool TMain::RunStartup(TFormSplashScreen* splash) {
     return true;
 }
 
+void TMain::RestoreBiblePane() {
+    TQMProperties& settings = Properties();
+    biblePane_->SetLibrary(Library);
+    const std::vector<std::string>& items = settings.ActiveResources;
+    const TQMBibleModule* bible = Library.ReferenceBible;
+    if (items.size() > 4 && !items[0].empty() && !Library.Bibles.empty()) {
+        bible = Library.Bibles[0];
+        for (size_t index = Library.Bibles.size() - 1; index >= 1; --index)
+            if (cp1252::SameText(Library.Bibles[index]->GetAbbreviation(), items[0])) {
+                bible = Library.Bibles[index];
+                break;
+            }
+    }
+    biblePane_->ShowTab(bible);
+    if (settings.StartupVerse == 1) {
+        biblePane_->TodaysProverb();
+        return;
+    }
+    const TQMBibleModule* shown = biblePane_->CurrentBible();
+    if (!shown) return;
+    if (settings.LastBibleVerse < 1 || settings.LastBibleVerse > shown->VerseCount()) {
+        settings.LastBibleVerse = 1;
+        settings.DocPosBible = 0;
+    }
+    biblePane_->JumpToVerse(settings.LastBibleVerse);
+    biblePane_->TextView()->verticalScrollBar()->setValue(settings.DocPosBible);
+}
+
+void TMain::RecordStateForShutdown() {
+    TQMProperties& settings = Properties();
+    const QRect bounds = normalGeometry().isValid() ? normalGeometry() : geometry();
+    settings.StateMain = {bounds.left(), bounds.top(), bounds.height(), bounds.width()};
+    settings.ClosedMaximized = isMaximized();
+
+    settings.HiddenTabs.Clear();
+    for (const TQMBibleModule* bible : Library.Bibles)
+        if (bible != Library.ReferenceBible && !bible->TabVisible) settings.HiddenTabs.Add(bible->GetAbbreviation());
+    for (const TQMDictionaryModule* book : Library.Books)
+        if (!book->TabVisible) settings.HiddenTabs.Add(book->GetAbbreviation());
+    for (const TQMCommentaryModule* commentary : Library.Commentaries)
+        if (!commentary->TabVisible) settings.HiddenTabs.Add(commentary->GetAbbreviation());
+
+    if (bibleNavigator_) settings.LastBibleVerse = bibleNavigator_->TopVerse();
+
+    if (maximizedPane_ < 0) {
+        settings.ViewVerseList = PaneVisible(TPane::VerseList);
+        settings.ViewBible = PaneVisible(TPane::Bible);
+        settings.ViewDict = Library.Books.empty() || PaneVisible(TPane::Book);
+        settings.ViewComment = Library.Commentaries.empty() || PaneVisible(TPane::Commentary);
+    } else {
+        settings.ViewVerseList = visibleBeforeMaximize_[int(TPane::VerseList)];
+        settings.ViewBible = visibleBeforeMaximize_[int(TPane::Bible)];
+        settings.ViewDict = visibleBeforeMaximize_[int(TPane::Book)];
+        settings.ViewComment = visibleBeforeMaximize_[int(TPane::Commentary)];
+    }
+
+    // Updated, not rebuilt: names of modules that are not loaded stay in the list.
+    auto updateLinking = [&settings](const auto& modules) {
+        for (const auto* m : modules) {
+            if (m->LinkingEnabled)
+                settings.ExcludeFromLinking.Remove(m->GetAbbreviation());
+            else
+                settings.ExcludeFromLinking.Add(m->GetAbbreviation());
+        }
+    };
+    updateLinking(Library.Commentaries);
+    updateLinking(Library.Books);
+}
+
+void TMain::closeEvent(QCloseEvent* event) {
+    if (saveSettingsAtShutdown_) {
+        RecordStateForShutdown();
+        if (startupComplete_) SaveSettings(Properties());
+    }
+    QMainWindow::closeEvent(event);
+}
+
 void TMain::FirstIdle(TFormSplashScreen* splash) {
     delete splash;
     if (Properties().ShowQuickStart) QuickStartWindow()->show();
 }
 
 THelpWindow* TMain::HelpWindow() {
-    if (!helpWindow_) helpWindow_ = new THelpWindow(ProgramFolder + "help/", this);
+    // Help pages are shipped beside the executable, whatever folder the library is in.
+    if (!helpWindow_) helpWindow_ = new THelpWindow(QApplication::applicationDirPath() + "/help/", this);
     return helpWindow_;
 }
 

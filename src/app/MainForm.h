@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/PaneFrame.h"
+#include "modules/ModuleLibrary.h"
 
 class QAction;
 class QLabel;
@@ -55,9 +56,15 @@ public:
     // The Bible whose book names and verse numbering every reference uses; none before start-up.
     const TQMBibleModule* ReferenceBible = nullptr;
 
-    // Start-up: restores the window and panes and ends with the suppress flag cleared.
-    // Returns false when start-up ended early and the program must close.
-    bool RunStartup(TFormSplashScreen* splash);
+    // The module library of ProgramFolder, opened by the start-up; the window owns it.
+    ModuleLibrary Library;
+
+    // Start-up: reads the settings, opens the module library of ProgramFolder (telling the
+    // user and returning false when a required file is missing: the program must then
+    // close), restores the window and panes and ends with the suppress flag cleared.
+    // Without `openLibrary` it neither reads settings nor opens modules and the window
+    // starts empty; the settings are then not written back at shutdown either.
+    bool RunStartup(TFormSplashScreen* splash, bool openLibrary = true);
     bool StartupComplete() const { return startupComplete_; }
     // The first idle moment after start-up: the splash goes, the Quick Start window may come.
     void FirstIdle(TFormSplashScreen* splash);
@@ -121,8 +128,15 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Shutdown: records the window, pane and module state and saves the settings when
+    // start-up completed with them.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    bool OpenLibrary(TFormSplashScreen* splash);
+    // The Bible pane gets the library, its Bible and its start verse.
+    void RestoreBiblePane();
+    void RecordStateForShutdown();
     void CreatePanels();
     TPaneFrame* CreateBiblePane(QWidget* panel);
     void CreateActions();
@@ -172,6 +186,7 @@ private:
     bool suppressPaneShow_ = true; // set while the window is built, cleared by start-up
     bool suppressFontChange_ = false;
     bool startupComplete_ = false;
+    bool saveSettingsAtShutdown_ = false;
     bool updateScheduled_ = false;
 
     TModuleMenuList bibles_, books_, commentaries_;

@@ -10,9 +10,11 @@ std::string EncodeNumber(uint32_t x) {
 }
 
 int64_t DecodeNumber(std::string_view s) {
-    int64_t value = 0;
+    // Unsigned arithmetic: a long run of digits from a damaged file wraps instead of
+    // overflowing; callers check the range of what they get.
+    uint64_t value = 0;
     const size_t n = s.size() < 255 ? s.size() : 255;
     for (size_t i = 0; i < n; ++i)
-        value = value * 205 + (static_cast<unsigned char>(s[i]) - 48);
-    return value;
+        value = value * 205 + static_cast<uint64_t>(static_cast<int>(static_cast<unsigned char>(s[i])) - 48);
+    return static_cast<int64_t>(value);
 }

@@ -279,6 +279,7 @@ void TFrameBibleView::SetBibles(const TQMBibleModuleArray& bibles) {
         const int index = tabs_->addTab(Text(bible->GetAbbreviation()));
         tabs_->setTabToolTip(index, Text(bible->GetTitle()));
     }
+    ApplyHiddenTabs();
     fillingPickers_ = false;
     TPaneFrame::SelectModule(tabs_->currentIndex());
     backHistory_.clear();
@@ -306,7 +307,7 @@ const TQMBibleModule* TFrameBibleView::CurrentBible() const {
 
 void TFrameBibleView::SelectModule(int index) {
     if (index < 0 || index >= tabs_->count()) return;
-    tabs_->setTabVisible(index, true);
+    SetTabShown(index, true);
     tabs_->setCurrentIndex(index);
 }
 
@@ -318,17 +319,22 @@ void TFrameBibleView::ShowTab(const TQMBibleModule* bible) {
 void TFrameBibleView::ShowAllTabs() {
     if (tabs_->count() < 2) return;
     for (int index = 0; index < tabs_->count(); ++index)
-        tabs_->setTabVisible(index, true);
+        SetTabShown(index, true);
 }
 
+// A tab shows while its Bible's flag says so (the library clears it for "HiddenTabs").
 void TFrameBibleView::ApplyHiddenTabs() {
     bool anyShown = false;
     for (int index = 0; index < int(bibles_.size()); ++index) {
-        const bool hidden = Properties().HiddenTabs.Contains(bibles_[size_t(index)]->GetAbbreviation());
-        tabs_->setTabVisible(index, !hidden);
-        anyShown = anyShown || !hidden;
+        tabs_->setTabVisible(index, bibles_[size_t(index)]->TabVisible);
+        anyShown = anyShown || bibles_[size_t(index)]->TabVisible;
     }
-    if (!anyShown && tabs_->count() > 0) tabs_->setTabVisible(0, true);
+    if (!anyShown && !bibles_.empty()) SetTabShown(0, true);
+}
+
+void TFrameBibleView::SetTabShown(int index, bool shown) {
+    bibles_[size_t(index)]->TabVisible = shown;
+    tabs_->setTabVisible(index, shown);
 }
 
 void TFrameBibleView::TabChanged(int index) {

@@ -8,6 +8,9 @@
 
 #include "builder/KjvVersification.h"
 #include "core/Base205.h"
+#include "modules/BookWriter.h"
+#include "modules/CommentaryWriter.h"
+#include "modules/StrongsWriter.h"
 
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "qmtest-XXXXXX").string();
@@ -73,4 +76,37 @@ std::string ScriptureRef(const std::vector<std::string>& items) {
     for (size_t i = 0; i < items.size(); ++i)
         ref += (i ? "," : "") + items[i];
     return ref + "\x08";
+}
+
+void WriteProgramFolder(const std::string& folder, bool kjvWithStrongs) {
+    namespace fs = std::filesystem;
+    for (const char* sub : {"Bibles", "Books", "Commentaries", "User", "Images"}) fs::create_directories(folder + "/" + sub);
+    WriteFileBytes(folder + "/pmap.dat", std::string(kStandardVerseCount, '\0'));
+
+    StrongsModuleSource strongs;
+    strongs.hebrew.resize(kHebrewStrongsCount, {"\xE0\xEC\xE4\xE9\xED", "'elohiym", "el-o-heem'"});
+    strongs.greek.resize(kGreekStrongsCount, {"agaph", "agape", "ag-ah'-pay"});
+    std::string error;
+    if (!WriteStrongsModule(folder + "/stgdat.qm4", strongs, &error)) throw std::runtime_error(error);
+
+    BibleModuleSource kjv = KjvShapedSource();
+    kjv.title = "King James Version";
+    kjv.hasStrongs = kjvWithStrongs;
+    kjv.verses[26136].text = "For God" + StrongsCode(3, 2316) + " so loved" + StrongsCode(3, 25) + " the world.";
+    if (!WriteBibleModule(folder + "/Bibles/KJV.qmb", kjv, &error)) throw std::runtime_error(error);
+
+    BookModuleSource nave;
+    nave.title = "Nave's Topical Bible";
+    nave.abbreviation = "Nave";
+    nave.entries = {{"ABBA", "Father. " + ScriptureRef({VerseItem(24243)})}, {"LOVE", ScriptureRef({VerseItem(26137)})}};
+    if (!WriteBookModule(folder + "/Books/Nave.qmk", nave, &error)) throw std::runtime_error(error);
+
+    CommentaryModuleSource mhcc;
+    mhcc.title = "Matthew Henry's Concise Commentary";
+    mhcc.abbreviation = "MHCC";
+    mhcc.entries.resize(kStandardVerseCount);
+    mhcc.entries[0] = "In the beginning.";
+    mhcc.entries[26136] = "God so loved the world.";
+    mhcc.verseTitles.resize(kStandardVerseCount, "verse");
+    if (!WriteCommentaryModule(folder + "/Commentaries/MHCC.qmc", mhcc, &error)) throw std::runtime_error(error);
 }

@@ -36,3 +36,9 @@ std::string StrongsCode(char marker, int number);
 std::string VerseItem(int verseNumber);
 std::string VerseItem(int verseNumber, int count);
 std::string ScriptureRef(const std::vector<std::string>& items);
+
+// A complete small program folder: "pmap.dat", "stgdat.qm4", "Bibles/KJV.qmb" (KJV-shaped,
+// with a Strong's code in John 3:16 when `kjvWithStrongs`), the book "Nave" and the
+// commentary "MHCC" (an entry on Genesis 1:1 and John 3:16), and empty "User/" and
+// "Images/" folders. Tests remove or add files to make the case they need.
+void WriteProgramFolder(const std::string& folder, bool kjvWithStrongs = true);

@@ -75,7 +75,7 @@ class MainWindowTests : public QObject {
         window = std::make_unique<TMain>();
         window->resize(1000, 700);
         window->RebuildModuleMenus(kBibles, books, commentaries); // the library as start-up finds it
-        QVERIFY(window->RunStartup(nullptr));
+        QVERIFY(window->RunStartup(nullptr, false));
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         Settle();
@@ -119,13 +119,13 @@ private slots:
     void startupPlacesTheWindowAsStored() {
         Properties() = TQMProperties();
         TMain maximised;
-        QVERIFY(maximised.RunStartup(nullptr)); // first start: maximised
+        QVERIFY(maximised.RunStartup(nullptr, false)); // first start: maximised
         QVERIFY(maximised.windowState() & Qt::WindowMaximized);
 
         Properties().ClosedMaximized = false;
         Properties().StateMain = {30, 40, 500, 700}; // left, top, height, width
         TMain placed;
-        QVERIFY(placed.RunStartup(nullptr));
+        QVERIFY(placed.RunStartup(nullptr, false));
         QVERIFY(!(placed.windowState() & Qt::WindowMaximized));
         QCOMPARE(placed.size(), QSize(700, 500));
     }

@@ -1,0 +1,131 @@
+// The start-up sequence on small program folders: the required files with their
+// messages, the library handed to the window, and settings written only after a
+// complete start-up.
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <filesystem>
+
+#include "MessageBoxAnswer.h"
+#include "app/MainForm.h"
+#include "panes/BibleView.h"
+#include "settings/SettingsStorage.h"
+#include "support/TestSupport.h"
+
+class StartupTests : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir settingsFolder_;
+    std::unique_ptr<TempDir> library_;
+
+    std::string LibraryFile(const std::string& name) const { return library_->File(name); }
+    bool SettingsWritten() const { return QFile::exists(OpenSettingsStore()->fileName()); }
+
+    // Starts a window on the library and answers any message box with OK.
+    ShownMessageBox Start(std::unique_ptr<TMain>& window, bool& started) {
+        qputenv("QUILLMERE_PROGRAM_FOLDER", QByteArray::fromStdString(library_->Path()));
+        window = std::make_unique<TMain>();
+        return AnswerMessageBox(QMessageBox::Ok, [&] { started = window->RunStartup(nullptr); });
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(settingsFolder_.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder_.path());
+    }
+
+    void init() {
+        QFile::remove(OpenSettingsStore()->fileName());
+        Properties() = TQMProperties();
+        library_ = std::make_unique<TempDir>();
+        WriteProgramFolder(library_->Path());
+    }
+
+    void missingRequiredFilesStopTheStartWithTheirMessages_data() {
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("pmap") << "pmap.dat" << "pmap.dat file not found. Reinstallation may be necessary.";
+        QTest::newRow("stgdat") << "stgdat.qm4" << "%1/stgdat.qm4 not found. Can not continue loading.";
+        QTest::newRow("kjv") << "Bibles/KJV.qmb"
+                             << "KJV Bible Module unable to load or not found.\nQuillmere requires the KJV "
+                                "Module to function.";
+    }
+
+    void missingRequiredFilesStopTheStartWithTheirMessages() {
+        QFETCH(QString, missing);
+        QFETCH(QString, message);
+        std::filesystem::remove(LibraryFile(missing.toStdString()));
+        std::unique_ptr<TMain> window;
+        bool started = true;
+        const ShownMessageBox seen = Start(window, started);
+        QVERIFY(!started);
+        QVERIFY(seen.shown);
+        if (message.contains("%1")) message = message.arg(QString::fromStdString(library_->Path()));
+        QCOMPARE(seen.text, message);
+        window->close();
+        window.reset();
+        QVERIFY2(!SettingsWritten(), "an incomplete start-up writes no settings");
+    }
+
+    void aCompleteStartOpensTheLibraryAndSavesAtShutdown() {
+        std::unique_ptr<TMain> window;
+        bool started = false;
+        const ShownMessageBox seen = Start(window, started);
+        QVERIFY(!seen.shown);
+        QVERIFY(started);
+        QVERIFY(window->StartupComplete());
+        QCOMPARE(window->Library.Bibles.size(), size_t(2));
+        QCOMPARE(window->Library.Bibles[0]->GetAbbreviation(), std::string("KJV"));
+        QCOMPARE(window->Library.Bibles[1]->GetAbbreviation(), std::string("KJVSL"));
+        QCOMPARE(window->ReferenceBible, window->Library.ReferenceBible);
+        // The Bible menu lists the library's Bibles, the Strong's-links twin included.
+        const QList<QAction*> items = window->Menu("MenuBible")->actions();
+        QVERIFY(items.size() >= 2);
+        QVERIFY(items[0]->text().startsWith("KJV\t"));
+        QVERIFY(items[1]->text().startsWith("KJVSL\t"));
+        QVERIFY(!SettingsWritten());
+        window->close();
+        QVERIFY2(SettingsWritten(), "a complete start-up saves its settings when the window closes");
+    }
+
+    void theBiblePaneStartsWithTheStoredBibleAndVerse_data() {
+        QTest::addColumn<QString>("activeResources");
+        QTest::addColumn<int>("storedVerse");
+        QTest::addColumn<QString>("bible");
+        QTest::addColumn<int>("verse");
+        QTest::newRow("first start: John 1:1") << "" << 26046 << "KJV" << 26046;
+        QTest::newRow("five items name the Bible") << "kjvsl,,,," << 26046 << "KJVSL" << 26046;
+        QTest::newRow("four items are not enough") << "KJVSL,,," << 26046 << "KJV" << 26046;
+        QTest::newRow("an absent Bible falls back to the first") << "NIV,,,,," << 5 << "KJV" << 5;
+        QTest::newRow("a verse beyond the Bible starts at 1") << "" << 40000 << "KJV" << 1;
+        QTest::newRow("verse 0 starts at 1") << "" << 0 << "KJV" << 1;
+    }
+    void theBiblePaneStartsWithTheStoredBibleAndVerse() {
+        QFETCH(QString, activeResources);
+        QFETCH(int, storedVerse);
+        QFETCH(QString, bible);
+        QFETCH(int, verse);
+        Properties().ActiveResources.clear();
+        if (!activeResources.isEmpty())
+            for (const QString& item : activeResources.split(','))
+                Properties().ActiveResources.push_back(item.toStdString());
+        Properties().LastBibleVerse = storedVerse;
+        QVERIFY(SaveSettings(Properties(), false));
+        Properties() = TQMProperties();
+
+        std::unique_ptr<TMain> window;
+        bool started = false;
+        Start(window, started);
+        QVERIFY(started);
+        TFrameBibleView* pane = window->BiblePane();
+        QCOMPARE(QString::fromStdString(pane->CurrentBible()->GetAbbreviation()), bible);
+        QCOMPARE(pane->CurrentVerse(), verse);
+        QCOMPARE(Properties().LastBibleVerse, verse);
+    }
+};
+
+QTEST_MAIN(StartupTests)
+#include "StartupTests.moc"
