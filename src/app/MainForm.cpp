@@ -36,6 +36,7 @@
 #include "settings/SettingsStorage.h"
 #include "modules/TQMBible.h"
 #include "panes/BibleView.h"
+#include "render/ResourceLinkDlg.h"
 #include "settings/QMProperties.h"
 
 namespace {
@@ -186,6 +187,11 @@ TPaneFrame* TMain::CreateBiblePane(QWidget* panel) {
     connect(biblePane_, &TFrameBibleView::QuickJumpTextChanged, this, [this](const QString& text) {
         if (editQuickJump_) editQuickJump_->setText(text);
     });
+    connect(biblePane_, &TFrameBibleView::ReferenceLinksRequested, this,
+            [this](const TQMDictionaryModule* book, int verse, const QStringList& titles) {
+                if (const TQMBibleModule* bible = biblePane_->CurrentBible())
+                    ResourceLinkDialog()->ShowLinks(book, verse, *bible, titles);
+            });
     SetBibleNavigator(biblePane_);
     return biblePane_;
 }
@@ -763,6 +769,11 @@ TAboutDlg* TMain::AboutDialog() {
         });
     }
     return about_;
+}
+
+TDlgResourceLink2* TMain::ResourceLinkDialog() {
+    if (!resourceLinks_) resourceLinks_ = new TDlgResourceLink2(this);
+    return resourceLinks_;
 }
 
 void TMain::BringToFront() {

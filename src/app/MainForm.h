@@ -18,6 +18,7 @@ class TAboutDlg;
 class TFormQuickStart;
 class TFormSplashScreen;
 class TFrameBibleView;
+class TDlgResourceLink2;
 class THelpWindow;
 class TQMBibleModule;
 
@@ -115,6 +116,7 @@ public:
     void ShowHelpTopic(int topic);
     TFormQuickStart* QuickStartWindow();
     TAboutDlg* AboutDialog();
+    TDlgResourceLink2* ResourceLinkDialog();
 
     // Brings the window to the front, as a second start of the program asks.
     void BringToFront();
@@ -195,4 +197,5 @@ private:
     QPointer<THelpWindow> helpWindow_;
     QPointer<TFormQuickStart> quickStart_;
     QPointer<TAboutDlg> about_;
+    QPointer<TDlgResourceLink2> resourceLinks_;
 };
