@@ -26,6 +26,19 @@ QString Text(const std::string& windows1252) {
 
 constexpr int kProverbsBook = 20;
 
+// A picker whose drop-down list shows as many rows as fit in the height of the text view.
+class TPicker : public QComboBox {
+public:
+    TPicker(const QWidget* measure, QWidget* parent) : QComboBox(parent), measure_(measure) {}
+    void showPopup() override {
+        setMaxVisibleItems(std::max(1, measure_->height() / (fontMetrics().height() + 2)));
+        QComboBox::showPopup();
+    }
+
+private:
+    const QWidget* measure_;
+};
+
 } // namespace
 
 TFrameBibleView::TFrameBibleView(QWidget* parent) : TPaneFrame(new TFrameTextView, parent) {
@@ -146,13 +159,13 @@ void TFrameBibleView::CreateToolBar() {
     buttonBack_ = historyButton("ActionBack", "go-previous", true);
     buttonForward_ = historyButton("ActionForward", "go-next", false);
 
-    comboBook_ = new QComboBox(toolBar_);
+    comboBook_ = new TPicker(textView_, toolBar_);
     comboBook_->setObjectName("ComboBoxBook");
     comboBook_->setToolTip(tr("Current Book"));
     comboBook_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(comboBook_, &QComboBox::activated, this, [this](int index) { ChooseBook(index); });
     toolBar_->addWidget(comboBook_);
-    comboChapter_ = new QComboBox(toolBar_);
+    comboChapter_ = new TPicker(textView_, toolBar_);
     comboChapter_->setObjectName("ComboBoxChapter");
     comboChapter_->setToolTip(tr("Current Chapter"));
     comboChapter_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -280,6 +293,7 @@ void TFrameBibleView::SetBibles(const TQMBibleModuleArray& bibles) {
         tabs_->setTabToolTip(index, Text(bible->GetTitle()));
     }
     ApplyHiddenTabs();
+    ApplyTabAppearance();
     fillingPickers_ = false;
     TPaneFrame::SelectModule(tabs_->currentIndex());
     backHistory_.clear();
@@ -330,6 +344,18 @@ void TFrameBibleView::ApplyHiddenTabs() {
         anyShown = anyShown || bibles_[size_t(index)]->TabVisible;
     }
     if (!anyShown && !bibles_.empty()) SetTabShown(0, true);
+}
+
+// The selected tab in "RzTabsActiveColor" and bold, the others in "RzTabsInactiveColor",
+// each shaded from white at the top.
+void TFrameBibleView::ApplyTabAppearance() {
+    const TQMProperties& settings = Properties();
+    const QColor active = DisplayColor(settings.RzTabsActiveColor, palette().color(QPalette::Button));
+    const QColor inactive = DisplayColor(settings.RzTabsInactiveColor, palette().color(QPalette::Light));
+    const QString tab = "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 white, stop:1 %1);";
+    tabs_->setStyleSheet(QString("QTabBar::tab { padding: 3px 8px; border: 1px solid palette(mid); %1 }"
+                                 "QTabBar::tab:selected { font-weight: bold; %2 }")
+                             .arg(tab.arg(inactive.name()), tab.arg(active.name())));
 }
 
 void TFrameBibleView::SetTabShown(int index, bool shown) {

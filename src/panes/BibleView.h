@@ -105,6 +105,7 @@ private:
     void CreateToolBar();
     void TabChanged(int index);
     void SetTabShown(int index, bool shown);
+    void ApplyTabAppearance();
     void TabContextMenu(const QPoint& pos);
     void FillBookPicker();
     void FillChapterPicker(int book);
