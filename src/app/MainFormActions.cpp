@@ -18,6 +18,7 @@
 #include "app/AboutDlg.h"
 #include "app/MainForm.h"
 #include "app/QuickStartForm.h"
+#include "panes/BibleView.h"
 #include "settings/QMProperties.h"
 
 namespace {
@@ -457,6 +458,7 @@ void TMain::UpdateActions() {
         Action(toggle.view)->setChecked(PaneVisible(toggle.pane));
         Action(toggle.maximize)->setChecked(maximizedPane_ == int(toggle.pane));
     }
+    biblePane_->Action("ActionMax")->setChecked(maximizedPane_ == int(TPane::Bible));
     Action("ActionViewDict")->setEnabled(HasBooks());
     Action("ActionMaxBook")->setEnabled(HasBooks());
     Action("ActionFocusBook")->setEnabled(HasBooks());
