@@ -432,7 +432,8 @@ void TFrameBibleView::ChooseChapter(int index) {
 // --- Navigation -------------------------------------------------------------------------
 
 int TFrameBibleView::TopVerse() const {
-    const int top = textView_->TopVisibleVerse();
+    // Before the pane is shown nothing is laid out: the verse asked for is the top one.
+    const int top = textView_->isVisible() ? textView_->TopVisibleVerse() : -1;
     return top > 0 ? top : currentVerse_;
 }
 

@@ -102,6 +102,7 @@ private slots:
         QTest::newRow("an absent Bible falls back to the first") << "NIV,,,,," << 5 << "KJV" << 5;
         QTest::newRow("a verse beyond the Bible starts at 1") << "" << 40000 << "KJV" << 1;
         QTest::newRow("verse 0 starts at 1") << "" << 0 << "KJV" << 1;
+        QTest::newRow("inside a chapter: John 1:16") << "" << 26061 << "KJV" << 26061;
     }
     void theBiblePaneStartsWithTheStoredBibleAndVerse() {
         QFETCH(QString, activeResources);
@@ -123,7 +124,11 @@ private slots:
         TFrameBibleView* pane = window->BiblePane();
         QCOMPARE(QString::fromStdString(pane->CurrentBible()->GetAbbreviation()), bible);
         QCOMPARE(pane->CurrentVerse(), verse);
+        QCOMPARE(pane->TopVerse(), verse);
         QCOMPARE(Properties().LastBibleVerse, verse);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_COMPARE(pane->TopVerse(), verse); // the deferred scroll reaches the verse once shown
     }
 };
 
