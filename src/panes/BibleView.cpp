@@ -834,5 +834,9 @@ QMenu* TFrameBibleView::PrepareRightClickMenu(const TTextViewRightClick& click) 
     menu->addSeparator();
     // Printing waits for the print support.
     named("Printthiswindow1", tr("Print this window"))->setEnabled(false);
+    QAction* source = named("CopyHTMLSource1", tr("Copy HTML Source"));
+    source->setVisible(false);
+    connect(source, &QAction::triggered, this,
+            [this] { QApplication::clipboard()->setText(FromPageText(textView_->Page().Page())); });
     return menu;
 }
