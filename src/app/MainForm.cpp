@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -36,6 +37,7 @@
 #include "modules/TQMBible.h"
 #include "panes/BibleView.h"
 #include "panes/VerseListView.h"
+#include "render/ResourceLinkDlg.h"
 #include "settings/QMProperties.h"
 
 namespace {
@@ -187,6 +189,11 @@ TPaneFrame* TMain::CreateBiblePane(QWidget* panel) {
     connect(biblePane_, &TFrameBibleView::QuickJumpTextChanged, this, [this](const QString& text) {
         if (editQuickJump_) editQuickJump_->setText(text);
     });
+    connect(biblePane_, &TFrameBibleView::ReferenceLinksRequested, this,
+            [this](const TQMDictionaryModule* book, int verse, const QStringList& titles) {
+                if (const TQMBibleModule* bible = biblePane_->CurrentBible())
+                    ResourceLinkDialog()->ShowLinks(book, verse, *bible, titles);
+            });
     SetBibleNavigator(biblePane_);
     return biblePane_;
 }
@@ -208,19 +215,16 @@ TPaneFrame* TMain::CreateVerseListPane(QWidget* panel) {
 void TMain::SetUpVerseListPane() {
     verseListPane_->SetLinkedModules(Library.Commentaries, Library.Books, Library.UserCommentaries);
     verseListPane_->SetBibles(Library.Bibles, Library.ReferenceBible);
-    // Item 5 names the Bible, searched from the end down to the second; the first when none
-    // matches; the reference Bible when the list is shorter.
+    verseListPane_->SetListBible(ActiveResourceBible(5, 6));
+}
+
+const TQMBibleModule* TMain::ActiveResourceBible(size_t item, size_t minimumCount) const {
     const std::vector<std::string>& items = Properties().ActiveResources;
-    const TQMBibleModule* bible = Library.ReferenceBible;
-    if (items.size() > 5 && !items[5].empty() && !Library.Bibles.empty()) {
-        bible = Library.Bibles[0];
-        for (size_t i = Library.Bibles.size() - 1; i >= 1; --i)
-            if (Library.Bibles[i]->GetAbbreviation() == items[5]) {
-                bible = Library.Bibles[i];
-                break;
-            }
-    }
-    verseListPane_->SetListBible(bible);
+    if (items.size() < minimumCount || items[item].empty() || Library.Bibles.empty()) return Library.ReferenceBible;
+    // Searched from the end down to the second Bible; the first when none matches.
+    for (size_t index = Library.Bibles.size() - 1; index >= 1; --index)
+        if (cp1252::SameText(Library.Bibles[index]->GetAbbreviation(), items[item])) return Library.Bibles[index];
+    return Library.Bibles[0];
 }
 
 void TMain::GiveVerseListPaneLexicons() {
@@ -670,6 +674,7 @@ bool TMain::RunStartup(TFormSplashScreen* splash, bool openLibrary) {
     // 5; its start verse from "LastBibleVerse"; the book pane from items 3 and 4; the
     // commentary pane from items 1 and 2; then the verse list pane's Strong's data and
     // lexicons.
+    if (openLibrary) RestoreBiblePane();
     if (openLibrary) SetUpVerseListPane();
     if (openLibrary) GiveVerseListPaneLexicons();
 
@@ -685,6 +690,24 @@ bool TMain::RunStartup(TFormSplashScreen* splash, bool openLibrary) {
     verseListPane_->RefreshVerses();
     ScheduleUpdateActions();
     return true;
+}
+
+void TMain::RestoreBiblePane() {
+    TQMProperties& settings = Properties();
+    biblePane_->SetLibrary(Library);
+    biblePane_->ShowTab(ActiveResourceBible(0, 5));
+    if (settings.StartupVerse == 1) {
+        biblePane_->TodaysProverb();
+        return;
+    }
+    const TQMBibleModule* shown = biblePane_->CurrentBible();
+    if (!shown) return;
+    if (settings.LastBibleVerse < 1 || settings.LastBibleVerse > shown->VerseCount()) {
+        settings.LastBibleVerse = 1;
+        settings.DocPosBible = 0;
+    }
+    biblePane_->JumpToVerse(settings.LastBibleVerse);
+    biblePane_->TextView()->verticalScrollBar()->setValue(settings.DocPosBible);
 }
 
 void TMain::RecordStateForShutdown() {
@@ -718,8 +741,10 @@ void TMain::RecordStateForShutdown() {
     // Updated, not rebuilt: names of modules that are not loaded stay in the list.
     auto updateLinking = [&settings](const auto& modules) {
         for (const auto* m : modules) {
-            if (m->LinkingEnabled) settings.ExcludeFromLinking.Remove(m->GetAbbreviation());
-            else settings.ExcludeFromLinking.Add(m->GetAbbreviation());
+            if (m->LinkingEnabled)
+                settings.ExcludeFromLinking.Remove(m->GetAbbreviation());
+            else
+                settings.ExcludeFromLinking.Add(m->GetAbbreviation());
         }
     };
     updateLinking(Library.Commentaries);
@@ -773,6 +798,11 @@ TAboutDlg* TMain::AboutDialog() {
         });
     }
     return about_;
+}
+
+TDlgResourceLink2* TMain::ResourceLinkDialog() {
+    if (!resourceLinks_) resourceLinks_ = new TDlgResourceLink2(this);
+    return resourceLinks_;
 }
 
 void TMain::BringToFront() {

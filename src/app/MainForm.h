@@ -18,6 +18,7 @@ class TAboutDlg;
 class TFormQuickStart;
 class TFormSplashScreen;
 class TFrameBibleView;
+class TDlgResourceLink2;
 class TFrameVerseListView;
 class THelpWindow;
 class TQMBibleModule;
@@ -121,6 +122,7 @@ public:
     void ShowHelpTopic(int topic);
     TFormQuickStart* QuickStartWindow();
     TAboutDlg* AboutDialog();
+    TDlgResourceLink2* ResourceLinkDialog();
 
     // Brings the window to the front, as a second start of the program asks.
     void BringToFront();
@@ -140,6 +142,11 @@ protected:
 
 private:
     bool OpenLibrary(TFormSplashScreen* splash);
+    // The Bible pane gets the library, its Bible and its start verse.
+    void RestoreBiblePane();
+    // The Bible that "ActiveResources" item `item` names, when the list has at least
+    // `minimumCount` items; the reference Bible otherwise.
+    const TQMBibleModule* ActiveResourceBible(size_t item, size_t minimumCount) const;
     void RecordStateForShutdown();
     void CreatePanels();
     TPaneFrame* CreateBiblePane(QWidget* panel);
@@ -201,4 +208,5 @@ private:
     QPointer<THelpWindow> helpWindow_;
     QPointer<TFormQuickStart> quickStart_;
     QPointer<TAboutDlg> about_;
+    QPointer<TDlgResourceLink2> resourceLinks_;
 };

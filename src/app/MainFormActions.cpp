@@ -18,6 +18,7 @@
 #include "app/AboutDlg.h"
 #include "app/MainForm.h"
 #include "app/QuickStartForm.h"
+#include "panes/BibleView.h"
 #include "panes/VerseListView.h"
 #include "settings/QMProperties.h"
 
@@ -479,6 +480,7 @@ void TMain::UpdateActions() {
         Action(name)->setEnabled(own->isEnabled());
         Action(name)->setChecked(own->isChecked());
     }
+    biblePane_->Action("ActionMax")->setChecked(maximizedPane_ == int(TPane::Bible));
     Action("ActionViewDict")->setEnabled(HasBooks());
     Action("ActionMaxBook")->setEnabled(HasBooks());
     Action("ActionFocusBook")->setEnabled(HasBooks());

@@ -26,6 +26,19 @@ QString Text(const std::string& windows1252) {
 
 constexpr int kProverbsBook = 20;
 
+// A picker whose drop-down list shows as many rows as fit in the height of the text view.
+class TPicker : public QComboBox {
+public:
+    TPicker(const QWidget* measure, QWidget* parent) : QComboBox(parent), measure_(measure) {}
+    void showPopup() override {
+        setMaxVisibleItems(std::max(1, measure_->height() / (fontMetrics().height() + 2)));
+        QComboBox::showPopup();
+    }
+
+private:
+    const QWidget* measure_;
+};
+
 } // namespace
 
 TFrameBibleView::TFrameBibleView(QWidget* parent) : TPaneFrame(new TFrameTextView, parent) {
@@ -146,13 +159,13 @@ void TFrameBibleView::CreateToolBar() {
     buttonBack_ = historyButton("ActionBack", "go-previous", true);
     buttonForward_ = historyButton("ActionForward", "go-next", false);
 
-    comboBook_ = new QComboBox(toolBar_);
+    comboBook_ = new TPicker(textView_, toolBar_);
     comboBook_->setObjectName("ComboBoxBook");
     comboBook_->setToolTip(tr("Current Book"));
     comboBook_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(comboBook_, &QComboBox::activated, this, [this](int index) { ChooseBook(index); });
     toolBar_->addWidget(comboBook_);
-    comboChapter_ = new QComboBox(toolBar_);
+    comboChapter_ = new TPicker(textView_, toolBar_);
     comboChapter_->setObjectName("ComboBoxChapter");
     comboChapter_->setToolTip(tr("Current Chapter"));
     comboChapter_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -279,6 +292,8 @@ void TFrameBibleView::SetBibles(const TQMBibleModuleArray& bibles) {
         const int index = tabs_->addTab(Text(bible->GetAbbreviation()));
         tabs_->setTabToolTip(index, Text(bible->GetTitle()));
     }
+    ApplyHiddenTabs();
+    ApplyTabAppearance();
     fillingPickers_ = false;
     TPaneFrame::SelectModule(tabs_->currentIndex());
     backHistory_.clear();
@@ -306,7 +321,7 @@ const TQMBibleModule* TFrameBibleView::CurrentBible() const {
 
 void TFrameBibleView::SelectModule(int index) {
     if (index < 0 || index >= tabs_->count()) return;
-    tabs_->setTabVisible(index, true);
+    SetTabShown(index, true);
     tabs_->setCurrentIndex(index);
 }
 
@@ -318,17 +333,34 @@ void TFrameBibleView::ShowTab(const TQMBibleModule* bible) {
 void TFrameBibleView::ShowAllTabs() {
     if (tabs_->count() < 2) return;
     for (int index = 0; index < tabs_->count(); ++index)
-        tabs_->setTabVisible(index, true);
+        SetTabShown(index, true);
 }
 
+// A tab shows while its Bible's flag says so (the library clears it for "HiddenTabs").
 void TFrameBibleView::ApplyHiddenTabs() {
     bool anyShown = false;
     for (int index = 0; index < int(bibles_.size()); ++index) {
-        const bool hidden = Properties().HiddenTabs.Contains(bibles_[size_t(index)]->GetAbbreviation());
-        tabs_->setTabVisible(index, !hidden);
-        anyShown = anyShown || !hidden;
+        tabs_->setTabVisible(index, bibles_[size_t(index)]->TabVisible);
+        anyShown = anyShown || bibles_[size_t(index)]->TabVisible;
     }
-    if (!anyShown && tabs_->count() > 0) tabs_->setTabVisible(0, true);
+    if (!anyShown && !bibles_.empty()) SetTabShown(0, true);
+}
+
+// The selected tab in "RzTabsActiveColor" and bold, the others in "RzTabsInactiveColor",
+// each shaded from white at the top.
+void TFrameBibleView::ApplyTabAppearance() {
+    const TQMProperties& settings = Properties();
+    const QColor active = DisplayColor(settings.RzTabsActiveColor, palette().color(QPalette::Button));
+    const QColor inactive = DisplayColor(settings.RzTabsInactiveColor, palette().color(QPalette::Light));
+    const QString tab = "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 white, stop:1 %1);";
+    tabs_->setStyleSheet(QString("QTabBar::tab { padding: 3px 8px; border: 1px solid palette(mid); %1 }"
+                                 "QTabBar::tab:selected { font-weight: bold; %2 }")
+                             .arg(tab.arg(inactive.name()), tab.arg(active.name())));
+}
+
+void TFrameBibleView::SetTabShown(int index, bool shown) {
+    bibles_[size_t(index)]->TabVisible = shown;
+    tabs_->setTabVisible(index, shown);
 }
 
 void TFrameBibleView::TabChanged(int index) {
@@ -400,7 +432,8 @@ void TFrameBibleView::ChooseChapter(int index) {
 // --- Navigation -------------------------------------------------------------------------
 
 int TFrameBibleView::TopVerse() const {
-    const int top = textView_->TopVisibleVerse();
+    // Before the pane is shown nothing is laid out: the verse asked for is the top one.
+    const int top = textView_->isVisible() ? textView_->TopVisibleVerse() : -1;
     return top > 0 ? top : currentVerse_;
 }
 
@@ -801,5 +834,9 @@ QMenu* TFrameBibleView::PrepareRightClickMenu(const TTextViewRightClick& click) 
     menu->addSeparator();
     // Printing waits for the print support.
     named("Printthiswindow1", tr("Print this window"))->setEnabled(false);
+    QAction* source = named("CopyHTMLSource1", tr("Copy HTML Source"));
+    source->setVisible(false);
+    connect(source, &QAction::triggered, this,
+            [this] { QApplication::clipboard()->setText(FromPageText(textView_->Page().Page())); });
     return menu;
 }

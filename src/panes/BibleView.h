@@ -61,7 +61,8 @@ public:
     // Selects the Bible's tab and makes it visible.
     void ShowTab(const TQMBibleModule* bible);
     void ShowAllTabs();
-    // Hides the tabs of the Bibles named in "HiddenTabs"; at least the first stays.
+    // Hides the tabs of the Bibles whose TabVisible flag is off ("HiddenTabs"); at least the
+    // first tab stays.
     void ApplyHiddenTabs();
     void SetCompareBible(const TQMBibleModule* bible);
     const TQMBibleModule* CompareBible() const { return compareBible_; }
@@ -103,6 +104,8 @@ private:
     void CreateActions();
     void CreateToolBar();
     void TabChanged(int index);
+    void SetTabShown(int index, bool shown);
+    void ApplyTabAppearance();
     void TabContextMenu(const QPoint& pos);
     void FillBookPicker();
     void FillChapterPicker(int book);

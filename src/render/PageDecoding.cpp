@@ -165,3 +165,8 @@ QString FromPageText(std::string_view text) {
 QString PageToDisplayHtml(std::string_view page) {
     return PageDecoder(page).Decode();
 }
+
+QColor DisplayColor(TColor color, const QColor& systemColor) {
+    if ((color & 0xFF000000u) != 0) return systemColor;
+    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}

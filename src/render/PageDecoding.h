@@ -1,6 +1,9 @@
 #pragma once
+#include <QColor>
 #include <QString>
 #include <string_view>
+
+#include "settings/QMProperties.h"
 
 // Generated pages are Windows-1252 text in which Hebrew words are written as Windows-1255
 // letters in the "Basic Hebrew" face and Greek words in the "Symbol" face's letter layout.
@@ -13,3 +16,7 @@ QString FromPageText(std::string_view text);
 
 // The face that shows the decoded Hebrew and Greek letters.
 inline constexpr const char* kOriginalScriptFace = "DejaVu Sans";
+
+// A stored colour (0x00BBGGRR) as the display takes it; a system colour is the one the
+// palette supplies, given as `systemColor`.
+QColor DisplayColor(TColor color, const QColor& systemColor);

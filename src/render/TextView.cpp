@@ -13,16 +13,6 @@
 #include "core/Cp1252.h"
 #include "render/PageDecoding.h"
 
-namespace {
-
-// A stored colour: 0x00BBGGRR, or a system colour, which the palette supplies.
-QColor DisplayColor(TColor color, const QColor& systemColor) {
-    if ((color & 0xFF000000u) != 0) return systemColor;
-    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
-}
-
-} // namespace
-
 TFrameTextView::TFrameTextView(QWidget* parent) : QTextBrowser(parent) {
     setObjectName("HTMLView");
     setOpenLinks(false); // every link is a command of the program, never an address to follow

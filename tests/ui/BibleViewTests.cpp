@@ -1,12 +1,16 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QtTest>
 
 #include "../unit/RenderFixture.h"
+#include "MessageBoxAnswer.h"
 #include "panes/BibleView.h"
+#include "render/ResourceLinkDlg.h"
 #include "settings/QMProperties.h"
 
 namespace {
@@ -189,6 +193,35 @@ private slots:
         pane->Action("ActionToggleParaMode")->trigger();
         pane->Action("ActionToggleParaMode")->trigger(); // off again: the switches come back
         QVERIFY(!settings.ParaMode && settings.ShowFootnotes);
+    }
+
+    void aBookLinkWithSeveralEntriesListsThemInReferenceLinks() {
+        pane->JumpToVerse(1);
+        QSignalSpy links(pane.get(), &TFrameBibleView::ReferenceLinksRequested);
+        QSignalSpy entry(pane.get(), &TFrameBibleView::BookEntryRequested);
+        pane->TextView()->HotSpotClick("ld:0,1"); // Aaron, Creation and Earth cite Genesis 1:1
+        QCOMPARE(links.size(), 1);
+        QCOMPARE(links[0][2].toStringList(), (QStringList{"Aaron", "Creation", "Earth"}));
+        pane->TextView()->HotSpotClick("ld:0,2"); // only Creation cites Genesis 1:2
+        QCOMPARE(entry.size(), 1);
+        QCOMPARE(entry[0][1].toInt(), fixture.nave->FindTitle("Creation"));
+        QCOMPARE(entry[0][2].toInt(), 2);
+
+        TDlgResourceLink2 dialog;
+        QSignalSpy chosen(&dialog, &TDlgResourceLink2::EntryRequested);
+        dialog.ShowLinks(fixture.nave.get(), 1, *fixture.kjv, links[0][2].toStringList() << "Missing");
+        QCOMPARE(dialog.windowTitle(), QString("Nave: Genesis 1:1"));
+        QCOMPARE(dialog.LabelTitle()->text(), QString("Nave's Topical Bible"));
+        QCOMPARE(dialog.LabelRef()->text(), QString("Gen 1:1"));
+        dialog.ListBoxClick(2);
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen[0][1].toInt(), fixture.nave->FindTitle("Earth"));
+        QCOMPARE(chosen[0][2].toInt(), 1);
+        const ShownMessageBox seen = AnswerMessageBox(QMessageBox::Ok, [&] { dialog.ListBoxClick(3); });
+        QCOMPARE(seen.text, QString("Error: Entry title not found."));
+        QCOMPARE(chosen.size(), 1);
+        dialog.close();
+        QCOMPARE(Properties().StateResourceLink.Width, dialog.width());
     }
 };
 

@@ -277,9 +277,12 @@ private slots:
         QCOMPARE(Visible(), (Visibility{false, true, false, false}));
         window->UpdateActions();
         QVERIFY(window->Action("ActionMaxBible")->isChecked());
-        Trigger("ActionMaxBible");
+        QVERIFY(window->BiblePane()->Action("ActionMax")->isChecked());
+        window->BiblePane()->Action("ActionMax")->trigger(); // the pane's own button restores
         QCOMPARE(window->MaximizedPane(), -1);
         QCOMPARE(Visible(), before);
+        window->UpdateActions();
+        QVERIFY(!window->BiblePane()->Action("ActionMax")->isChecked());
 
         // Showing another pane in between ends the maximised state: the next toggle maximises.
         Trigger("ActionMaxBible");

@@ -12,6 +12,7 @@
 
 #include "MessageBoxAnswer.h"
 #include "app/MainForm.h"
+#include "panes/BibleView.h"
 #include "panes/VerseListView.h"
 #include "settings/SettingsStorage.h"
 #include "support/TestSupport.h"
@@ -90,6 +91,46 @@ private slots:
         QVERIFY(!SettingsWritten());
         window->close();
         QVERIFY2(SettingsWritten(), "a complete start-up saves its settings when the window closes");
+    }
+
+    void theBiblePaneStartsWithTheStoredBibleAndVerse_data() {
+        QTest::addColumn<QString>("activeResources");
+        QTest::addColumn<int>("storedVerse");
+        QTest::addColumn<QString>("bible");
+        QTest::addColumn<int>("verse");
+        QTest::newRow("first start: John 1:1") << "" << 26046 << "KJV" << 26046;
+        QTest::newRow("five items name the Bible") << "kjvsl,,,," << 26046 << "KJVSL" << 26046;
+        QTest::newRow("four items are not enough") << "KJVSL,,," << 26046 << "KJV" << 26046;
+        QTest::newRow("an absent Bible falls back to the first") << "NIV,,,,," << 5 << "KJV" << 5;
+        QTest::newRow("a verse beyond the Bible starts at 1") << "" << 40000 << "KJV" << 1;
+        QTest::newRow("verse 0 starts at 1") << "" << 0 << "KJV" << 1;
+        QTest::newRow("inside a chapter: John 1:16") << "" << 26061 << "KJV" << 26061;
+    }
+    void theBiblePaneStartsWithTheStoredBibleAndVerse() {
+        QFETCH(QString, activeResources);
+        QFETCH(int, storedVerse);
+        QFETCH(QString, bible);
+        QFETCH(int, verse);
+        Properties().ActiveResources.clear();
+        if (!activeResources.isEmpty())
+            for (const QString& item : activeResources.split(','))
+                Properties().ActiveResources.push_back(item.toStdString());
+        Properties().LastBibleVerse = storedVerse;
+        QVERIFY(SaveSettings(Properties(), false));
+        Properties() = TQMProperties();
+
+        std::unique_ptr<TMain> window;
+        bool started = false;
+        Start(window, started);
+        QVERIFY(started);
+        TFrameBibleView* pane = window->BiblePane();
+        QCOMPARE(QString::fromStdString(pane->CurrentBible()->GetAbbreviation()), bible);
+        QCOMPARE(pane->CurrentVerse(), verse);
+        QCOMPARE(pane->TopVerse(), verse);
+        QCOMPARE(Properties().LastBibleVerse, verse);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_COMPARE(pane->TopVerse(), verse); // the deferred scroll reaches the verse once shown
     }
 
     void theVerseListPaneTakesItsBibleFromTheSixthActiveResource_data() {
