@@ -33,12 +33,12 @@
 #include "app/QuickStartForm.h"
 #include "app/SplashScreen.h"
 #include "core/Cp1252.h"
-#include "settings/SettingsStorage.h"
 #include "modules/TQMBible.h"
 #include "panes/BibleView.h"
 #include "panes/VerseListView.h"
 #include "render/ResourceLinkDlg.h"
 #include "settings/QMProperties.h"
+#include "settings/SettingsStorage.h"
 
 namespace {
 
@@ -155,9 +155,10 @@ void TMain::CreatePanels() {
         panel->setMinimumHeight(kPanelMinimum);
         auto* layout = new QVBoxLayout(panel);
         layout->setContentsMargins(0, 0, 0, 0);
-        TPaneFrame* pane = spec.pane == TPane::Bible       ? CreateBiblePane(panel)
-                           : spec.pane == TPane::VerseList ? CreateVerseListPane(panel)
-                                                           : new TPaneFrame(tr(spec.title), spec.viewerName, panel);
+        TPaneFrame* pane = spec.pane == TPane::Bible ? CreateBiblePane(panel)
+                           : spec.pane == TPane::VerseList
+                               ? CreateVerseListPane(panel)
+                               : new TPaneFrame(tr(spec.title), spec.viewerName, panel);
         pane->Redisplay(FontSize(spec.pane));
         layout->addWidget(pane);
         spec.column->addWidget(panel);
@@ -220,10 +221,12 @@ void TMain::SetUpVerseListPane() {
 
 const TQMBibleModule* TMain::ActiveResourceBible(size_t item, size_t minimumCount) const {
     const std::vector<std::string>& items = Properties().ActiveResources;
-    if (items.size() < minimumCount || items[item].empty() || Library.Bibles.empty()) return Library.ReferenceBible;
+    if (items.size() < minimumCount || items[item].empty() || Library.Bibles.empty())
+        return Library.ReferenceBible;
     // Searched from the end down to the second Bible; the first when none matches.
     for (size_t index = Library.Bibles.size() - 1; index >= 1; --index)
-        if (cp1252::SameText(Library.Bibles[index]->GetAbbreviation(), items[item])) return Library.Bibles[index];
+        if (cp1252::SameText(Library.Bibles[index]->GetAbbreviation(), items[item]))
+            return Library.Bibles[index];
     return Library.Bibles[0];
 }
 
@@ -610,10 +613,11 @@ void TMain::RebuildUserMenus() {
 
 namespace {
 
-QString Local(const std::string& text) { return QString::fromStdString(cp1252::ToUtf8(text)); }
+QString Local(const std::string& text) {
+    return QString::fromStdString(cp1252::ToUtf8(text));
+}
 
-template <typename Module>
-TModuleMenuList MenuList(const std::vector<Module*>& modules) {
+template <typename Module> TModuleMenuList MenuList(const std::vector<Module*>& modules) {
     TModuleMenuList list;
     for (const Module* m : modules) {
         bool readOnly = true;
@@ -718,13 +722,23 @@ void TMain::RecordStateForShutdown() {
 
     settings.HiddenTabs.Clear();
     for (const TQMBibleModule* bible : Library.Bibles)
-        if (bible != Library.ReferenceBible && !bible->TabVisible) settings.HiddenTabs.Add(bible->GetAbbreviation());
+        if (bible != Library.ReferenceBible && !bible->TabVisible)
+            settings.HiddenTabs.Add(bible->GetAbbreviation());
     for (const TQMDictionaryModule* book : Library.Books)
         if (!book->TabVisible) settings.HiddenTabs.Add(book->GetAbbreviation());
     for (const TQMCommentaryModule* commentary : Library.Commentaries)
         if (!commentary->TabVisible) settings.HiddenTabs.Add(commentary->GetAbbreviation());
 
     if (bibleNavigator_) settings.LastBibleVerse = bibleNavigator_->TopVerse();
+
+    // The pane modules for the next start. The book and commentary items stay empty until
+    // those panes hold modules; the verse list's Bible is named only when it has one.
+    settings.ActiveResources.assign(5, std::string());
+    if (biblePane_ && biblePane_->CurrentBible())
+        settings.ActiveResources[0] = biblePane_->CurrentBible()->GetAbbreviation();
+    if (verseListPane_ && verseListPane_->ListBible())
+        settings.ActiveResources.push_back(verseListPane_->ListBible()->GetAbbreviation());
+    if (biblePane_) settings.DocPosBible = biblePane_->Viewer()->verticalScrollBar()->value();
 
     if (maximizedPane_ < 0) {
         settings.ViewVerseList = PaneVisible(TPane::VerseList);

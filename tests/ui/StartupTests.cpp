@@ -91,6 +91,12 @@ private slots:
         QVERIFY(!SettingsWritten());
         window->close();
         QVERIFY2(SettingsWritten(), "a complete start-up saves its settings when the window closes");
+        TQMProperties saved;
+        LoadSettings(saved);
+        QCOMPARE(saved.ActiveResources.size(), size_t(6));
+        QCOMPARE(saved.ActiveResources[0], std::string("KJV"));
+        QCOMPARE(saved.ActiveResources[5], std::string("KJV"));
+        QCOMPARE(saved.LastBibleVerse, 26046);
     }
 
     void theBiblePaneStartsWithTheStoredBibleAndVerse_data() {
