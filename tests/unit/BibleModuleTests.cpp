@@ -225,22 +225,24 @@ TEST(BibleModuleErrors, DamagedOffsetsAreNamedInTheError) {
 }
 
 // Verse blocks that the writer never makes: crafted by hand to test the reader's edges.
+// Appends `stored` as verse n's block and points the verse table at it.
+static void ReplaceVerse(std::string& bytes, int n, const std::string& stored) {
+    const std::string block = compression::Deflate(stored);
+    const size_t record = ReadU32(bytes.data() + 102) + size_t(n - 1) * 9;
+    PutU32(bytes, record, static_cast<uint32_t>(bytes.size()));
+    PutU16(bytes, record + 4, static_cast<uint16_t>(block.size()));
+    bytes += block;
+}
+
 TEST(BibleModuleErrors, WordCodesAtTheEndAndOutOfRange) {
     TempDir dir;
     BibleModuleSource source = KjvShapedSource();
     source.verses.resize(3);
     source.verses[0].text = "alpha beta";
     std::string bytes = BuildBibleModule(source);
-    auto replaceVerse = [&bytes](int n, const std::string& stored) {
-        const std::string block = compression::Deflate(stored);
-        const size_t record = ReadU32(bytes.data() + 102) + size_t(n - 1) * 9;
-        PutU32(bytes, record, static_cast<uint32_t>(bytes.size()));
-        PutU16(bytes, record + 4, static_cast<uint16_t>(block.size()));
-        bytes += block;
-    };
-    replaceVerse(1, std::string("x\x04") + "0" + " y\x04");    // a code at the last byte stays
-    replaceVerse(2, std::string("x\x05") + "0");                // cut short: stays
-    replaceVerse(3, std::string("x\x05") + EncodeNumber(9999)); // no such word
+    ReplaceVerse(bytes, 1, std::string("x\x04") + "0" + " y\x04");    // a code at the last byte stays
+    ReplaceVerse(bytes, 2, std::string("x\x05") + "0");                // cut short: stays
+    ReplaceVerse(bytes, 3, std::string("x\x05") + EncodeNumber(9999)); // no such word
     WriteFileBytes(dir.File("crafted.qmb"), bytes);
     TQMBibleModule bible(dir.File("crafted.qmb"));
     ASSERT_GE(bible.WordCount(), 1);
@@ -258,18 +260,11 @@ TEST(BibleModuleErrors, StrongsCodesWithoutTheirDigits) {
     source.hasStrongs = true;
     source.verses[0].text = "alpha";
     std::string bytes = BuildBibleModule(source);
-    auto replaceVerse = [&bytes](int n, const std::string& stored) {
-        const std::string block = compression::Deflate(stored);
-        const size_t record = ReadU32(bytes.data() + 102) + size_t(n - 1) * 9;
-        PutU32(bytes, record, static_cast<uint32_t>(bytes.size()));
-        PutU16(bytes, record + 4, static_cast<uint16_t>(block.size()));
-        bytes += block;
-    };
     WriteFileBytes(dir.File("probe.qmb"), bytes);
     const int alpha = TQMBibleModule(dir.File("probe.qmb")).FindWord("alpha");
     ASSERT_GE(alpha, 0);
-    replaceVerse(1, "x\x02\x04" + EncodeNumber(uint32_t(alpha)) + "!");
-    replaceVerse(2, "x\x03" "5");
+    ReplaceVerse(bytes, 1, "x\x02\x04" + EncodeNumber(uint32_t(alpha)) + "!");
+    ReplaceVerse(bytes, 2, "x\x03" "5");
     WriteFileBytes(dir.File("crafted.qmb"), bytes);
     TQMBibleModule bible(dir.File("crafted.qmb"));
     EXPECT_EQ(bible.GetVerseText(1, false, true), "xpha!");
