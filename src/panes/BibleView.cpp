@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QDate>
 #include <QMenu>
@@ -15,6 +14,7 @@
 
 #include "core/Cp1252.h"
 #include "modules/ModuleLibrary.h"
+#include "panes/PaneCommands.h"
 #include "render/PageDecoding.h"
 #include "settings/QMProperties.h"
 
@@ -624,82 +624,29 @@ void TFrameBibleView::ToggleColumnMode() {
 // --- Copying and bookmarks --------------------------------------------------------------
 
 void TFrameBibleView::CopySelection() {
-    if (!textView_->textCursor().hasSelection()) return;
-    if (Properties().ForcePlainTextCopy)
-        QApplication::clipboard()->setText(textView_->textCursor().selection().toPlainText());
-    else
-        textView_->copy();
+    CopyViewerSelection(*textView_);
 }
 
 void TFrameBibleView::AppendSelection() {
-    if (!textView_->textCursor().hasSelection()) return;
-    QClipboard* clipboard = QApplication::clipboard();
-    clipboard->setText(clipboard->text() + "\r\n" + textView_->textCursor().selection().toPlainText());
-}
-
-QString TFrameBibleView::BookmarkCaption(int slot) const {
-    const TQMProperties& settings = Properties();
-    QString caption = slot == 0 ? QString("1&0") : QString("&%1").arg(slot);
-    const std::string& title = settings.BookmarkTitles[size_t(slot)];
-    if (!title.empty()) caption += QString(" (%1)").arg(Text(title));
-    const TBookmark& bookmark = settings.Bookmarks[size_t(slot)];
-    if (!bookmark.InUse()) return caption + tr(", not currently used");
-    if (bookmark.Kind == 0) return caption + QString(": currently \"%1\"").arg(Text(bookmark.Caption));
-    return caption +
-           QString(": currently \"%1: %2\"").arg(Text(bookmark.Abbreviation), Text(bookmark.Caption));
+    AppendViewerSelection(*textView_);
 }
 
 void TFrameBibleView::SetBookmark(int slot) {
     const TQMBibleModule* bible = CurrentBible();
     if (!bible || rightClickedVerse_ <= 0) return;
-    TBookmark bookmark;
-    bookmark.Kind = 0;
-    bookmark.Abbreviation = bible->GetAbbreviation().substr(0, TBookmark::kAbbreviationCapacity);
-    bookmark.Number = rightClickedVerse_;
-    const VerseLocation at = bible->GetVerseLocation(rightClickedVerse_);
-    bookmark.Caption = (bible->GetShortBookTitle(at.book) + " " + std::to_string(at.chapter) + ":" +
-                        std::to_string(at.verse))
-                           .substr(0, TBookmark::kCaptionCapacity);
-    Properties().Bookmarks[size_t(slot)] = bookmark;
+    SetPassageBookmark(slot, *bible, rightClickedVerse_);
     UpdateActions();
 }
 
 // --- The text frame's events ------------------------------------------------------------
 
 void TFrameBibleView::TextViewLinkClicked(TFrameTextView&, const TextViewLinkAction& action) {
-    using Kind = TextViewLinkAction::Kind;
-    switch (action.kind) {
-    case Kind::GoToVerse:
+    if (action.kind == TextViewLinkAction::Kind::GoToVerse) {
         JumpToVerse(action.verse);
         if (action.selectVerse) textView_->SelectVerse(action.verse);
-        break;
-    case Kind::ShowLexiconEntry:
-        emit LexiconEntryRequested(action.book, action.entry);
-        break;
-    case Kind::ShowCommentary:
-        emit CommentaryRequested(action.module, action.verse);
-        break;
-    case Kind::EditCommentary:
-        emit EditCommentaryRequested(action.module, action.verse);
-        break;
-    case Kind::ShowBookEntry:
-        emit BookEntryRequested(action.book, action.entry, action.verse);
-        break;
-    case Kind::ShowReferenceLinks: {
-        QStringList titles;
-        for (const std::string& title : action.titles)
-            titles << Text(title);
-        const TextViewLibrary& library = textView_->Page().Library;
-        const TQMDictionaryModule* book = action.module >= 0 && action.module < int(library.Books.size())
-                                              ? library.Books[size_t(action.module)]
-                                              : nullptr;
-        emit ReferenceLinksRequested(book, action.verse, titles);
-        break;
+        return;
     }
-    case Kind::None:
-    case Kind::ShowPage:
-        break;
-    }
+    ForwardLinkRequest(*this, action, textView_->Page().Library);
 }
 
 void TFrameBibleView::TextViewDoubleClick(TFrameTextView&, const QString& selection) {
@@ -836,7 +783,6 @@ QMenu* TFrameBibleView::PrepareRightClickMenu(const TTextViewRightClick& click) 
     named("Printthiswindow1", tr("Print this window"))->setEnabled(false);
     QAction* source = named("CopyHTMLSource1", tr("Copy HTML Source"));
     source->setVisible(false);
-    connect(source, &QAction::triggered, this,
-            [this] { QApplication::clipboard()->setText(FromPageText(textView_->Page().Page())); });
+    connect(source, &QAction::triggered, this, [this] { CopyPageText(textView_->Page().Page()); });
     return menu;
 }

@@ -118,7 +118,6 @@ private:
     void CopySelection();
     void AppendSelection();
     void SetBookmark(int slot);
-    QString BookmarkCaption(int slot) const;
     QString VerseReference(const TQMBibleModule& bible, int verse, bool longTitle = true) const;
     void PrepareTextView();
 

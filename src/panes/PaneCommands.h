@@ -1,6 +1,11 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <string>
+
+#include "render/LinkSchemes.h"
+#include "render/PageDecoding.h"
+#include "render/TextViewLibrary.h"
 
 class QTextBrowser;
 class TQMBibleModule;
@@ -19,3 +24,40 @@ void CopyPageText(const std::string& text);
 QString BookmarkCaption(int slot);
 // Makes bookmark `slot` a passage bookmark of `verse` in `bible`.
 void SetPassageBookmark(int slot, const TQMBibleModule& bible, int verse);
+
+// Hands a link click that leads into another pane or tool to the main window through the
+// pane's request signals. False for what the pane does itself (going to a verse, paging)
+// and for a click that does nothing.
+template <typename Pane>
+bool ForwardLinkRequest(Pane& pane, const TextViewLinkAction& action, const TextViewLibrary& library) {
+    using Kind = TextViewLinkAction::Kind;
+    switch (action.kind) {
+    case Kind::ShowLexiconEntry:
+        emit pane.LexiconEntryRequested(action.book, action.entry);
+        return true;
+    case Kind::ShowCommentary:
+        emit pane.CommentaryRequested(action.module, action.verse);
+        return true;
+    case Kind::EditCommentary:
+        emit pane.EditCommentaryRequested(action.module, action.verse);
+        return true;
+    case Kind::ShowBookEntry:
+        emit pane.BookEntryRequested(action.book, action.entry, action.verse);
+        return true;
+    case Kind::ShowReferenceLinks: {
+        QStringList titles;
+        for (const std::string& title : action.titles)
+            titles << FromPageText(title);
+        const TQMDictionaryModule* book = action.module >= 0 && action.module < int(library.Books.size())
+                                              ? library.Books[size_t(action.module)]
+                                              : nullptr;
+        emit pane.ReferenceLinksRequested(book, action.verse, titles);
+        return true;
+    }
+    case Kind::None:
+    case Kind::GoToVerse:
+    case Kind::ShowPage:
+        return false;
+    }
+    return false;
+}

@@ -555,38 +555,11 @@ void TFrameVerseListView::AppendSelection() {
 // --- The text frame's events ----------------------------------------------------------------
 
 void TFrameVerseListView::TextViewLinkClicked(TFrameTextView&, const TextViewLinkAction& action) {
-    using Kind = TextViewLinkAction::Kind;
-    switch (action.kind) {
-    case Kind::GoToVerse:
+    if (action.kind == TextViewLinkAction::Kind::GoToVerse) {
         emit VerseRequested(action.verse, action.selectVerse);
-        break;
-    case Kind::ShowLexiconEntry:
-        emit LexiconEntryRequested(action.book, action.entry);
-        break;
-    case Kind::ShowCommentary:
-        emit CommentaryRequested(action.module, action.verse);
-        break;
-    case Kind::EditCommentary:
-        emit EditCommentaryRequested(action.module, action.verse);
-        break;
-    case Kind::ShowBookEntry:
-        emit BookEntryRequested(action.book, action.entry, action.verse);
-        break;
-    case Kind::ShowReferenceLinks: {
-        QStringList titles;
-        for (const std::string& title : action.titles)
-            titles << Text(title);
-        const TextViewLibrary& library = textView_->Page().Library;
-        const TQMDictionaryModule* book = action.module >= 0 && action.module < int(library.Books.size())
-                                              ? library.Books[size_t(action.module)]
-                                              : nullptr;
-        emit ReferenceLinksRequested(book, action.verse, titles);
-        break;
+        return;
     }
-    case Kind::None:
-    case Kind::ShowPage:
-        break;
-    }
+    ForwardLinkRequest(*this, action, textView_->Page().Library);
 }
 
 void TFrameVerseListView::TextViewRightClick(TFrameTextView&, const TTextViewRightClick& click) {
