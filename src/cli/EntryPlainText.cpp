@@ -131,23 +131,9 @@ std::string StripTags(const std::string& html) {
 
 // One code point in UTF-8, for the code page conversion ("?" for what is not one).
 std::string Utf8(unsigned long code) {
-    std::string out;
     if (code == 0 || code > 0x10FFFF) return "?";
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
+    std::string out;
+    cp1252::AppendUtf8(out, static_cast<char32_t>(code));
     return out;
 }
 

@@ -25,6 +25,9 @@ inline bool SameText(std::string_view a, std::string_view b) { return CompareTex
 // form (quotes, dashes, letters without accents) or "?". `replaced` counts those that
 // could only become "?".
 std::string FromUtf8(std::string_view utf8, int* replaced = nullptr);
+// Appends one Unicode code point in UTF-8.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
 // Windows-1252 to UTF-8, for terminal output and the window boundary.
 std::string ToUtf8(std::string_view text);
 
