@@ -130,6 +130,11 @@ public:
     // Refreshes enabled and checked states; runs soon after anything that may change them.
     void UpdateActions();
 
+    // How other panes start a Bible search: the search dialog gets `text` as its query and
+    // `bible` (when given) preselected, then "Search Bible" runs, so the user always sees
+    // the dialog first.
+    void SearchBibleFor(const QString& text, const TQMBibleModule* bible = nullptr);
+
     // Copy / Append Selected Text on the HTML viewer that has the focus.
     void CopySelectedText();
     void AppendSelectedText();

@@ -444,6 +444,12 @@ void TMain::ConnectImplementedActions() {
         Action(name)->setCheckable(true);
 }
 
+void TMain::SearchBibleFor(const QString& text, const TQMBibleModule* bible) {
+    // The search dialog is not built yet; its action stays disabled until then.
+    Q_UNUSED(text);
+    Q_UNUSED(bible);
+}
+
 void TMain::ScheduleUpdateActions() {
     if (updateScheduled_) return;
     updateScheduled_ = true;

@@ -6,7 +6,6 @@
 #include <QDate>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QTabBar>
 #include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QToolButton>
@@ -15,6 +14,7 @@
 #include "core/Cp1252.h"
 #include "modules/ModuleLibrary.h"
 #include "panes/PaneCommands.h"
+#include "panes/ResourceTabBar.h"
 #include "render/PageDecoding.h"
 #include "settings/QMProperties.h"
 
@@ -47,12 +47,8 @@ TFrameBibleView::TFrameBibleView(QWidget* parent) : TPaneFrame(new TFrameTextVie
     textView_->setObjectName("HTMLViewBible");
     textView_->SetOwner(this);
 
-    tabs_ = new QTabBar(this);
+    tabs_ = new TResourceTabBar(this);
     tabs_->setObjectName("RzTabControl1");
-    tabs_->setExpanding(false);
-    tabs_->setDrawBase(false);
-    tabs_->setUsesScrollButtons(true);
-    tabs_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) { TabChanged(index); });
     connect(tabs_, &QTabBar::customContextMenuRequested, this,
             [this](const QPoint& pos) { TabContextMenu(pos); });
@@ -293,7 +289,7 @@ void TFrameBibleView::SetBibles(const TQMBibleModuleArray& bibles) {
         tabs_->setTabToolTip(index, Text(bible->GetTitle()));
     }
     ApplyHiddenTabs();
-    ApplyTabAppearance();
+    tabs_->ApplyAppearance();
     fillingPickers_ = false;
     TPaneFrame::SelectModule(tabs_->currentIndex());
     backHistory_.clear();
@@ -344,18 +340,6 @@ void TFrameBibleView::ApplyHiddenTabs() {
         anyShown = anyShown || bibles_[size_t(index)]->TabVisible;
     }
     if (!anyShown && !bibles_.empty()) SetTabShown(0, true);
-}
-
-// The selected tab in "RzTabsActiveColor" and bold, the others in "RzTabsInactiveColor",
-// each shaded from white at the top.
-void TFrameBibleView::ApplyTabAppearance() {
-    const TQMProperties& settings = Properties();
-    const QColor active = DisplayColor(settings.RzTabsActiveColor, palette().color(QPalette::Button));
-    const QColor inactive = DisplayColor(settings.RzTabsInactiveColor, palette().color(QPalette::Light));
-    const QString tab = "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 white, stop:1 %1);";
-    tabs_->setStyleSheet(QString("QTabBar::tab { padding: 3px 8px; border: 1px solid palette(mid); %1 }"
-                                 "QTabBar::tab:selected { font-weight: bold; %2 }")
-                             .arg(tab.arg(inactive.name()), tab.arg(active.name())));
 }
 
 void TFrameBibleView::SetTabShown(int index, bool shown) {

@@ -9,7 +9,7 @@
 
 class QComboBox;
 class QMenu;
-class QTabBar;
+class TResourceTabBar;
 class QToolBar;
 class QToolButton;
 class ModuleLibrary;
@@ -71,7 +71,7 @@ public:
     void SelectModule(int index) override;
     void Redisplay(int fontSize) override;
     TFrameTextView* TextView() const { return textView_; }
-    QTabBar* Tabs() const { return tabs_; }
+    TResourceTabBar* Tabs() const { return tabs_; }
     QComboBox* BookPicker() const { return comboBook_; }
     QComboBox* ChapterPicker() const { return comboChapter_; }
     QAction* Action(const QString& name) const;
@@ -105,7 +105,6 @@ private:
     void CreateToolBar();
     void TabChanged(int index);
     void SetTabShown(int index, bool shown);
-    void ApplyTabAppearance();
     void TabContextMenu(const QPoint& pos);
     void FillBookPicker();
     void FillChapterPicker(int book);
@@ -122,7 +121,7 @@ private:
     void PrepareTextView();
 
     TFrameTextView* textView_ = nullptr;
-    QTabBar* tabs_ = nullptr;
+    TResourceTabBar* tabs_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QToolButton* buttonBack_ = nullptr;
     QToolButton* buttonForward_ = nullptr;

@@ -8,7 +8,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QStandardPaths>
-#include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -19,6 +18,7 @@
 #include "modules/TQMCommentary.h"
 #include "modules/TQMDictionary.h"
 #include "panes/PaneCommands.h"
+#include "panes/ResourceTabBar.h"
 #include "render/PageDecoding.h"
 #include "render/PageText.h"
 #include "settings/QMProperties.h"
@@ -41,15 +41,11 @@ TFrameVerseListView::TFrameVerseListView(QWidget* parent) : TPaneFrame(new TFram
     textView_->setObjectName("HTMLViewVerseList");
     textView_->SetOwner(this);
 
-    tabs_ = new QTabBar(this);
+    tabs_ = new TResourceTabBar(this);
     tabs_->setObjectName("RzTabControl1");
-    tabs_->setExpanding(false);
-    tabs_->setDrawBase(false);
     tabs_->addTab(tr("Verse List"));
     tabs_->setTabToolTip(0, tr("Verse List"));
-    QFont bold = tabs_->font();
-    bold.setBold(true);
-    tabs_->setFont(bold); // the one tab is always the current one
+    tabs_->ApplyAppearance();
 
     CreateActions();
     CreateToolBar();

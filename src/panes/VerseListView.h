@@ -12,7 +12,7 @@
 class QAction;
 class QLabel;
 class QMenu;
-class QTabBar;
+class TResourceTabBar;
 class QToolBar;
 class ModuleLibrary;
 class TQMBibleModule;
@@ -75,7 +75,7 @@ public:
     // --- The window's view of a pane ------------------------------------------------------
     void Redisplay(int fontSize) override;
     TFrameTextView* TextView() const { return textView_; }
-    QTabBar* Tabs() const { return tabs_; }
+    TResourceTabBar* Tabs() const { return tabs_; }
     QAction* Action(const QString& name) const;
     QMenu* RightClickMenu() const { return popupRightClick_; }
     QMenu* PrepareRightClickMenu(const TTextViewRightClick& click);
@@ -114,7 +114,7 @@ private:
     void AddModuleItems(QMenu* menu, bool compare);
 
     TFrameTextView* textView_ = nullptr;
-    QTabBar* tabs_ = nullptr;
+    TResourceTabBar* tabs_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QLabel* statusPanes_[3] = {};
     QMenu* popupRightClick_ = nullptr;

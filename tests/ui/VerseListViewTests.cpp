@@ -13,6 +13,7 @@
 #include "modules/ModuleLibrary.h"
 #include "modules/StrongsWriter.h"
 #include "modules/TQMBible.h"
+#include "panes/ResourceTabBar.h"
 #include "panes/VerseListView.h"
 #include "settings/QMProperties.h"
 #include "support/TestSupport.h"
