@@ -22,12 +22,56 @@ void TResourceTabBar::ApplyAppearance() {
                       .arg(tab.arg(inactive.name()), tab.arg(active.name())));
 }
 
+// Both flags live in the tab's data, so they move with the tab.
+bool TResourceTabBar::Has(int index, Flag flag) const {
+    return (tabData(index).toInt() & flag) != 0;
+}
+
+void TResourceTabBar::Set(int index, Flag flag, bool on) {
+    if (index < 0 || index >= count()) return;
+    const int flags = tabData(index).toInt();
+    setTabData(index, on ? flags | flag : flags & ~flag);
+}
+
 void TResourceTabBar::SetCorrespondingEntry(int index, bool hasEntry) {
     if (index < 0 || index >= count() || HasCorrespondingEntry(index) == hasEntry) return;
-    setTabData(index, hasEntry);
+    Set(index, Corresponding, hasEntry);
     update(tabRect(index));
 }
 
 bool TResourceTabBar::HasCorrespondingEntry(int index) const {
-    return tabData(index).toBool();
+    return Has(index, Corresponding);
+}
+
+void TResourceTabBar::SetTabSelected(int index, bool selected) {
+    Set(index, Selected, selected);
+}
+
+bool TResourceTabBar::TabSelected(int index) const {
+    return Has(index, Selected);
+}
+
+void TResourceTabBar::ShowAllTabs() {
+    for (int index = 0; index < count(); ++index)
+        setTabVisible(index, true);
+}
+
+void TResourceTabBar::ShowSelectedTabs() {
+    bool anySelected = false;
+    for (int index = 0; index < count(); ++index)
+        anySelected = anySelected || TabSelected(index);
+    for (int index = 0; index < count(); ++index)
+        setTabVisible(index, anySelected ? TabSelected(index) : index == currentIndex());
+}
+
+bool TResourceTabBar::AnyTabHidden() const {
+    for (int index = 0; index < count(); ++index)
+        if (!isTabVisible(index)) return true;
+    return false;
+}
+
+bool TResourceTabBar::TabsDifferFromSelection() const {
+    for (int index = 0; index < count(); ++index)
+        if (isTabVisible(index) != TabSelected(index)) return true;
+    return false;
 }

@@ -14,4 +14,19 @@ public:
 
     void SetCorrespondingEntry(int index, bool hasEntry);
     bool HasCorrespondingEntry(int index) const;
+
+    // A selected tab is one the user chose to see (its module's TabVisible flag).
+    void SetTabSelected(int index, bool selected);
+    bool TabSelected(int index) const;
+    // "Show All Tabs" and "Show Only Selected Tabs"; with no tab selected the current one
+    // stays, so the pane never loses its last tab.
+    void ShowAllTabs();
+    void ShowSelectedTabs();
+    bool AnyTabHidden() const;
+    bool TabsDifferFromSelection() const;
+
+private:
+    enum Flag { Corresponding = 1, Selected = 2 };
+    bool Has(int index, Flag flag) const;
+    void Set(int index, Flag flag, bool on);
 };
