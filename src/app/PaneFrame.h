@@ -3,6 +3,7 @@
 
 class QLabel;
 class QTextBrowser;
+class TResourceTabBar;
 
 // The four panes of the main window, in the order the window numbers them.
 enum class TPane { VerseList = 0, Bible = 1, Book = 2, Commentary = 3 };
@@ -22,6 +23,9 @@ public:
     // Index of the selected module in the pane's module array, -1 when none.
     int CurrentModuleIndex() const { return currentModule_; }
     virtual void SelectModule(int index);
+
+    // The pane's module tabs, for the window's tab commands; none for a stand-in pane.
+    virtual TResourceTabBar* TabBar() const { return nullptr; }
 
     // Lays the page out again with the current settings (font size included).
     virtual void Redisplay(int fontSize);

@@ -71,7 +71,7 @@ public:
     void SelectModule(int index) override;
     void Redisplay(int fontSize) override;
     TFrameTextView* TextView() const { return textView_; }
-    TResourceTabBar* Tabs() const { return tabs_; }
+    TResourceTabBar* TabBar() const override { return tabs_; }
     QComboBox* BookPicker() const { return comboBook_; }
     QComboBox* ChapterPicker() const { return comboChapter_; }
     QAction* Action(const QString& name) const;

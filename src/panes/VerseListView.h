@@ -75,7 +75,7 @@ public:
     // --- The window's view of a pane ------------------------------------------------------
     void Redisplay(int fontSize) override;
     TFrameTextView* TextView() const { return textView_; }
-    TResourceTabBar* Tabs() const { return tabs_; }
+    TResourceTabBar* TabBar() const override { return tabs_; }
     QAction* Action(const QString& name) const;
     QMenu* RightClickMenu() const { return popupRightClick_; }
     QMenu* PrepareRightClickMenu(const TTextViewRightClick& click);

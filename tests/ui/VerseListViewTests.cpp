@@ -98,8 +98,8 @@ private slots:
     }
 
     void startsEmptyWithTheCommandsDisabled() {
-        QCOMPARE(pane->Tabs()->count(), 1);
-        QCOMPARE(pane->Tabs()->tabText(0), QString("Verse List"));
+        QCOMPARE(pane->TabBar()->count(), 1);
+        QCOMPARE(pane->TabBar()->tabText(0), QString("Verse List"));
         QCOMPARE(pane->StatusPane(0), QString("KJV"));
         QCOMPARE(pane->StatusPane(1), QString());
         QCOMPARE(pane->StatusPane(2), QString());
