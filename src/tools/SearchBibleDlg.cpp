@@ -18,7 +18,6 @@
 #include <QWidgetAction>
 #include <algorithm>
 
-#include "core/Cp1252.h"
 #include "modules/TQMBible.h"
 #include "render/PageDecoding.h"
 #include "settings/HistoryComboBox.h"

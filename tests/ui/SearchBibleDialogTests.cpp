@@ -12,9 +12,11 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include "ModalSteps.h"
+#include "app/HelpWindow.h"
 #include "app/MainForm.h"
 #include "builder/KjvVersification.h"
 #include "modules/TQMBible.h"
@@ -53,7 +55,8 @@ const QString kNoVersesMessage = "No verses found matching search parameters.\nI
                                  "performing a search,\nplease click help for search instructions.";
 
 // "KJV" with Strong's numbers (so also "KJVSL") and "WEB" with footnotes, over the fixture
-// program folder. Love, joy and peace stand together only in Galatians 5:22.
+// program folder. Love, joy and peace stand together only in Galatians 5:22; in WEB's
+// Psalm 16:11 "love" stands only in a footnote.
 void WriteSearchLibrary(const std::string& folder) {
     WriteProgramFolder(folder);
     BibleModuleSource kjv = KjvShapedSource("KJV");
@@ -74,6 +77,7 @@ void WriteSearchLibrary(const std::string& folder) {
     web.title = "World English Bible";
     web.hasFootnotes = true;
     web.verses[size_t(Leviticus19_18() - 1)].text = "you shall love your neighbor{Or, fellow} as yourself";
+    web.verses[size_t(Psalm16_11() - 1)].text = "in your presence is fullness of joy{joy: or, love}";
     WriteBibleFixture(folder + "/Bibles/WEB.qmb", web);
 }
 
@@ -119,15 +123,15 @@ class SearchBibleDialogTests : public QObject {
             dialog->reject();
         };
     }
-    static ModalStep AnswerOk(QMessageBox** seen, QString* text) {
-        return [seen, text](QWidget* modal) {
+    // A message step: records the text of an information box with OK and Help and answers it.
+    static ModalStep Answer(QMessageBox::StandardButton answer, QString* text) {
+        return [answer, text](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             QVERIFY(box);
             *text = box->text();
-            *seen = box;
             QCOMPARE(box->standardButtons(), QMessageBox::Ok | QMessageBox::Help);
             QCOMPARE(box->icon(), QMessageBox::Information);
-            box->button(QMessageBox::Ok)->click();
+            box->button(answer)->click();
         };
     }
     int RunSearchAction(std::deque<ModalStep> steps) {
@@ -154,12 +158,17 @@ private slots:
     void cleanup() { window_.reset(); }
 
     void aQueryOfBlanksIsRefusedAndTheDialogReopens() {
-        QMessageBox* box = nullptr;
         QString message, queryLeft;
-        QCOMPARE(RunSearchAction({Search("   "), AnswerOk(&box, &message), Cancel(&queryLeft)}), 0);
+        QCOMPARE(RunSearchAction({Search("   "), Answer(QMessageBox::Help, &message), Cancel(&queryLeft)}),
+                 0);
         QCOMPARE(message, kNoWordsMessage);
         QCOMPARE(queryLeft, QString("   "));
         QVERIFY(!VerseList()->HasList());
+        // Help opened the search's help topic, whether or not the pages are installed here.
+        THelpWindow* help = window_->HelpWindow();
+        QVERIFY(help->isVisible());
+        QVERIFY(help->Browser()->source().fileName() == "90.html" ||
+                help->Browser()->toPlainText().contains("Help topic 90"));
     }
 
     void punctuationIsDroppedFromTheTermsButKeptInTheTitle() {
@@ -174,7 +183,6 @@ private slots:
     }
 
     void noResultTellsTheUserAndReopensTheDialogAsLeft() {
-        QMessageBox* box = nullptr;
         QString message;
         bool kept = false;
         const ModalStep searchAnyCaseSensitive = [](QWidget* modal) {
@@ -189,7 +197,8 @@ private slots:
             kept = dialog->QueryText() == "Love Joy" && dialog->MatchType() == 1 && dialog->CaseSensitive();
             dialog->reject();
         };
-        QCOMPARE(RunSearchAction({searchAnyCaseSensitive, AnswerOk(&box, &message), checkAndCancel}), 0);
+        QCOMPARE(RunSearchAction({searchAnyCaseSensitive, Answer(QMessageBox::Ok, &message), checkAndCancel}),
+                 0);
         QCOMPARE(message, kNoVersesMessage);
         QVERIFY(kept);
         QVERIFY(!VerseList()->HasList());
@@ -198,7 +207,8 @@ private slots:
     void footnotesAreSwitchedOnAfterASearchThatIncludedThem_data() {
         QTest::addColumn<bool>("exclude");
         QTest::addColumn<TVerseList>("found");
-        QTest::newRow("footnotes included") << false << TVerseList{uint16_t(Leviticus19_18())};
+        QTest::newRow("footnotes included")
+            << false << TVerseList{uint16_t(Leviticus19_18()), uint16_t(Psalm16_11())};
         QTest::newRow("footnotes excluded") << true << TVerseList{uint16_t(Leviticus19_18())};
     }
     void footnotesAreSwitchedOnAfterASearchThatIncludedThem() {
@@ -497,9 +507,10 @@ private slots:
     }
 
     void aStrongsSearchListsTheVersesOfTheNumber() {
-        const ModalStep acceptAsFilled = [](QWidget* modal) { qobject_cast<QDialog*>(modal)->accept(); };
-        QCOMPARE(RunModalSteps([this] { window_->SearchBibleFor("G26", Bible("KJVSL")); }, {acceptAsFilled}),
-                 0);
+        const ModalStep pressEnter = [](QWidget* modal) {
+            QTest::keyClick(qobject_cast<TSearchBibleDlg*>(modal)->QueryBox()->lineEdit(), Qt::Key_Return);
+        };
+        QCOMPARE(RunModalSteps([this] { window_->SearchBibleFor("G26", Bible("KJVSL")); }, {pressEnter}), 0);
         QCOMPARE(VerseList()->Verses(), (TVerseList{uint16_t(FirstJohn4_8()), uint16_t(FirstJohn4_16())}));
         QCOMPARE(VerseList()->Title(), std::string("KJVSL search: G26"));
         QCOMPARE(VerseList()->ListBible(), Bible("KJVSL"));
