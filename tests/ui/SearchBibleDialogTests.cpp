@@ -460,8 +460,8 @@ private slots:
                                               << "KJVSL";
         QTest::newRow("verse list, selection") << "list"
                                                << ""
-                                               << "love;\tjoy"
-                                               << "love joy"
+                                               << "knoweth not God;"
+                                               << "knoweth not God"
                                                << "KJV";
     }
     void panesSearchTheSelectionAndStrongsNumbers() {
@@ -485,10 +485,11 @@ private slots:
         for (QAction* action : menu->actions())
             if (action->text() == caption) item = action;
         QVERIFY2(item, qPrintable(caption));
-        if (pane == "list") { // the list's item searches what is selected in its viewer
+        if (pane == "list" && !selection.isEmpty()) { // the list's item searches its viewer's selection
             QTextBrowser* viewer = VerseList()->TextView();
-            viewer->setPlainText(selection.isEmpty() ? "x" : selection);
-            viewer->selectAll();
+            const QTextCursor found = viewer->document()->find(selection);
+            QVERIFY(!found.isNull());
+            viewer->setTextCursor(found);
             VerseList()->UpdateActions();
         }
         QVERIFY(item->isEnabled());
