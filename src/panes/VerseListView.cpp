@@ -17,6 +17,7 @@
 #include "modules/TQMBible.h"
 #include "modules/TQMCommentary.h"
 #include "modules/TQMDictionary.h"
+#include "core/Cp1252.h"
 #include "panes/PaneCommands.h"
 #include "panes/ResourceTabBar.h"
 #include "render/PageDecoding.h"
@@ -477,7 +478,7 @@ QMenu* TFrameVerseListView::PrepareRightClickMenu(const TTextViewRightClick& cli
     }
     // The indexer item only for a word of the reference Bible's word list.
     if (referenceBible_ && !click.Word.isEmpty() &&
-        referenceBible_->FindWord(click.Word.toLatin1().toStdString()) >= 0) {
+        referenceBible_->FindWord(cp1252::FromUtf8(click.Word.toStdString())) >= 0) {
         QAction* item = Action("ActionESI");
         item->setText(tr("Open English-Strong's Indexer for \"%1\"").arg(click.Word));
         menu->addAction(item);
