@@ -13,6 +13,7 @@
 #include "MessageBoxAnswer.h"
 #include "app/MainForm.h"
 #include "panes/BibleView.h"
+#include "panes/ResourceTabBar.h"
 #include "panes/VerseListView.h"
 #include "settings/SettingsStorage.h"
 #include "support/TestSupport.h"
@@ -49,8 +50,10 @@ private slots:
     void missingRequiredFilesStopTheStartWithTheirMessages_data() {
         QTest::addColumn<QString>("missing");
         QTest::addColumn<QString>("message");
-        QTest::newRow("pmap") << "pmap.dat" << "pmap.dat file not found. Reinstallation may be necessary.";
-        QTest::newRow("stgdat") << "stgdat.qm4" << "%1/stgdat.qm4 not found. Can not continue loading.";
+        QTest::newRow("pmap") << "pmap.dat"
+                              << "pmap.dat file not found. Reinstallation may be necessary.";
+        QTest::newRow("stgdat") << "stgdat.qm4"
+                                << "%1/stgdat.qm4 not found. Can not continue loading.";
         QTest::newRow("kjv") << "Bibles/KJV.qmb"
                              << "KJV Bible Module unable to load or not found.\nQuillmere requires the KJV "
                                 "Module to function.";
@@ -173,6 +176,39 @@ private slots:
         window->Action("ActionVLCopyAllRefs")->trigger();
         QCOMPARE(QApplication::clipboard()->text(), QString("John 3:16"));
         window->close();
+    }
+
+    // The KJV's Strong's-links twin is not among the selected tabs ("HiddenTabs").
+    void startupShowsAllOrOnlyTheSelectedTabs_data() {
+        QTest::addColumn<bool>("onlySelected");
+        QTest::newRow("only the selected tabs") << true;
+        QTest::newRow("all tabs") << false;
+    }
+
+    void startupShowsAllOrOnlyTheSelectedTabs() {
+        QFETCH(bool, onlySelected);
+        Properties().StartupFavTabs = onlySelected;
+        Properties().HiddenTabs.Add("KJVSL");
+        QVERIFY(SaveSettings(Properties(), false));
+        Properties() = TQMProperties();
+        std::unique_ptr<TMain> window;
+        bool started = false;
+        Start(window, started);
+        QVERIFY(started);
+        const TResourceTabBar* tabs = window->BiblePane()->TabBar();
+        QCOMPARE(tabs->count(), 2);
+        QVERIFY(tabs->isTabVisible(0));
+        QCOMPARE(tabs->isTabVisible(1), !onlySelected);
+        QVERIFY(tabs->TabSelected(0) && !tabs->TabSelected(1));
+        window->UpdateActions();
+        QCOMPARE(window->Action("ActionTabsShowAll")->isEnabled(), onlySelected);
+        QCOMPARE(window->Action("ActionTabsShowFavs")->isEnabled(), !onlySelected);
+
+        // Shown or not, the twin stays out of the selection the next start reads.
+        window->close();
+        TQMProperties saved;
+        LoadSettings(saved);
+        QVERIFY(saved.HiddenTabs.Contains("KJVSL"));
     }
 };
 
