@@ -50,10 +50,8 @@ private slots:
     void missingRequiredFilesStopTheStartWithTheirMessages_data() {
         QTest::addColumn<QString>("missing");
         QTest::addColumn<QString>("message");
-        QTest::newRow("pmap") << "pmap.dat"
-                              << "pmap.dat file not found. Reinstallation may be necessary.";
-        QTest::newRow("stgdat") << "stgdat.qm4"
-                                << "%1/stgdat.qm4 not found. Can not continue loading.";
+        QTest::newRow("pmap") << "pmap.dat" << "pmap.dat file not found. Reinstallation may be necessary.";
+        QTest::newRow("stgdat") << "stgdat.qm4" << "%1/stgdat.qm4 not found. Can not continue loading.";
         QTest::newRow("kjv") << "Bibles/KJV.qmb"
                              << "KJV Bible Module unable to load or not found.\nQuillmere requires the KJV "
                                 "Module to function.";
