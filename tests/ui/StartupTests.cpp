@@ -34,6 +34,15 @@ class StartupTests : public QObject {
         return AnswerMessageBox(QMessageBox::Ok, [&] { started = window->RunStartup(nullptr); });
     }
 
+    // Stores the settings as a previous run would have left them, then starts on them.
+    bool StartWithStoredSettings(std::unique_ptr<TMain>& window) {
+        if (!SaveSettings(Properties(), false)) return false;
+        Properties() = TQMProperties();
+        bool started = false;
+        Start(window, started);
+        return started;
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(settingsFolder_.isValid());
@@ -123,13 +132,8 @@ private slots:
             for (const QString& item : activeResources.split(','))
                 Properties().ActiveResources.push_back(item.toStdString());
         Properties().LastBibleVerse = storedVerse;
-        QVERIFY(SaveSettings(Properties(), false));
-        Properties() = TQMProperties();
-
         std::unique_ptr<TMain> window;
-        bool started = false;
-        Start(window, started);
-        QVERIFY(started);
+        QVERIFY(StartWithStoredSettings(window));
         TFrameBibleView* pane = window->BiblePane();
         QCOMPARE(QString::fromStdString(pane->CurrentBible()->GetAbbreviation()), bible);
         QCOMPARE(pane->CurrentVerse(), verse);
@@ -154,12 +158,8 @@ private slots:
         Properties().ActiveResources.clear();
         for (const QString& item : items)
             Properties().ActiveResources.push_back(item.toStdString());
-        QVERIFY(SaveSettings(Properties(), false));
-        Properties() = TQMProperties();
         std::unique_ptr<TMain> window;
-        bool started = false;
-        Start(window, started);
-        QVERIFY(started);
+        QVERIFY(StartWithStoredSettings(window));
         TFrameVerseListView* pane = window->VerseListPane();
         QVERIFY(pane && pane->ListBible());
         QCOMPARE(QString::fromStdString(pane->ListBible()->GetAbbreviation()), bible);
@@ -187,12 +187,8 @@ private slots:
         QFETCH(bool, onlySelected);
         Properties().StartupFavTabs = onlySelected;
         Properties().HiddenTabs.Add("KJVSL");
-        QVERIFY(SaveSettings(Properties(), false));
-        Properties() = TQMProperties();
         std::unique_ptr<TMain> window;
-        bool started = false;
-        Start(window, started);
-        QVERIFY(started);
+        QVERIFY(StartWithStoredSettings(window));
         const TResourceTabBar* tabs = window->BiblePane()->TabBar();
         QCOMPARE(tabs->count(), 2);
         QVERIFY(tabs->isTabVisible(0));
