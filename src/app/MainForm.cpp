@@ -39,6 +39,7 @@
 #include "render/ResourceLinkDlg.h"
 #include "settings/QMProperties.h"
 #include "settings/SettingsStorage.h"
+#include "tools/SearchBibleDlg.h"
 
 namespace {
 
@@ -199,6 +200,7 @@ TPaneFrame* TMain::CreateBiblePane(QWidget* panel) {
                 if (const TQMBibleModule* bible = biblePane_->CurrentBible())
                     ResourceLinkDialog()->ShowLinks(book, verse, *bible, titles);
             });
+    connect(biblePane_, &TFrameBibleView::BibleSearchRequested, this, &TMain::SearchBibleFor);
     SetBibleNavigator(biblePane_);
     return biblePane_;
 }
@@ -214,12 +216,14 @@ TPaneFrame* TMain::CreateVerseListPane(QWidget* panel) {
         biblePane_->JumpToVerse(verse);
         if (select) biblePane_->TextView()->SelectVerse(verse);
     });
+    connect(verseListPane_, &TFrameVerseListView::BibleSearchRequested, this, &TMain::SearchBibleFor);
     return verseListPane_;
 }
 
 void TMain::SetUpVerseListPane() {
     verseListPane_->SetLinkedModules(Library.Commentaries, Library.Books, Library.UserCommentaries);
     verseListPane_->SetBibles(Library.Bibles, Library.ReferenceBible);
+    verseListPane_->SetStrongsBible(Library.StrongsBible);
     verseListPane_->SetListBible(ActiveResourceBible(5, 6));
 }
 
@@ -740,6 +744,9 @@ void TMain::RecordStateForShutdown() {
         if (!commentary->TabVisible) settings.HiddenTabs.Add(commentary->GetAbbreviation());
 
     if (bibleNavigator_) settings.LastBibleVerse = bibleNavigator_->TopVerse();
+    // A run without a search keeps the Bible searched last time.
+    if (searchBible_ && searchBible_->SelectedBible())
+        settings.LastSearchedVersion = searchBible_->SelectedBible()->GetAbbreviation();
 
     // The pane modules for the next start. The book and commentary items stay empty until
     // those panes hold modules; the verse list's Bible is named only when it has one.

@@ -25,6 +25,7 @@ class TGlobalHotKey;
 class THelpWindow;
 class TQMBibleModule;
 class TResourceTabBar;
+class TSearchBibleDlg;
 
 // What the menus need to know of one loaded module. RebuildModuleMenus takes one list per
 // module kind, in the order of the library's module arrays.
@@ -157,6 +158,11 @@ public:
     // `bible` (when given) preselected, then "Search Bible" runs, so the user always sees
     // the dialog first.
     void SearchBibleFor(const QString& text, const TQMBibleModule* bible = nullptr);
+    // "Search Bible": the search dialog until the user cancels, types a query that finds
+    // verses (they go to the verse list pane) or is told why nothing was found.
+    void ActionSearchBibleExecute();
+    // The one search dialog of the run, which keeps the user's choices between searches.
+    TSearchBibleDlg* SearchBibleDialog();
 
     // Copy / Append Selected Text on the HTML viewer that has the focus.
     void CopySelectedText();
@@ -242,6 +248,7 @@ private:
     QPointer<TFormQuickStart> quickStart_;
     QPointer<TAboutDlg> about_;
     QPointer<TDlgResourceLink2> resourceLinks_;
+    QPointer<TSearchBibleDlg> searchBible_;
 
     // The window as the verse-paste hot key sees it.
     THotKeyDesktop::WindowId MainWindowId() const override;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
@@ -18,9 +19,12 @@
 #include "app/AboutDlg.h"
 #include "app/MainForm.h"
 #include "app/QuickStartForm.h"
+#include "core/Cp1252.h"
 #include "panes/BibleView.h"
 #include "panes/VerseListView.h"
 #include "settings/QMProperties.h"
+#include "tools/SearchBible.h"
+#include "tools/SearchBibleDlg.h"
 
 namespace {
 
@@ -432,6 +436,7 @@ void TMain::ConnectImplementedActions() {
     for (const char* name :
          {"ActionVLToggleCommentaryLinks", "ActionVLToggleDictionaryLinks", "ActionVLToggleFootnotes"})
         Action(name)->setCheckable(true);
+    bind("ActionSearchBible", [this] { ActionSearchBibleExecute(); });
     bind("ActionExit", [this] { close(); });
     bind("ActionOpenHelp", [this] { ShowHelpTopic(1); });
     bind("ActionQuickStart", [this] { QuickStartWindow()->show(); });
@@ -447,9 +452,74 @@ void TMain::ConnectImplementedActions() {
 }
 
 void TMain::SearchBibleFor(const QString& text, const TQMBibleModule* bible) {
-    // The search dialog is not built yet; its action stays disabled until then.
-    Q_UNUSED(text);
-    Q_UNUSED(bible);
+    TSearchBibleDlg* dialog = SearchBibleDialog();
+    dialog->SetQueryText(text);
+    dialog->PreselectBible = bible;
+    Action("ActionSearchBible")->trigger();
+}
+
+TSearchBibleDlg* TMain::SearchBibleDialog() {
+    if (!searchBible_) {
+        searchBible_ = new TSearchBibleDlg(this);
+        searchBible_->SetBibles(Library.Bibles, Library.ReferenceBible);
+        searchBible_->SetActiveBibleSource([this] { return biblePane_->CurrentBible(); });
+        connect(searchBible_, &TSearchBibleDlg::HelpRequested, this,
+                [this](int topic) { ShowHelpTopic(topic); });
+    }
+    return searchBible_;
+}
+
+namespace {
+
+// An information box with OK and Help; true when the user asked for help.
+bool InformationWantsHelp(QWidget* parent, const QString& text) {
+    return QMessageBox::information(parent, QApplication::applicationName(), text,
+                                    QMessageBox::Ok | QMessageBox::Help) == QMessageBox::Help;
+}
+
+} // namespace
+
+void TMain::ActionSearchBibleExecute() {
+    TSearchBibleDlg* dialog = SearchBibleDialog();
+    for (;;) {
+        if (dialog->exec() != QDialog::Accepted) return;
+        const QString typed = dialog->QueryText();
+        if (typed.trimmed().isEmpty()) {
+            if (InformationWantsHelp(this,
+                                     tr("You did not enter any search words.\nIf you are having difficulty "
+                                        "performing a search,\nplease click help for search instructions.")))
+                ShowHelpTopic(TSearchBibleDlg::kHelpTopic);
+            continue;
+        }
+        const TQMBibleModule* bible = dialog->SelectedBible();
+        if (!bible) return;
+
+        SetStatusText(tr("Searching..."));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const std::string query = PrepareSearchQuery(cp1252::FromUtf8(typed.toStdString()));
+        TVerseList verses;
+        TKeyArray keys;
+        FindVerses(*bible, query, dialog->MatchType(), dialog->Substring(), dialog->CaseSensitive(),
+                   !dialog->ExcludeFootnotes(), dialog->FirstVerse(), dialog->LastVerse(), verses, keys);
+        QApplication::restoreOverrideCursor();
+        SetStatusText(QString());
+
+        if (verses.empty()) {
+            if (InformationWantsHelp(this,
+                                     tr("No verses found matching search parameters.\nIf you are having "
+                                        "difficulty performing a search,\nplease click help for search "
+                                        "instructions.")))
+                ShowHelpTopic(TSearchBibleDlg::kHelpTopic);
+            continue;
+        }
+        const std::string title =
+            bible->GetAbbreviation() + " search: " + cp1252::FromUtf8(typed.toStdString());
+        if (!dialog->ExcludeFootnotes()) Properties().VerseListView.ShowFootnotes = true;
+        verseListPane_->SetListBible(bible);
+        verseListPane_->LoadVerses(verses, keys, title, dialog->CaseSensitive());
+        ScheduleUpdateActions();
+        return;
+    }
 }
 
 void TMain::ScheduleUpdateActions() {
@@ -507,6 +577,7 @@ void TMain::UpdateActions() {
     }
     Action("ActionFontPlus")->setEnabled(anyBelowMaximum);
     Action("ActionFontMinus")->setEnabled(anyAboveMinimum);
+    Action("ActionSearchBible")->setEnabled(!Library.Bibles.empty());
     Action("ActionNextBible")->setEnabled(bibles_.size() >= 2);
     Action("ActionPrevBible")->setEnabled(bibles_.size() >= 2);
     UpdateTabActions();

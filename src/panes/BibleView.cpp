@@ -93,9 +93,12 @@ void TFrameBibleView::CreateActions() {
         // when it has the focus; the same keys here would make them ambiguous.
         {"ActionCopySelection", "Copy Selected Text", "", false, [this] { CopySelection(); }},
         {"ActionAppendSelection", "Appened Selected Text", "", false, [this] { AppendSelection(); }},
-        // Copying whole verses needs the verse formatter, and searching the search dialog.
+        // Copying whole verses needs the verse formatter.
         {"ActionCopyAllVerses", "Copy All Verses", "", false, nullptr},
-        {"ActionSearchSelected", "Search Bible for Selected Text", "", false, nullptr},
+        {"ActionSearchSelected", "Search Bible for Selected Text", "", false,
+         [this] {
+             emit BibleSearchRequested(SelectionSearchText(textView_->textCursor().selectedText()), nullptr);
+         }},
         {"ActionMax", "Maximize Bible View", "", true, [this] { emit MaximizeRequested(); }},
         {"ActionNextChapter", "Next Chapter", "Ctrl+PgDown", false, [this] { NextChapter(); }},
         {"ActionPrevChapter", "Previous Chapter", "Ctrl+PgUp", false, [this] { PreviousChapter(); }},
@@ -211,6 +214,7 @@ void TFrameBibleView::UpdateActions() {
     const bool selection = textView_->textCursor().hasSelection();
     Action("ActionCopySelection")->setEnabled(selection);
     Action("ActionAppendSelection")->setEnabled(selection);
+    Action("ActionSearchSelected")->setEnabled(selection);
     for (const char* name : {"ActionNextChapter", "ActionPrevChapter", "ActionNextBook", "ActionPrevBook",
                              "ActionNextVerse", "ActionPrevVerse", "ActionProverb"})
         Action(name)->setEnabled(bible != nullptr);
@@ -661,14 +665,19 @@ QMenu* TFrameBibleView::PrepareRightClickMenu(const TTextViewRightClick& click) 
     copyFrom->menuAction()->setEnabled(at.verse < verseCount);
     named("CopyAllVerses1", tr("Copy All Verses"))->setEnabled(false);
     named("PUSendLinkToEditor", tr("Send Verse Link to Editor"))->setEnabled(false);
-    named("SearchBibleforSelectedText1", tr("Search Bible for Selected Text"))->setEnabled(false);
+    QAction* searchSelected = named("SearchBibleforSelectedText1", tr("Search Bible for Selected Text"));
+    searchSelected->setEnabled(selection);
+    connect(searchSelected, &QAction::triggered, this, [this, text = SelectionSearchText(click.Selection)] {
+        emit BibleSearchRequested(text, nullptr);
+    });
 
     const std::optional<LinkAddress> link = SplitAddress(cp1252::FromUtf8(click.Address.toStdString()));
     if (link && (link->scheme == "h" || link->scheme == "g")) {
-        const QString letter = link->scheme == "h" ? "H" : "G";
-        named(link->scheme == "h" ? "PUSearchStrongsH" : "PUSearchStrongsG",
-              tr("Search Bible for %1%2").arg(letter, Text(link->argument)))
-            ->setEnabled(false);
+        const QString query = (link->scheme == "h" ? "H" : "G") + Text(link->argument);
+        QAction* item = named(link->scheme == "h" ? "PUSearchStrongsH" : "PUSearchStrongsG",
+                              tr("Search Bible for %1").arg(query));
+        connect(item, &QAction::triggered, this,
+                [this, query] { emit BibleSearchRequested(query, strongsBible_); });
     }
     if (referenceBible_ && !click.Word.isEmpty() &&
         referenceBible_->FindWord(cp1252::FromUtf8(click.Word.toStdString())) >= 0)

@@ -96,6 +96,8 @@ signals:
     // Several entries of one book refer to the verse: the Reference Links dialog lists them.
     void ReferenceLinksRequested(const TQMDictionaryModule* book, int verse, const QStringList& titles);
     void BookLookupRequested(const QString& text);
+    // A Bible search for `text`, with `bible` preselected (nullptr: the dialog's own choice).
+    void BibleSearchRequested(const QString& text, const TQMBibleModule* bible);
 
 private:
     void CreateActions();

@@ -27,6 +27,19 @@ void CopyPageText(const std::string& text) {
     QApplication::clipboard()->setText(FromPageText(text));
 }
 
+QString SelectionSearchText(const QString& selection) {
+    QString text;
+    for (const QChar ch : selection) {
+        const char16_t c = ch.unicode();
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' ||
+            c == '-')
+            text += ch;
+        else if (ch.isSpace())
+            text += ' ';
+    }
+    return text;
+}
+
 QString BookmarkCaption(int slot) {
     const TQMProperties& settings = Properties();
     QString caption = slot == 0 ? QString("1&0") : QString("&%1").arg(slot);

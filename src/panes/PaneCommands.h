@@ -20,6 +20,10 @@ void AppendViewerSelection(QTextBrowser& viewer);
 // Windows-1252 text to the clipboard.
 void CopyPageText(const std::string& text);
 
+// Selected text as a Bible search query: only ASCII letters, digits, blanks and "-" are
+// kept; line breaks and other white space become blanks so that words stay apart.
+QString SelectionSearchText(const QString& selection);
+
 // The caption of a bookmark command: "&N" (or "1&0"), the title, then the current use.
 QString BookmarkCaption(int slot);
 // Makes bookmark `slot` a passage bookmark of `verse` in `bible`.

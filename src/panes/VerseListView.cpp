@@ -154,11 +154,16 @@ void TFrameVerseListView::CreateActions() {
         if (rightClickedVerse_ > 0) emit CommentaryRequested(-1, rightClickedVerse_ - 1);
     });
     connect(Action("ActionPrintWindow"), &QAction::triggered, this, [this] { PrintWindow(); });
-    // The editor, the Bible search, the topic guide and the English-Strong's indexer come
-    // with their own windows; until then these items stay disabled.
+    connect(Action("ActionSearchSelected"), &QAction::triggered, this, [this] {
+        emit BibleSearchRequested(SelectionSearchText(textView_->textCursor().selectedText()), nullptr);
+    });
+    for (const char* name : {"ActionStrongsGreek", "ActionStrongsHebrew"})
+        connect(Action(name), &QAction::triggered, this,
+                [this] { emit BibleSearchRequested(clickedStrongs_, strongsBible_); });
+    // The editor, the topic guide and the English-Strong's indexer come with their own
+    // windows; until then these items stay disabled.
     for (const char* name :
-         {"ActionSendVerseLink", "ActionSearchSelected", "ActionTopicGuideSelected", "ActionStrongsGreek",
-          "ActionStrongsHebrew", "ActionESI", "ActionTopicGuideVerse"})
+         {"ActionSendVerseLink", "ActionTopicGuideSelected", "ActionESI", "ActionTopicGuideVerse"})
         Action(name)->setEnabled(false);
 }
 
@@ -208,6 +213,7 @@ void TFrameVerseListView::SetLexicons(const TQMDictionaryModule* hebrewLexicon,
 void TFrameVerseListView::SetLibrary(const ModuleLibrary& library) {
     SetLinkedModules(library.Commentaries, library.Books, library.UserCommentaries);
     SetBibles(library.Bibles, library.ReferenceBible);
+    SetStrongsBible(library.StrongsBible);
     SetStrongsData(library.StrongsData.get());
     SetLexicons(library.HebrewLexicon, library.GreekLexicon);
     // Paragraph marks are off in a list: the paragraph map is not needed.
@@ -395,6 +401,7 @@ void TFrameVerseListView::UpdateActions() {
     const bool selection = textView_->textCursor().hasSelection();
     Action("ActionCopySelected")->setEnabled(selection);
     Action("ActionAppendSelected")->setEnabled(selection);
+    Action("ActionSearchSelected")->setEnabled(selection);
     for (int slot = 0; slot < int(TQMProperties::kBookmarkCount); ++slot)
         Action(QString("ActionSetBookmark%1").arg(slot))->setText(BookmarkCaption(slot));
 }
@@ -463,8 +470,9 @@ QMenu* TFrameVerseListView::PrepareRightClickMenu(const TTextViewRightClick& cli
     const QString address = click.Address;
     if (address.startsWith("g:") || address.startsWith("h:")) {
         const bool greek = address.startsWith("g:");
+        clickedStrongs_ = (greek ? "G" : "H") + address.mid(2);
         QAction* item = Action(greek ? "ActionStrongsGreek" : "ActionStrongsHebrew");
-        item->setText(tr("Search Bible for %1%2").arg(greek ? "G" : "H", address.mid(2)));
+        item->setText(tr("Search Bible for %1").arg(clickedStrongs_));
         menu->addAction(item);
     }
     // The indexer item only for a word of the reference Bible's word list.

@@ -34,6 +34,8 @@ public:
     // The Bibles of the version menus, and the one whose word list the indexer item checks.
     void SetBibles(const TQMBibleModuleArray& bibles, const TQMBibleModule* referenceBible);
     void SetStrongsData(const TQMStrongsDataModule* strongsData);
+    // The Bible in which the Strong's number searches of the right-click menu run.
+    void SetStrongsBible(const TQMBibleModule* strongsBible) { strongsBible_ = strongsBible; }
     void SetLexicons(const TQMDictionaryModule* hebrewLexicon, const TQMDictionaryModule* greekLexicon);
     // All of the above from the loaded library.
     void SetLibrary(const ModuleLibrary& library);
@@ -100,6 +102,8 @@ signals:
     void EditCommentaryRequested(int userCommentary, int verseIndex);
     void BookEntryRequested(const TQMDictionaryModule* book, int entry, int verse);
     void ReferenceLinksRequested(const TQMDictionaryModule* book, int verse, const QStringList& titles);
+    // A Bible search for `text`, with `bible` preselected (nullptr: the dialog's own choice).
+    void BibleSearchRequested(const QString& text, const TQMBibleModule* bible);
 
 private:
     void CreateActions();
@@ -124,6 +128,7 @@ private:
     const TQMBibleModule* bible_ = nullptr;
     const TQMBibleModule* compareBible_ = nullptr;
     const TQMBibleModule* referenceBible_ = nullptr;
+    const TQMBibleModule* strongsBible_ = nullptr;
     const TQMStrongsDataModule* strongsData_ = nullptr;
     TVerseList verses_;
     TKeyArray keys_;
@@ -131,4 +136,5 @@ private:
     bool caseSensitive_ = false;
     int rightClickedVerse_ = 0;
     QString clickedWord_;
+    QString clickedStrongs_; // "G26" or "H430" of the Strong's link last right-clicked
 };

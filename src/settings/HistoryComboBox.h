@@ -1,0 +1,28 @@
+#pragma once
+#include <QComboBox>
+#include <QString>
+#include <QStringList>
+
+// An editable query box that remembers earlier queries, most recent first, in the settings
+// store's "MRUs" section under its own name.
+class THistoryComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    static constexpr int kDefaultLimit = 25;
+
+    THistoryComboBox(const QString& historyName, QWidget* parent = nullptr, int limit = kDefaultLimit);
+
+    const QString& HistoryName() const { return historyName_; }
+    QStringList History() const;
+    // Replaces the list with the stored history; the text being typed stays.
+    void LoadHistory();
+    // Moves `text` to the top of the history (or inserts it there), keeps at most the limit
+    // and saves the list. An empty text is not recorded.
+    void AddToHistory(const QString& text);
+
+private:
+    void SaveHistory() const;
+
+    QString historyName_;
+    int limit_;
+};
