@@ -165,8 +165,7 @@ void TMain::CreatePanels() {
         spec.column->addWidget(panel);
         panels_[int(spec.pane)] = panel;
         panes_[int(spec.pane)] = pane;
-        connect(pane->Viewer(), &QTextBrowser::copyAvailable, this, [this] { ScheduleUpdateActions(); });
-        pane->Viewer()->installEventFilter(this);
+        WatchPaneViewer(pane);
     }
 
     for (QSplitter* splitter : {splitterLR_, panelLeft_, panelRight_}) {
@@ -181,6 +180,11 @@ void TMain::CreatePanels() {
     connect(panelLeft_, &QSplitter::splitterMoved, this, [this] { StoreSplitterRatios(); });
     connect(panelRight_, &QSplitter::splitterMoved, this, [this] { StoreSplitterRatios(); });
     panelEverything_->installEventFilter(this);
+}
+
+void TMain::WatchPaneViewer(TPaneFrame* pane) {
+    connect(pane->Viewer(), &QTextBrowser::copyAvailable, this, [this] { ScheduleUpdateActions(); });
+    pane->Viewer()->installEventFilter(this);
 }
 
 TPaneFrame* TMain::CreateBiblePane(QWidget* panel) {
@@ -672,6 +676,7 @@ bool TMain::RunStartup(TFormSplashScreen* splash, bool openLibrary) {
         move(settings.StateMain.Left, settings.StateMain.Top);
         resize(settings.StateMain.Width, settings.StateMain.Height);
     }
+    ApplyTabAppearance();
     if (splash) splash->Status(tr("Initializing"));
 
     if (!settings.ViewVerseList) HideVerseListPane();
@@ -685,6 +690,10 @@ bool TMain::RunStartup(TFormSplashScreen* splash, bool openLibrary) {
     if (openLibrary) RestoreBiblePane();
     if (openLibrary) SetUpVerseListPane();
     if (openLibrary) GiveVerseListPaneLexicons();
+    if (settings.StartupFavTabs)
+        ShowSelectedTabs();
+    else
+        ShowAllTabs();
 
     if (openLibrary)
         RebuildModuleMenus(MenuList(Library.Bibles), MenuList(Library.Books), MenuList(Library.Commentaries));
@@ -696,6 +705,7 @@ bool TMain::RunStartup(TFormSplashScreen* splash, bool openLibrary) {
     startupComplete_ = true;
     suppressPaneShow_ = false;
     verseListPane_->RefreshVerses();
+    if (settings.HookVersePasteHotKey) SetVersePasteHotKey(true);
     ScheduleUpdateActions();
     return true;
 }
@@ -777,6 +787,7 @@ void TMain::closeEvent(QCloseEvent* event) {
         RecordStateForShutdown();
         if (startupComplete_) SaveSettings(Properties());
     }
+    SetVersePasteHotKey(false);
     QMainWindow::closeEvent(event);
 }
 

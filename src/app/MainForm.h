@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/PaneFrame.h"
+#include "app/VersePasteHotKey.h"
 #include "modules/ModuleLibrary.h"
 
 class QAction;
@@ -20,8 +21,10 @@ class TFormSplashScreen;
 class TFrameBibleView;
 class TDlgResourceLink2;
 class TFrameVerseListView;
+class TGlobalHotKey;
 class THelpWindow;
 class TQMBibleModule;
+class TResourceTabBar;
 class TSearchBibleDlg;
 
 // What the menus need to know of one loaded module. RebuildModuleMenus takes one list per
@@ -44,7 +47,7 @@ public:
 
 // The program's main window: four panes in two columns with three splitters, the quick-jump
 // box, tool bar, status bar, main menu and the action list through which every command runs.
-class TMain : public QMainWindow {
+class TMain : public QMainWindow, private TVersePasteProgram {
     Q_OBJECT
 public:
     static constexpr int kFontMaximum = 20;
@@ -125,8 +128,28 @@ public:
     TAboutDlg* AboutDialog();
     TDlgResourceLink2* ResourceLinkDialog();
 
-    // Brings the window to the front, as a second start of the program asks.
-    void BringToFront();
+    // Brings the window to the front, as a second start of the program and the verse-paste
+    // hot key ask.
+    void BringToFront() override;
+
+    // The "RzTabs" appearance settings on the tab strips of the four panes.
+    void ApplyTabAppearance();
+    // "Show All Tabs" and "Show Only Selected Tabs" on the Bible, book and commentary panes
+    // (every one of them that has a tab strip); a tab's selection is left as it is.
+    void ShowAllTabs();
+    void ShowSelectedTabs();
+
+    // The system-wide verse-paste hot key Ctrl+Alt+V, armed or released. Arming fails where
+    // the desktop cannot give the key (no X11, or another program holds it); the status bar
+    // then says why and the program runs on without it.
+    bool SetVersePasteHotKey(bool armed);
+    bool VersePasteHotKeyArmed() const;
+    QString VersePasteHotKeyUnavailableReason() const;
+    // What a press of the hot key does, given the desktop it came from.
+    TVersePasteHotKey& VersePasteHotKey() { return versePasteHotKey_; }
+
+    // Puts `frame` in the pane's panel in place of the frame there; the window owns it.
+    void SetPaneFrame(TPane pane, TPaneFrame* frame);
 
     // Refreshes enabled and checked states; runs soon after anything that may change them.
     void UpdateActions();
@@ -167,6 +190,11 @@ private:
     void CreateToolBar();
     void CreateQuickJump();
     void ConnectImplementedActions();
+    // The window follows focus and selection in the pane's viewer.
+    void WatchPaneViewer(TPaneFrame* pane);
+    // The tab strips that Show All / Show Only Selected Tabs work on.
+    std::vector<TResourceTabBar*> TabCommandBars() const;
+    void UpdateTabActions();
     void ScheduleUpdateActions();
     void UpdateMinimumSize();
     void StoreSplitterRatios();
@@ -221,4 +249,15 @@ private:
     QPointer<TAboutDlg> about_;
     QPointer<TDlgResourceLink2> resourceLinks_;
     QPointer<TSearchBibleDlg> searchBible_;
+
+    // The window as the verse-paste hot key sees it.
+    THotKeyDesktop::WindowId MainWindowId() const override;
+    void CancelFormatDialog() override;
+    bool RaiseVerseDialog() override;
+    std::optional<int> CopyVersesForPaste() override;
+
+    TVersePasteHotKey versePasteHotKey_{*this};
+    TGlobalHotKey* globalHotKey_ = nullptr; // created when first armed
+    // Verse ranges the last "Copy Verse(s)..." put on the clipboard; that command sets it.
+    int copiedVerseRanges_ = 0;
 };

@@ -420,6 +420,8 @@ void TMain::ConnectImplementedActions() {
     bind("ActionFocusBible", [this] { FocusPane(TPane::Bible); });
     bind("ActionFocusBook", [this] { FocusPane(TPane::Book); });
     bind("ActionFocusComment", [this] { FocusPane(TPane::Commentary); });
+    bind("ActionTabsShowAll", [this] { ShowAllTabs(); });
+    bind("ActionTabsShowFavs", [this] { ShowSelectedTabs(); });
     bind("ActionNextBible", [this] { StepBible(+1); });
     bind("ActionPrevBible", [this] { StepBible(-1); });
     bind("ActionMaxVerseList", [this] { ToggleMaximizedPane(TPane::VerseList); });
@@ -578,4 +580,5 @@ void TMain::UpdateActions() {
     Action("ActionSearchBible")->setEnabled(!Library.Bibles.empty());
     Action("ActionNextBible")->setEnabled(bibles_.size() >= 2);
     Action("ActionPrevBible")->setEnabled(bibles_.size() >= 2);
+    UpdateTabActions();
 }

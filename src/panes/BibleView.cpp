@@ -291,8 +291,9 @@ void TFrameBibleView::SetBibles(const TQMBibleModuleArray& bibles) {
     for (const TQMBibleModule* bible : bibles_) {
         const int index = tabs_->addTab(Text(bible->GetAbbreviation()));
         tabs_->setTabToolTip(index, Text(bible->GetTitle()));
+        tabs_->SetTabSelected(index, bible->TabVisible);
     }
-    ApplyHiddenTabs();
+    tabs_->ShowSelectedTabs();
     tabs_->ApplyAppearance();
     fillingPickers_ = false;
     TPaneFrame::SelectModule(tabs_->currentIndex());
@@ -319,36 +320,16 @@ const TQMBibleModule* TFrameBibleView::CurrentBible() const {
     return index >= 0 && index < int(bibles_.size()) ? bibles_[size_t(index)] : nullptr;
 }
 
+// Selecting a Bible shows its tab without making it one of the user's selected tabs.
 void TFrameBibleView::SelectModule(int index) {
     if (index < 0 || index >= tabs_->count()) return;
-    SetTabShown(index, true);
+    tabs_->setTabVisible(index, true);
     tabs_->setCurrentIndex(index);
 }
 
 void TFrameBibleView::ShowTab(const TQMBibleModule* bible) {
     for (int index = 0; index < int(bibles_.size()); ++index)
         if (bibles_[size_t(index)] == bible) SelectModule(index);
-}
-
-void TFrameBibleView::ShowAllTabs() {
-    if (tabs_->count() < 2) return;
-    for (int index = 0; index < tabs_->count(); ++index)
-        SetTabShown(index, true);
-}
-
-// A tab shows while its Bible's flag says so (the library clears it for "HiddenTabs").
-void TFrameBibleView::ApplyHiddenTabs() {
-    bool anyShown = false;
-    for (int index = 0; index < int(bibles_.size()); ++index) {
-        tabs_->setTabVisible(index, bibles_[size_t(index)]->TabVisible);
-        anyShown = anyShown || bibles_[size_t(index)]->TabVisible;
-    }
-    if (!anyShown && !bibles_.empty()) SetTabShown(0, true);
-}
-
-void TFrameBibleView::SetTabShown(int index, bool shown) {
-    bibles_[size_t(index)]->TabVisible = shown;
-    tabs_->setTabVisible(index, shown);
 }
 
 void TFrameBibleView::TabChanged(int index) {

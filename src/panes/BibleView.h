@@ -58,12 +58,9 @@ public:
     void ScrollUpOneVerse();
     void TodaysProverb();
     void RedisplayChapter();
-    // Selects the Bible's tab and makes it visible.
+    // Selects the Bible's tab and makes it visible. The tabs of the Bibles whose TabVisible
+    // flag is on are the selected ones; which tabs show is the tab strip's business.
     void ShowTab(const TQMBibleModule* bible);
-    void ShowAllTabs();
-    // Hides the tabs of the Bibles whose TabVisible flag is off ("HiddenTabs"); at least the
-    // first tab stays.
-    void ApplyHiddenTabs();
     void SetCompareBible(const TQMBibleModule* bible);
     const TQMBibleModule* CompareBible() const { return compareBible_; }
 
@@ -106,7 +103,6 @@ private:
     void CreateActions();
     void CreateToolBar();
     void TabChanged(int index);
-    void SetTabShown(int index, bool shown);
     void TabContextMenu(const QPoint& pos);
     void FillBookPicker();
     void FillChapterPicker(int book);

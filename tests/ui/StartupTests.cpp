@@ -13,6 +13,7 @@
 #include "MessageBoxAnswer.h"
 #include "app/MainForm.h"
 #include "panes/BibleView.h"
+#include "panes/ResourceTabBar.h"
 #include "panes/VerseListView.h"
 #include "settings/SettingsStorage.h"
 #include "support/TestSupport.h"
@@ -31,6 +32,15 @@ class StartupTests : public QObject {
         qputenv("QUILLMERE_PROGRAM_FOLDER", QByteArray::fromStdString(library_->Path()));
         window = std::make_unique<TMain>();
         return AnswerMessageBox(QMessageBox::Ok, [&] { started = window->RunStartup(nullptr); });
+    }
+
+    // Stores the settings as a previous run would have left them, then starts on them.
+    bool StartWithStoredSettings(std::unique_ptr<TMain>& window) {
+        if (!SaveSettings(Properties(), false)) return false;
+        Properties() = TQMProperties();
+        bool started = false;
+        Start(window, started);
+        return started;
     }
 
 private slots:
@@ -122,13 +132,8 @@ private slots:
             for (const QString& item : activeResources.split(','))
                 Properties().ActiveResources.push_back(item.toStdString());
         Properties().LastBibleVerse = storedVerse;
-        QVERIFY(SaveSettings(Properties(), false));
-        Properties() = TQMProperties();
-
         std::unique_ptr<TMain> window;
-        bool started = false;
-        Start(window, started);
-        QVERIFY(started);
+        QVERIFY(StartWithStoredSettings(window));
         TFrameBibleView* pane = window->BiblePane();
         QCOMPARE(QString::fromStdString(pane->CurrentBible()->GetAbbreviation()), bible);
         QCOMPARE(pane->CurrentVerse(), verse);
@@ -153,12 +158,8 @@ private slots:
         Properties().ActiveResources.clear();
         for (const QString& item : items)
             Properties().ActiveResources.push_back(item.toStdString());
-        QVERIFY(SaveSettings(Properties(), false));
-        Properties() = TQMProperties();
         std::unique_ptr<TMain> window;
-        bool started = false;
-        Start(window, started);
-        QVERIFY(started);
+        QVERIFY(StartWithStoredSettings(window));
         TFrameVerseListView* pane = window->VerseListPane();
         QVERIFY(pane && pane->ListBible());
         QCOMPARE(QString::fromStdString(pane->ListBible()->GetAbbreviation()), bible);
@@ -173,6 +174,35 @@ private slots:
         window->Action("ActionVLCopyAllRefs")->trigger();
         QCOMPARE(QApplication::clipboard()->text(), QString("John 3:16"));
         window->close();
+    }
+
+    // The KJV's Strong's-links twin is not among the selected tabs ("HiddenTabs").
+    void startupShowsAllOrOnlyTheSelectedTabs_data() {
+        QTest::addColumn<bool>("onlySelected");
+        QTest::newRow("only the selected tabs") << true;
+        QTest::newRow("all tabs") << false;
+    }
+
+    void startupShowsAllOrOnlyTheSelectedTabs() {
+        QFETCH(bool, onlySelected);
+        Properties().StartupFavTabs = onlySelected;
+        Properties().HiddenTabs.Add("KJVSL");
+        std::unique_ptr<TMain> window;
+        QVERIFY(StartWithStoredSettings(window));
+        const TResourceTabBar* tabs = window->BiblePane()->TabBar();
+        QCOMPARE(tabs->count(), 2);
+        QVERIFY(tabs->isTabVisible(0));
+        QCOMPARE(tabs->isTabVisible(1), !onlySelected);
+        QVERIFY(tabs->TabSelected(0) && !tabs->TabSelected(1));
+        window->UpdateActions();
+        QCOMPARE(window->Action("ActionTabsShowAll")->isEnabled(), onlySelected);
+        QCOMPARE(window->Action("ActionTabsShowFavs")->isEnabled(), !onlySelected);
+
+        // Shown or not, the twin stays out of the selection the next start reads.
+        window->close();
+        TQMProperties saved;
+        LoadSettings(saved);
+        QVERIFY(saved.HiddenTabs.Contains("KJVSL"));
     }
 };
 
