@@ -99,6 +99,8 @@ private:
     bool DecodeVerse(int verseNumber, StrongsMode mode, std::string& text, bool& irregular) const;
     static void ConvertStrongsCodes(std::string& text, bool strongs);
     static void RemoveFootnotes(std::string& text);
+    // The first record of `book` (1 to BookCount), 0 when the book has no verse.
+    int FirstVerseOfBook(int book) const;
 
     std::string fileName_;
     std::shared_ptr<const MappedFile> file_;
@@ -112,9 +114,8 @@ private:
     // The inflated word list, unquoted in place; words_ are views into it.
     std::string wordText_;
     std::vector<std::string_view> words_;
-    // The first record of `book` (1 to BookCount), 0 when the book has no verse.
-    int FirstVerseOfBook(int book) const;
-    // First verse number of each book (index = book), so GetVerseNumber does not walk from 1.
+    // First verse number of each book (index = book), so GetVerseNumber does not walk from 1;
+    // built on first use.
     mutable std::once_flag firstVersesBuilt_;
     mutable std::vector<int> firstVerseOfBook_;
     bool sharesCachedMapping_ = false;
