@@ -6,6 +6,7 @@
 #include "app/MainForm.h"
 #include "app/SingleInstance.h"
 #include "app/SplashScreen.h"
+#include "app/StartupReport.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -30,6 +31,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     main.show();
+    TStartupReport::AttachIfRequested(main);
     // The first idle moment: the event loop has shown the window and has nothing else to do.
     QTimer::singleShot(0, &main, [&main, splash] { main.FirstIdle(splash); });
     return app.exec();

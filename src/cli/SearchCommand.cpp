@@ -1,5 +1,6 @@
 // qmtool search: the Bible search engine from the command line.
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "cli/CliCommon.h"
@@ -69,9 +70,18 @@ int SearchCommand(int argc, char** argv) {
             std::cout << '\n';
         }
     }
-    if (!count && !showKeys)
-        for (uint16_t n : verses)
-            std::cout << n << '\n';
+    if (!count && !showKeys) {
+        // One write for the whole list: a common word lists thousands of verses.
+        std::string lines;
+        lines.reserve(verses.size() * 6);
+        for (uint16_t n : verses) {
+            char digits[8];
+            const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+            lines.append(digits, end);
+            lines += '\n';
+        }
+        std::cout << lines;
+    }
     return 0;
 }
 

@@ -7,6 +7,10 @@
 // commas; an item holding a blank, a control character, a comma or a double quote is
 // quoted with inner quotes doubled; unquoted blanks also separate items.
 std::vector<std::string> ParseCommaText(std::string_view text);
+// The same parse without a string per item: the items are views into `text`, valid while
+// `text` is left alone; quoted items are unquoted where they stand.
+// `expectedItems` only sizes the result ahead.
+std::vector<std::string_view> SplitCommaTextInPlace(std::string& text, size_t expectedItems = 0);
 std::string FormatCommaText(const std::vector<std::string>& items);
 // One item as the formatter writes it (quoted only when needed).
 std::string QuoteCommaItem(std::string_view item);

@@ -92,31 +92,41 @@ TQMBibleModule::TQMBibleModule(const std::string& path) : fileName_(path) {
                          !file_->Contains(greekIndexOffset_, uint64_t(kGreekStrongsCount) * 6)))
         throw damaged("a Strong's index lies outside the file");
 
-    auto readList = [&](uint32_t offset, uint32_t size, const char* what, size_t capacity) {
+    auto inflateList = [&](uint32_t offset, uint32_t size, const char* what) {
         bool ok = false;
         const std::string_view block = file_->Bytes(offset, size, &ok);
         std::string text;
         if (!ok || !compression::Inflate(block, text))
             throw damaged(std::string("the ") + what + " cannot be read");
-        std::vector<std::string> items;
-        items.reserve(capacity);
-        for (auto& item : ParseCommaText(text))
-            items.push_back(std::move(item));
-        return items;
+        return text;
     };
-    shortTitles_ = readList(ReadU32(header_ + 126), ReadU16(header_ + 138), "short title list", BookCount());
-    longTitles_ = readList(ReadU32(header_ + 130), ReadU16(header_ + 140), "long title list", BookCount());
-    words_ = readList(ReadU32(header_ + 134), ReadU32(header_ + 142), "word list", WordCount());
-
-    firstVerseOfBook_.assign(BookCount() + 1, 0);
-    const unsigned char* table = file_->Data() + verseTableOffset_;
-    for (int n = VerseCount(); n >= 1; --n) {
-        const int book = table[(n - 1) * kVerseRecordSize + 6];
-        if (book >= 1 && book <= BookCount()) firstVerseOfBook_[book] = n;
-    }
+    auto readTitles = [&](uint32_t offset, uint32_t size, const char* what) {
+        std::string text = inflateList(offset, size, what);
+        const std::vector<std::string_view> items = SplitCommaTextInPlace(text, BookCount());
+        return std::vector<std::string>(items.begin(), items.end());
+    };
+    shortTitles_ = readTitles(ReadU32(header_ + 126), ReadU16(header_ + 138), "short title list");
+    longTitles_ = readTitles(ReadU32(header_ + 130), ReadU16(header_ + 140), "long title list");
+    // Thousands of words: kept as one buffer with views, not a string each.
+    wordText_ = inflateList(ReadU32(header_ + 134), ReadU32(header_ + 142), "word list");
+    words_ = SplitCommaTextInPlace(wordText_, WordCount());
 }
 
 TQMBibleModule::~TQMBibleModule() = default;
+
+int TQMBibleModule::FirstVerseOfBook(int book) const {
+    // Built on first use: a search never needs it, and a one-shot search should not pay
+    // for a walk over the whole verse table.
+    std::call_once(firstVersesBuilt_, [this] {
+        firstVerseOfBook_.assign(BookCount() + 1, 0);
+        const unsigned char* table = file_->Data() + verseTableOffset_;
+        for (int n = VerseCount(); n >= 1; --n) {
+            const int b = table[(n - 1) * kVerseRecordSize + 6];
+            if (b >= 1 && b <= BookCount()) firstVerseOfBook_[b] = n;
+        }
+    });
+    return firstVerseOfBook_[book];
+}
 
 std::string TQMBibleModule::GetTitle() const {
     return TitleOverride.empty() ? ReadShortString(header_, 40) : TitleOverride;
@@ -155,7 +165,7 @@ int TQMBibleModule::GetVerseNumber(int b, int c, int v) const {
     const int count = VerseCount();
     if (b > bookCount || b < 1) return 1;
     // The first record of the book; a book with no verse at all answers like a book out of range.
-    int n = firstVerseOfBook_[b];
+    int n = FirstVerseOfBook(b);
     if (n == 0) return 1;
     VerseLocation r = GetVerseLocation(n);
     while (n < count && r.chapter < c && r.book == b)

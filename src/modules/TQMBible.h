@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -71,8 +72,9 @@ public:
 
     const std::vector<std::string>& ShortTitles() const { return shortTitles_; }
     const std::vector<std::string>& LongTitles() const { return longTitles_; }
-    // In ascending case-insensitive order; word number w is item w.
-    const std::vector<std::string>& Words() const { return words_; }
+    // In ascending case-insensitive order; word number w is item w. The views point into
+    // this module's own copy of the list and live as long as the module.
+    const std::vector<std::string_view>& Words() const { return words_; }
     // Position of a word in the word list by case-insensitive binary search, or -1.
     int FindWord(std::string_view word) const;
     PostingList WordPostings(int wordNumber) const;
@@ -97,6 +99,8 @@ private:
     bool DecodeVerse(int verseNumber, StrongsMode mode, std::string& text, bool& irregular) const;
     static void ConvertStrongsCodes(std::string& text, bool strongs);
     static void RemoveFootnotes(std::string& text);
+    // The first record of `book` (1 to BookCount), 0 when the book has no verse.
+    int FirstVerseOfBook(int book) const;
 
     std::string fileName_;
     std::shared_ptr<const MappedFile> file_;
@@ -107,9 +111,13 @@ private:
     uint32_t greekIndexOffset_ = 0;
     std::vector<std::string> shortTitles_;
     std::vector<std::string> longTitles_;
-    std::vector<std::string> words_;
-    // First verse number of each book (index = book), so GetVerseNumber does not walk from 1.
-    std::vector<int> firstVerseOfBook_;
+    // The inflated word list, unquoted in place; words_ are views into it.
+    std::string wordText_;
+    std::vector<std::string_view> words_;
+    // First verse number of each book (index = book), so GetVerseNumber does not walk from 1;
+    // built on first use.
+    mutable std::once_flag firstVersesBuilt_;
+    mutable std::vector<int> firstVerseOfBook_;
     bool sharesCachedMapping_ = false;
 };
 

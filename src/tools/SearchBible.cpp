@@ -34,25 +34,25 @@ std::vector<std::string> CandidateWords(const TQMBibleModule& bible, const std::
     const size_t n = term.size();
     std::vector<std::string> candidates;
     auto collect = [&](auto matches) {
-        for (const std::string& entry : bible.Words())
-            if (matches(entry)) candidates.push_back(entry);
+        for (std::string_view entry : bible.Words())
+            if (matches(entry)) candidates.emplace_back(entry);
     };
     if (n > 2 && term.front() == '*' && term.back() == '*') {
         const std::string inner = folded.substr(1, n - 2);
-        collect([&](const std::string& entry) { return Contains(entry, inner); });
+        collect([&](std::string_view entry) { return Contains(entry, inner); });
     } else if (n > 1 && term.front() == '*') {
         const std::string ending = folded.substr(1);
         candidates.push_back(term.substr(1));
         // Only the first occurrence counts: "nessness" is not taken for "*ness".
-        collect([&](const std::string& entry) {
+        collect([&](std::string_view entry) {
             const size_t at = entry.find(ending);
             return at != std::string::npos && at > 0 && at + ending.size() == entry.size();
         });
     } else if (n > 1 && term.back() == '*') {
         const std::string start = folded.substr(0, n - 1);
-        collect([&](const std::string& entry) { return entry.starts_with(start); });
+        collect([&](std::string_view entry) { return entry.starts_with(start); });
     } else if (substring) {
-        collect([&](const std::string& entry) { return Contains(entry, folded); });
+        collect([&](std::string_view entry) { return Contains(entry, folded); });
     } else {
         candidates.push_back(term);
     }

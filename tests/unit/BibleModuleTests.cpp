@@ -246,7 +246,7 @@ TEST(BibleModuleErrors, WordCodesAtTheEndAndOutOfRange) {
     WriteFileBytes(dir.File("crafted.qmb"), bytes);
     TQMBibleModule bible(dir.File("crafted.qmb"));
     ASSERT_GE(bible.WordCount(), 1);
-    EXPECT_EQ(bible.GetRawVerseText(1), "x" + bible.Words()[0] + " y\x04");
+    EXPECT_EQ(bible.GetRawVerseText(1), "x" + std::string(bible.Words()[0]) + " y\x04");
     EXPECT_EQ(bible.GetRawVerseText(2), std::string("x\x05") + "0");
     EXPECT_EQ(bible.GetRawVerseText(3), "[Non-fatal internal error: damaged text of verse 3]");
 }

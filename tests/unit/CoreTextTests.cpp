@@ -48,7 +48,7 @@ TEST(CommaText, ParsesQuotedBlankSeparatedAndEmptyItems) {
     const Case cases[] = {
         {"Gen,Exod,Lev", {"Gen", "Exod", "Lev"}},
         {"\"1 Samuel\",Ruth", {"1 Samuel", "Ruth"}},
-        {"a b,c", {"a", "b", "c"}},                 // unquoted blanks separate
+        {"a b,c", {"a", "b", "c"}},                    // unquoted blanks separate
         {"\"say \"\"hi\"\"\",x", {"say \"hi\"", "x"}}, // doubled quotes
         {"a,,b", {"a", "", "b"}},
         {"a,", {"a", ""}},
@@ -56,8 +56,14 @@ TEST(CommaText, ParsesQuotedBlankSeparatedAndEmptyItems) {
         {"", {}},
         {"\"\"", {""}},
         {"\"unclosed, still read", {"unclosed, still read"}},
+        // Items longer than eight bytes, separators at and after the eighth byte, bytes
+        // above 127 beside them: unquoted items are scanned eight bytes at a time.
+        {"abcdefgh ij,klmnopqrstu\x01vwx,\xE9\xE1\xA1\xAC\xFF\xE9\xE9\xE9\xE9,0123456789abcdefg",
+         {"abcdefgh", "ij", "klmnopqrstu", "vwx", "\xE9\xE1\xA1\xAC\xFF\xE9\xE9\xE9\xE9",
+          "0123456789abcdefg"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(ParseCommaText(c.text), c.items) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseCommaText(c.text), c.items) << c.text;
 }
 
 TEST(CommaText, FormatQuotesOnlyWhatNeedsItAndRoundTrips) {
@@ -89,10 +95,14 @@ TEST(Cp1252, CompareTextIgnoresCaseAndOrdersPrefixesFirst) {
 
 TEST(Cp1252, Utf8ConversionKeepsTheCodePageAndApproximatesTheRest) {
     int replaced = -1;
-    EXPECT_EQ(cp1252::FromUtf8("Se\xC3\xB1or \xE2\x80\x9Cy\xE2\x80\x9D \xC3\xA6", &replaced), "Se\xF1or \x93y\x94 \xE6");
+    EXPECT_EQ(cp1252::FromUtf8("Se\xC3\xB1or \xE2\x80\x9Cy\xE2\x80\x9D \xC3\xA6", &replaced),
+              "Se\xF1or \x93y\x94 \xE6");
     EXPECT_EQ(replaced, 0);
-    EXPECT_EQ(cp1252::FromUtf8("\xC4\x81" "b\xE2\x80\x90" "c"), "ab-c"); // a macron, hyphen
-    EXPECT_EQ(cp1252::FromUtf8("\xD7\x90", &replaced), "?");              // Hebrew alef
+    EXPECT_EQ(cp1252::FromUtf8("\xC4\x81"
+                               "b\xE2\x80\x90"
+                               "c"),
+              "ab-c");                                       // a macron, hyphen
+    EXPECT_EQ(cp1252::FromUtf8("\xD7\x90", &replaced), "?"); // Hebrew alef
     EXPECT_EQ(replaced, 1);
     EXPECT_EQ(cp1252::FromUtf8("\xFF\xC3"), "??"); // broken sequences are marked, never dropped
     EXPECT_EQ(cp1252::ToUtf8("Se\xF1or \x93y\x94"), "Se\xC3\xB1or \xE2\x80\x9Cy\xE2\x80\x9D");
