@@ -38,7 +38,7 @@ constexpr int kLast = 255;
 constexpr int kColumnStarts[] = {21, 40, 60};
 constexpr int kSeparatedColumnStart = 40;
 
-bool StartsWithAsciiLetter(const std::string& word) {
+bool StartsWithAsciiLetter(std::string_view word) {
     const char first = word.empty() ? 0 : word[0];
     return (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z');
 }
@@ -334,7 +334,7 @@ void TSearchBibleDlg::AddWordFromList() {
     const QString owner = FromPageText(bible->GetAbbreviation());
     if (owner != wordList_->WordListOwner()) {
         QStringList words;
-        for (const std::string& word : bible->Words())
+        for (std::string_view word : bible->Words())
             if (StartsWithAsciiLetter(word)) words << FromPageText(word);
         wordList_->FillWords(owner, owner + tr(" Word List"), words);
     }
