@@ -18,6 +18,7 @@ class TAboutDlg;
 class TFormQuickStart;
 class TFormSplashScreen;
 class TFrameBibleView;
+class TFrameCommentView;
 class TDlgResourceLink2;
 class TFrameVerseListView;
 class THelpWindow;
@@ -74,6 +75,7 @@ public:
     TPaneFrame* Pane(TPane pane) const { return panes_[int(pane)]; }
     TFrameBibleView* BiblePane() const { return biblePane_; }
     TFrameVerseListView* VerseListPane() const { return verseListPane_; }
+    TFrameCommentView* CommentaryPane() const { return commentaryPane_; }
     // Start-up: the verse list pane's linked modules and its Bible from "ActiveResources"
     // item 5 (the reference Bible without one), and later its Strong's data and lexicons.
     void SetUpVerseListPane();
@@ -152,10 +154,16 @@ private:
     // The Bible that "ActiveResources" item `item` names, when the list has at least
     // `minimumCount` items; the reference Bible otherwise.
     const TQMBibleModule* ActiveResourceBible(size_t item, size_t minimumCount) const;
+    // The commentary pane gets the commentaries and shows the commentary and verse of
+    // "ActiveResources" items 1 and 2 (else the first at the Bible pane's verse).
+    void RestoreCommentaryPane();
     void RecordStateForShutdown();
     void CreatePanels();
     TPaneFrame* CreateBiblePane(QWidget* panel);
     TPaneFrame* CreateVerseListPane(QWidget* panel);
+    TPaneFrame* CreateCommentaryPane(QWidget* panel);
+    // Bible and verse list panes: their commentary links lead into the commentary pane.
+    template <typename PaneType> void ConnectCommentaryRequests(PaneType* pane);
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
@@ -190,6 +198,7 @@ private:
     std::array<TPaneFrame*, kPaneCount> panes_{};
     TFrameBibleView* biblePane_ = nullptr;
     TFrameVerseListView* verseListPane_ = nullptr;
+    TFrameCommentView* commentaryPane_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QWidget* panelVerseJump_ = nullptr;
     QLabel* labelQuickJump_ = nullptr;

@@ -19,6 +19,7 @@
 #include "app/MainForm.h"
 #include "app/QuickStartForm.h"
 #include "panes/BibleView.h"
+#include "panes/CommentView.h"
 #include "panes/VerseListView.h"
 #include "settings/QMProperties.h"
 
@@ -430,6 +431,8 @@ void TMain::ConnectImplementedActions() {
     for (const char* name :
          {"ActionVLToggleCommentaryLinks", "ActionVLToggleDictionaryLinks", "ActionVLToggleFootnotes"})
         Action(name)->setCheckable(true);
+    // Clear Commentary Entry is the commentary pane's. Edit Commentary waits for the entry editor.
+    bind("ActionClearComment", [this] { commentaryPane_->Action("ActionClearComment")->trigger(); });
     bind("ActionExit", [this] { close(); });
     bind("ActionOpenHelp", [this] { ShowHelpTopic(1); });
     bind("ActionQuickStart", [this] { QuickStartWindow()->show(); });
@@ -487,6 +490,9 @@ void TMain::UpdateActions() {
         Action(name)->setChecked(own->isChecked());
     }
     biblePane_->Action("ActionMax")->setChecked(maximizedPane_ == int(TPane::Bible));
+    commentaryPane_->UpdateActions();
+    commentaryPane_->SetMaximized(maximizedPane_ == int(TPane::Commentary));
+    Action("ActionClearComment")->setEnabled(commentaryPane_->Action("ActionClearComment")->isEnabled());
     Action("ActionViewDict")->setEnabled(HasBooks());
     Action("ActionMaxBook")->setEnabled(HasBooks());
     Action("ActionFocusBook")->setEnabled(HasBooks());

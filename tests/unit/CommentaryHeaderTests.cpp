@@ -1,15 +1,31 @@
 // The small print above a commentary page: edit link and links to the neighbouring entries.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "RenderFixture.h"
+#include "modules/CommentaryWriter.h"
 #include "render/CommentaryHeader.h"
 
 namespace {
 
-// MHC comments on Genesis 1:1 (entry 0) and Genesis 2:4 (entry 1); "Mine" is an empty
-// user commentary.
+// A writable commentary (its path holds "User") with one entry, on Genesis 1:3.
+std::unique_ptr<TQMCommentaryModule> UserCommentary(const TempDir& dir, const TQMBibleModule& kjv) {
+    std::filesystem::create_directories(dir.File("User"));
+    CommentaryModuleSource source{"My Notes", "Mine", "USER", false, {}, CommentaryVerseTitles(kjv)};
+    source.entries.resize(kStandardVerseCount);
+    source.entries[2] = "Light.";
+    std::string error;
+    EXPECT_TRUE(WriteCommentaryModule(dir.File("User/Mine.qmc"), source, &error)) << error;
+    return std::make_unique<TQMCommentaryModule>(dir.File("User/Mine.qmc"));
+}
+
+// MHC comments on Genesis 1:1 (entry 0) and Genesis 2:4 (entry 1).
 TEST(CommentaryHeaderTest, EmptyVersesLinkTheirNeighbours) {
     const RenderLibrary& library = SharedRenderLibrary();
+    TempDir dir;
+    const std::unique_ptr<TQMCommentaryModule> user = UserCommentary(dir, *library.kjv);
+    ASSERT_FALSE(user->ReadOnly());
     const std::string preceedingGen1v1 =
         "Preceeding in this commentary: <a href=\"cen:$0\">Cmt. on Genesis 1:1</a><br>";
     const std::string nextGen1v1 = "Next in this commentary: <a href=\"cen:$0\">Cmt. on Genesis 1:1</a>";
@@ -29,8 +45,14 @@ TEST(CommentaryHeaderTest, EmptyVersesLinkTheirNeighbours) {
         {library.mhc.get(), 31101, preceedingGen2v4},
         {library.mhc.get(), -1, nextGen1v1}, // no verse: nothing precedes, no edit link
         // A user commentary offers the edit link first, then a break, then the neighbours.
-        {library.mine.get(), 1, "<a href=\"editc:1\">Edit this comment</a><br>"},
-        {library.mine.get(), -1, ""},
+        {user.get(), 0,
+         "<a href=\"editc:0\">Edit this comment</a><br>Next in this commentary: <a href=\"cen:$0\">Cmt. on "
+         "Genesis 1:3</a>"},
+        {user.get(), 5,
+         "<a href=\"editc:5\">Edit this comment</a><br>Preceeding in this commentary: <a "
+         "href=\"cen:$0\">Cmt. "
+         "on Genesis 1:3</a><br>"},
+        {user.get(), 2, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CommentaryHeaderNote(*c.commentary, c.verseIndex, *library.kjv), c.note)
