@@ -146,12 +146,7 @@ void TFrameCommentView::CreateActions() {
         actions_.insert(spec.name, action);
     }
     Action("ActionMax")->setCheckable(true);
-    for (int slot = 0; slot < int(TQMProperties::kBookmarkCount); ++slot) {
-        auto* action = new QAction(this);
-        action->setObjectName(QString("ActionSetBookmark%1").arg(slot));
-        connect(action, &QAction::triggered, this, [this, slot] { SetBookmark(slot); });
-        actions_.insert(action->objectName(), action);
-    }
+    AddBookmarkActions(this, actions_, [this](int slot) { SetBookmark(slot); });
 }
 
 QAction* TFrameCommentView::Action(const QString& name) const {
@@ -159,23 +154,11 @@ QAction* TFrameCommentView::Action(const QString& name) const {
 }
 
 void TFrameCommentView::CreateToolBar() {
-    toolBar_ = new QToolBar(this);
-    toolBar_->setObjectName("ToolBar");
-    toolBar_->setIconSize(QSize(16, 16));
-    toolBar_->setAutoFillBackground(true);
-    toolBar_->setBackgroundRole(QPalette::Button);
-
-    for (const auto& [name, icon, back] :
-         {std::tuple{"ActionBack", "go-previous", true}, std::tuple{"ActionForward", "go-next", false}}) {
-        auto* button = new QToolButton(toolBar_);
-        button->setDefaultAction(Action(name));
-        button->setIcon(QIcon::fromTheme(icon));
-        button->setPopupMode(QToolButton::MenuButtonPopup);
-        auto* menu = new QMenu(button);
-        connect(menu, &QMenu::aboutToShow, this, [this, menu, back] { FillHistoryMenu(menu, back); });
-        button->setMenu(menu);
-        toolBar_->addWidget(button);
-    }
+    toolBar_ = CreatePaneToolBar(this, "ToolBar");
+    AddHistoryButton(toolBar_, Action("ActionBack"), "go-previous",
+                     [this](QMenu* menu) { FillHistoryMenu(menu, true); });
+    AddHistoryButton(toolBar_, Action("ActionForward"), "go-next",
+                     [this](QMenu* menu) { FillHistoryMenu(menu, false); });
 
     comboBox_ = new TEntryPicker(
         resourceView_, [this] { GoToTypedReference(); }, toolBar_);
@@ -199,9 +182,13 @@ void TFrameCommentView::CreateToolBar() {
         toolBar_->addWidget(button);
     }
     toolBar_->addSeparator();
-    for (const char* name :
-         {"ActionTopicGuideCmt", "ActionEditComment", "ActionClearComment", "ActionGoBible", "ActionMax"})
+    for (const auto& [name, icon] :
+         {std::pair{"ActionTopicGuideCmt", "help-contents"}, std::pair{"ActionEditComment", "document-edit"},
+          std::pair{"ActionClearComment", "edit-delete"}, std::pair{"ActionGoBible", "go-jump"},
+          std::pair{"ActionMax", "view-fullscreen"}}) {
+        Action(name)->setIcon(QIcon::fromTheme(icon));
         toolBar_->addAction(Action(name));
+    }
 }
 
 void TFrameCommentView::UpdateActions() {

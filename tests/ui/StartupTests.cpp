@@ -36,6 +36,18 @@ class StartupTests : public QObject {
         return AnswerMessageBox(QMessageBox::Ok, [&] { started = window->RunStartup(nullptr); });
     }
 
+    // Stores "ActiveResources" as the previous run would have, then starts a window.
+    bool StartWithActiveResources(std::unique_ptr<TMain>& window, const QStringList& items) {
+        Properties().ActiveResources.clear();
+        for (const QString& item : items)
+            Properties().ActiveResources.push_back(item.toStdString());
+        if (!SaveSettings(Properties(), false)) return false;
+        Properties() = TQMProperties();
+        bool started = false;
+        Start(window, started);
+        return started;
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(settingsFolder_.isValid());
@@ -155,15 +167,8 @@ private slots:
     void theVerseListPaneTakesItsBibleFromTheSixthActiveResource() {
         QFETCH(QStringList, items);
         QFETCH(QString, bible);
-        Properties().ActiveResources.clear();
-        for (const QString& item : items)
-            Properties().ActiveResources.push_back(item.toStdString());
-        QVERIFY(SaveSettings(Properties(), false));
-        Properties() = TQMProperties();
         std::unique_ptr<TMain> window;
-        bool started = false;
-        Start(window, started);
-        QVERIFY(started);
+        QVERIFY(StartWithActiveResources(window, items));
         TFrameVerseListView* pane = window->VerseListPane();
         QVERIFY(pane && pane->ListBible());
         QCOMPARE(QString::fromStdString(pane->ListBible()->GetAbbreviation()), bible);
@@ -195,15 +200,8 @@ private slots:
     void theCommentaryPaneStartsWithTheStoredCommentaryAndVerse() {
         QFETCH(QStringList, items);
         QFETCH(int, verseIndex);
-        Properties().ActiveResources.clear();
-        for (const QString& item : items)
-            Properties().ActiveResources.push_back(item.toStdString());
-        QVERIFY(SaveSettings(Properties(), false));
-        Properties() = TQMProperties();
         std::unique_ptr<TMain> window;
-        bool started = false;
-        Start(window, started);
-        QVERIFY(started);
+        QVERIFY(StartWithActiveResources(window, items));
         TFrameCommentView* pane = window->CommentaryPane();
         QVERIFY(pane->CurrentCommentary());
         QCOMPARE(pane->CurrentCommentary()->GetAbbreviation(), std::string("MHCC"));
