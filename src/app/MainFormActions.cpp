@@ -19,6 +19,7 @@
 #include "app/MainForm.h"
 #include "app/QuickStartForm.h"
 #include "panes/BibleView.h"
+#include "panes/DictView.h"
 #include "panes/VerseListView.h"
 #include "settings/QMProperties.h"
 
@@ -131,6 +132,9 @@ const ActionSpec kActions[] = {
 };
 
 // Main-window commands that the verse list pane carries out with its own actions.
+// The Book menu's entry commands, carried out by the book pane.
+const char* const kBookCommands[] = {"ActionNewEntry", "ActionDeleteEntry"};
+
 const char* const kVerseListCommands[] = {"ActionVLCopyAllVerses",         "ActionVLCopyAllRefs",
                                           "ActionVLExport",                "ActionVLPrint",
                                           "ActionVLToggleCommentaryLinks", "ActionVLToggleDictionaryLinks",
@@ -430,6 +434,11 @@ void TMain::ConnectImplementedActions() {
     for (const char* name :
          {"ActionVLToggleCommentaryLinks", "ActionVLToggleDictionaryLinks", "ActionVLToggleFootnotes"})
         Action(name)->setCheckable(true);
+    // The book pane's entry commands; Edit Entry waits for the entry editor.
+    for (const char* name : kBookCommands) {
+        QAction* own = bookPane_->Action(name);
+        bind(name, [own] { own->trigger(); });
+    }
     bind("ActionExit", [this] { close(); });
     bind("ActionOpenHelp", [this] { ShowHelpTopic(1); });
     bind("ActionQuickStart", [this] { QuickStartWindow()->show(); });
@@ -487,6 +496,10 @@ void TMain::UpdateActions() {
         Action(name)->setChecked(own->isChecked());
     }
     biblePane_->Action("ActionMax")->setChecked(maximizedPane_ == int(TPane::Bible));
+    bookPane_->UpdateActions();
+    bookPane_->SetMaximized(maximizedPane_ == int(TPane::Book));
+    for (const char* name : kBookCommands)
+        Action(name)->setEnabled(HasBooks() && bookPane_->Action(name)->isEnabled());
     Action("ActionViewDict")->setEnabled(HasBooks());
     Action("ActionMaxBook")->setEnabled(HasBooks());
     Action("ActionFocusBook")->setEnabled(HasBooks());
