@@ -646,8 +646,7 @@ void TFrameDictView::SetBookmark(int slot) {
 QMenu* TFrameDictView::PrepareRightClickMenu(const TResourceViewRightClick& click) {
     QMenu* menu = popupRightClick_;
     menu->clear();
-    for (QMenu* sub : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
-        sub->deleteLater();
+    qDeleteAll(menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly));
     UpdateActions();
     rightClickedAddress_ = Raw(click.Address);
     const auto link = SplitAddress(rightClickedAddress_);

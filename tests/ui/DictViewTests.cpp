@@ -1,8 +1,10 @@
 // The book pane in the main window, on a small program folder: lexicon links, switching
 // books, history, look-ups, user book entries, the module-link dispatcher and the pane's
 // saved state.
+#include <QClipboard>
 #include <QComboBox>
 #include <QInputDialog>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
@@ -351,6 +353,42 @@ private slots:
         pane_->ResourceView()->HotSpotClick("vrl:" + item);
         QCOMPARE(window_->VerseListPane()->Verses(), TVerseList{26137});
         QCOMPARE(window_->VerseListPane()->Title(), std::string("References"));
+    }
+
+    // Over a grouped verse link the menu offers each item's passage and the link's verses;
+    // a bookmark names the book and the entry.
+    void rightClickMenuAndBookmarks() {
+        Properties().LinkMultipleVerses = true;
+        Open("Nave", "ABBA");
+        const std::string content = VerseItem(1) + "," + VerseItem(26137, 1);
+        TResourceViewRightClick click;
+        click.Address = "vrl:" + FromPageText(content);
+        QMenu* menu = pane_->PrepareRightClickMenu(click);
+        auto* go = menu->findChild<QMenu*>("PUGoBible");
+        QVERIFY(go);
+        QCOMPARE(go->actions().size(), 2);
+        QCOMPARE(go->actions()[1]->text(), QString("John 3:16"));
+        go->actions()[1]->trigger();
+        QCOMPARE(window_->BiblePane()->CurrentVerse(), 26137);
+        QAction* copy = nullptr;
+        for (QAction* item : menu->actions())
+            if (item->objectName() == "PUCopyLinkedVerse") copy = item;
+        QVERIFY(copy && copy->isEnabled());
+        copy->trigger();
+        const QString copied = QApplication::clipboard()->text();
+        QVERIFY2(copied.contains("For God so loved the world.") && copied.contains("Gen 1:1"),
+                 qPrintable(copied));
+
+        click.Address.clear();
+        menu = pane_->PrepareRightClickMenu(click);
+        QVERIFY(!menu->findChild<QMenu*>("PUGoBible"));
+        pane_->Action("ActionSetBookmark3")->trigger();
+        const TBookmark& bookmark = Properties().Bookmarks[3];
+        QCOMPARE(bookmark.Kind, 2);
+        QCOMPARE(bookmark.Abbreviation, std::string("Nave"));
+        QCOMPARE(bookmark.Number, -1);
+        QCOMPARE(bookmark.Caption, std::string("ABBA"));
+        Properties().LinkMultipleVerses = false;
     }
 
     // "ActiveResources" items 3 and 4 bring back the book and entry of the last run.
