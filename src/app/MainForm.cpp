@@ -35,9 +35,11 @@
 #include "core/Cp1252.h"
 #include "modules/TQMBible.h"
 #include "panes/BibleView.h"
+#include "panes/CommentView.h"
 #include "panes/DictView.h"
 #include "panes/VerseListView.h"
 #include "render/ResourceLinkDlg.h"
+#include "render/ResourceView.h"
 #include "settings/QMProperties.h"
 #include "settings/SettingsStorage.h"
 
@@ -159,7 +161,9 @@ void TMain::CreatePanels() {
         TPaneFrame* pane = spec.pane == TPane::Bible       ? CreateBiblePane(panel)
                            : spec.pane == TPane::VerseList ? CreateVerseListPane(panel)
                            : spec.pane == TPane::Book      ? CreateBookPane(panel)
-                                                           : new TPaneFrame(tr(spec.title), spec.viewerName, panel);
+                           : spec.pane == TPane::Commentary
+                               ? CreateCommentaryPane(panel)
+                               : new TPaneFrame(tr(spec.title), spec.viewerName, panel);
         pane->Redisplay(FontSize(spec.pane));
         layout->addWidget(pane);
         spec.column->addWidget(panel);
@@ -193,6 +197,7 @@ TPaneFrame* TMain::CreateBiblePane(QWidget* panel) {
     connect(biblePane_, &TFrameBibleView::QuickJumpTextChanged, this, [this](const QString& text) {
         if (editQuickJump_) editQuickJump_->setText(text);
     });
+    ConnectCommentaryRequests(biblePane_);
     SetBibleNavigator(biblePane_);
     return biblePane_;
 }
@@ -208,7 +213,47 @@ TPaneFrame* TMain::CreateVerseListPane(QWidget* panel) {
         biblePane_->JumpToVerse(verse);
         if (select) biblePane_->TextView()->SelectVerse(verse);
     });
+    ConnectCommentaryRequests(verseListPane_);
     return verseListPane_;
+}
+
+template <typename PaneType> void TMain::ConnectCommentaryRequests(PaneType* pane) {
+    connect(pane, &PaneType::CommentaryRequested, this, [this](int commentary, int verseIndex) {
+        if (commentary < 0)
+            commentaryPane_->ShowCommentAtVerse(verseIndex);
+        else
+            commentaryPane_->ShowCommentaryAt(commentary, verseIndex);
+    });
+    connect(pane, &PaneType::EditCommentaryRequested, this, [this] { commentaryPane_->EditComment(); });
+}
+
+TPaneFrame* TMain::CreateCommentaryPane(QWidget* panel) {
+    commentaryPane_ = new TFrameCommentView(panel);
+    connect(commentaryPane_, &TFrameCommentView::ShowPaneRequested, this, [this] { ShowCommentaryPane(); });
+    connect(commentaryPane_, &TFrameCommentView::MaximizeRequested, this,
+            [this] { ToggleMaximizedPane(TPane::Commentary); });
+    connect(commentaryPane_, &TFrameCommentView::StatusTextRequested, this,
+            [this](const QString& text) { SetStatusText(text); });
+    connect(commentaryPane_, &TFrameCommentView::VerseRequested, this, [this](int verse, bool select) {
+        biblePane_->JumpToVerse(verse);
+        if (select) biblePane_->TextView()->SelectVerse(verse);
+    });
+    const auto showVerseList = [this](const TVerseList& verses, const QString& title) {
+        verseListPane_->LoadVerses(verses, {}, cp1252::FromUtf8(title.toStdString()), false);
+    };
+    connect(commentaryPane_, &TFrameCommentView::VerseListRequested, this, showVerseList);
+    TFrameResourceView* entryFrame = commentaryPane_->ResourceView();
+    connect(entryFrame, &TFrameResourceView::VerseListRequested, this, showVerseList);
+    connect(entryFrame, &TFrameResourceView::VerseRequested, this, [this](int verse) {
+        biblePane_->JumpToVerse(verse);
+        biblePane_->TextView()->SelectVerse(verse);
+    });
+    // A removed comment takes its link away from the verse in the Bible and verse list panes.
+    connect(commentaryPane_, &TFrameCommentView::CommentaryChanged, this, [this] {
+        if (Properties().BibleView.LinkCommentaries) biblePane_->RedisplayChapter();
+        if (Properties().VerseListView.LinkCommentaries) verseListPane_->RefreshVerses();
+    });
+    return commentaryPane_;
 }
 
 void TMain::SetUpVerseListPane() {
@@ -496,8 +541,12 @@ void TMain::QuickJump() {
             text, bibleNavigator_->TopVerse(), current ? *current : *ReferenceBible, *ReferenceBible);
         if (result.Unrecognized)
             QMessageBox::information(this, QApplication::applicationName(), tr("Unrecognized reference."));
-        else if (result.Target > 0)
+        else if (result.Target > 0) {
             bibleNavigator_->JumpToVerse(result.Target);
+            // The commentary in view follows the reader to the verse.
+            if (HasCommentaries() && PaneVisible(TPane::Commentary))
+                commentaryPane_->ShowCommentAtVerse(result.Target - 1);
+        }
     }
     editQuickJump_->selectAll();
 }
@@ -679,6 +728,7 @@ bool TMain::RunStartup(TFormSplashScreen* splash, bool openLibrary) {
     if (openLibrary) RestoreBiblePane();
     if (openLibrary) SetUpVerseListPane();
     if (openLibrary) RestoreBookPane();
+    if (openLibrary) RestoreCommentaryPane();
     if (openLibrary) GiveVerseListPaneLexicons();
 
     if (openLibrary)
@@ -713,6 +763,28 @@ void TMain::RestoreBiblePane() {
     biblePane_->TextView()->verticalScrollBar()->setValue(settings.DocPosBible);
 }
 
+void TMain::RestoreCommentaryPane() {
+    if (Library.Commentaries.empty()) return;
+    const TQMProperties& settings = Properties();
+    commentaryPane_->SetLibrary(Library);
+    const int bibleVerseIndex = bibleNavigator_ ? bibleNavigator_->TopVerse() - 1 : -1;
+    const std::vector<std::string>& items = settings.ActiveResources;
+    if (items.size() <= 4 || items[1].empty() || !Library.CommentaryAbbreviations.Contains(items[1])) {
+        commentaryPane_->ShowCommentaryAt(0, bibleVerseIndex);
+        return;
+    }
+    // Searched from the end down to the second commentary; the first when none matches.
+    size_t index = 0;
+    for (size_t i = Library.Commentaries.size() - 1; i >= 1 && index == 0; --i)
+        if (cp1252::SameText(Library.Commentaries[i]->GetAbbreviation(), items[1])) index = i;
+    bool isNumber = false;
+    int verseIndex = QString::fromStdString(items[2]).toInt(&isNumber);
+    if (!isNumber || verseIndex < 0 || verseIndex >= Library.Commentaries[index]->EntryCount())
+        verseIndex = bibleVerseIndex;
+    commentaryPane_->ShowCommentaryAt(int(index), verseIndex);
+    commentaryPane_->Viewer()->verticalScrollBar()->setValue(settings.DocPosCommentary);
+}
+
 void TMain::RecordStateForShutdown() {
     TQMProperties& settings = Properties();
     const QRect bounds = normalGeometry().isValid() ? normalGeometry() : geometry();
@@ -739,6 +811,12 @@ void TMain::RecordStateForShutdown() {
         settings.ActiveResources.push_back(verseListPane_->ListBible()->GetAbbreviation());
     if (biblePane_) settings.DocPosBible = biblePane_->Viewer()->verticalScrollBar()->value();
     RecordBookPaneState();
+    settings.DocPosCommentary = 0;
+    if (const TQMCommentaryModule* commentary = commentaryPane_->CurrentCommentary()) {
+        settings.ActiveResources[1] = commentary->GetAbbreviation();
+        settings.ActiveResources[2] = std::to_string(commentaryPane_->CurrentVerseIndex());
+        settings.DocPosCommentary = commentaryPane_->Viewer()->verticalScrollBar()->value();
+    }
 
     if (maximizedPane_ < 0) {
         settings.ViewVerseList = PaneVisible(TPane::VerseList);

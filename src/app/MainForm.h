@@ -20,6 +20,7 @@ class TFormSplashScreen;
 class TFrameBibleView;
 class TFrameDictView;
 class TFrameResourceView;
+class TFrameCommentView;
 class TDlgResourceLink2;
 class TFrameVerseListView;
 class THelpWindow;
@@ -77,6 +78,7 @@ public:
     TFrameBibleView* BiblePane() const { return biblePane_; }
     TFrameVerseListView* VerseListPane() const { return verseListPane_; }
     TFrameDictView* BookPane() const { return bookPane_; }
+    TFrameCommentView* CommentaryPane() const { return commentaryPane_; }
     // Start-up: the verse list pane's linked modules and its Bible from "ActiveResources"
     // item 5 (the reference Bible without one), and later its Strong's data and lexicons.
     void SetUpVerseListPane();
@@ -166,6 +168,9 @@ private:
     // The Bible that "ActiveResources" item `item` names, when the list has at least
     // `minimumCount` items; the reference Bible otherwise.
     const TQMBibleModule* ActiveResourceBible(size_t item, size_t minimumCount) const;
+    // The commentary pane gets the commentaries and shows the commentary and verse of
+    // "ActiveResources" items 1 and 2 (else the first at the Bible pane's verse).
+    void RestoreCommentaryPane();
     void RecordStateForShutdown();
     void CreatePanels();
     TPaneFrame* CreateBiblePane(QWidget* panel);
@@ -181,6 +186,9 @@ private:
     void RecordBookPaneState();
     void ShowVerseListOf(const TVerseList& verses, const QString& title);
     void GoToVerseAndSelect(int verse);
+    TPaneFrame* CreateCommentaryPane(QWidget* panel);
+    // Bible and verse list panes: their commentary links lead into the commentary pane.
+    template <typename PaneType> void ConnectCommentaryRequests(PaneType* pane);
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
@@ -216,6 +224,7 @@ private:
     TFrameBibleView* biblePane_ = nullptr;
     TFrameVerseListView* verseListPane_ = nullptr;
     TFrameDictView* bookPane_ = nullptr;
+    TFrameCommentView* commentaryPane_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QWidget* panelVerseJump_ = nullptr;
     QLabel* labelQuickJump_ = nullptr;

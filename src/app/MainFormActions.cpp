@@ -19,6 +19,7 @@
 #include "app/MainForm.h"
 #include "app/QuickStartForm.h"
 #include "panes/BibleView.h"
+#include "panes/CommentView.h"
 #include "panes/DictView.h"
 #include "panes/VerseListView.h"
 #include "settings/QMProperties.h"
@@ -132,13 +133,13 @@ const ActionSpec kActions[] = {
 };
 
 // Main-window commands that the verse list pane carries out with its own actions.
-// The Book menu's entry commands, carried out by the book pane.
-const char* const kBookCommands[] = {"ActionNewEntry", "ActionDeleteEntry"};
-
 const char* const kVerseListCommands[] = {"ActionVLCopyAllVerses",         "ActionVLCopyAllRefs",
                                           "ActionVLExport",                "ActionVLPrint",
                                           "ActionVLToggleCommentaryLinks", "ActionVLToggleDictionaryLinks",
                                           "ActionVLToggleFootnotes"};
+
+// The Book menu's entry commands, carried out by the book pane.
+const char* const kBookCommands[] = {"ActionNewEntry", "ActionDeleteEntry"};
 
 // Tool bar captions where the menu caption is longer.
 const std::pair<const char*, const char*> kIconTexts[] = {
@@ -439,6 +440,8 @@ void TMain::ConnectImplementedActions() {
         QAction* own = bookPane_->Action(name);
         bind(name, [own] { own->trigger(); });
     }
+    // Clear Commentary Entry is the commentary pane's. Edit Commentary waits for the entry editor.
+    bind("ActionClearComment", [this] { commentaryPane_->Action("ActionClearComment")->trigger(); });
     bind("ActionExit", [this] { close(); });
     bind("ActionOpenHelp", [this] { ShowHelpTopic(1); });
     bind("ActionQuickStart", [this] { QuickStartWindow()->show(); });
@@ -500,6 +503,9 @@ void TMain::UpdateActions() {
     bookPane_->SetMaximized(maximizedPane_ == int(TPane::Book));
     for (const char* name : kBookCommands)
         Action(name)->setEnabled(HasBooks() && bookPane_->Action(name)->isEnabled());
+    commentaryPane_->UpdateActions();
+    commentaryPane_->SetMaximized(maximizedPane_ == int(TPane::Commentary));
+    Action("ActionClearComment")->setEnabled(commentaryPane_->Action("ActionClearComment")->isEnabled());
     Action("ActionViewDict")->setEnabled(HasBooks());
     Action("ActionMaxBook")->setEnabled(HasBooks());
     Action("ActionFocusBook")->setEnabled(HasBooks());

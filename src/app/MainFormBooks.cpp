@@ -8,6 +8,7 @@
 #include "app/MainForm.h"
 #include "core/Cp1252.h"
 #include "panes/BibleView.h"
+#include "panes/CommentView.h"
 #include "panes/DictView.h"
 #include "panes/VerseListView.h"
 #include "render/LinkSchemes.h"
@@ -75,6 +76,15 @@ void TMain::ConnectBookLinks() {
     ConnectBookRequests(verseListPane_);
     connect(biblePane_, &TFrameBibleView::BookLookupRequested, this, [this](const QString& text) {
         if (HasBooks()) bookPane_->LookUpWord(text);
+    });
+    // The commentary pane's entries link into books and modules the same way; a Strong's
+    // search from them runs in the Strong's Bible.
+    TFrameResourceView* comments = commentaryPane_->ResourceView();
+    ConnectEntryFrameLinks(comments);
+    connect(comments, &TFrameResourceView::StrongsSearchRequested, this,
+            [this](const QString& text) { SearchBibleFor(text, Library.StrongsBible); });
+    connect(this, &TMain::CommentaryLinkRequested, this, [this](int commentary, int verseIndex) {
+        commentaryPane_->ShowCommentaryAt(commentary, verseIndex);
     });
 }
 

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -13,7 +14,9 @@
 #include "MessageBoxAnswer.h"
 #include "app/MainForm.h"
 #include "panes/BibleView.h"
+#include "panes/CommentView.h"
 #include "panes/VerseListView.h"
+#include "render/ResourceView.h"
 #include "settings/SettingsStorage.h"
 #include "support/TestSupport.h"
 
@@ -49,8 +52,10 @@ private slots:
     void missingRequiredFilesStopTheStartWithTheirMessages_data() {
         QTest::addColumn<QString>("missing");
         QTest::addColumn<QString>("message");
-        QTest::newRow("pmap") << "pmap.dat" << "pmap.dat file not found. Reinstallation may be necessary.";
-        QTest::newRow("stgdat") << "stgdat.qm4" << "%1/stgdat.qm4 not found. Can not continue loading.";
+        QTest::newRow("pmap") << "pmap.dat"
+                              << "pmap.dat file not found. Reinstallation may be necessary.";
+        QTest::newRow("stgdat") << "stgdat.qm4"
+                                << "%1/stgdat.qm4 not found. Can not continue loading.";
         QTest::newRow("kjv") << "Bibles/KJV.qmb"
                              << "KJV Bible Module unable to load or not found.\nQuillmere requires the KJV "
                                 "Module to function.";
@@ -172,6 +177,71 @@ private slots:
         QVERIFY(window->Action("ActionVLCopyAllRefs")->isEnabled());
         window->Action("ActionVLCopyAllRefs")->trigger();
         QCOMPARE(QApplication::clipboard()->text(), QString("John 3:16"));
+        window->close();
+    }
+
+    void theCommentaryPaneStartsWithTheStoredCommentaryAndVerse_data() {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<int>("verseIndex");
+        const int john1v1 = 26045; // the Bible pane's first verse, as an index
+        QTest::newRow("stored commentary and verse")
+            << QStringList{"KJV", "mhcc", "26136", "", "", ""} << 26136;
+        QTest::newRow("not a number") << QStringList{"KJV", "MHCC", "x", "", "", ""} << john1v1;
+        QTest::newRow("negative") << QStringList{"KJV", "MHCC", "-1", "", ""} << john1v1;
+        QTest::newRow("beyond the commentary") << QStringList{"KJV", "MHCC", "31102", "", ""} << john1v1;
+        QTest::newRow("absent commentary") << QStringList{"KJV", "ABC", "5", "", ""} << john1v1;
+        QTest::newRow("four items are not enough") << QStringList{"KJV", "MHCC", "5", ""} << john1v1;
+    }
+    void theCommentaryPaneStartsWithTheStoredCommentaryAndVerse() {
+        QFETCH(QStringList, items);
+        QFETCH(int, verseIndex);
+        Properties().ActiveResources.clear();
+        for (const QString& item : items)
+            Properties().ActiveResources.push_back(item.toStdString());
+        QVERIFY(SaveSettings(Properties(), false));
+        Properties() = TQMProperties();
+        std::unique_ptr<TMain> window;
+        bool started = false;
+        Start(window, started);
+        QVERIFY(started);
+        TFrameCommentView* pane = window->CommentaryPane();
+        QVERIFY(pane->CurrentCommentary());
+        QCOMPARE(pane->CurrentCommentary()->GetAbbreviation(), std::string("MHCC"));
+        QCOMPARE(pane->CurrentVerseIndex(), verseIndex);
+        QVERIFY(pane->BackHistory().empty());
+        window->close();
+        TQMProperties saved;
+        LoadSettings(saved);
+        QCOMPARE(saved.ActiveResources.size(), size_t(6));
+        QCOMPARE(saved.ActiveResources[1], std::string("MHCC"));
+        QCOMPARE(saved.ActiveResources[2], std::to_string(verseIndex));
+    }
+
+    void linksAndQuickJumpLeadTheCommentaryPane() {
+        std::unique_ptr<TMain> window;
+        bool started = false;
+        Start(window, started);
+        QVERIFY(started);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        TFrameCommentView* comments = window->CommentaryPane();
+        // An "lc:" link of the Bible text: commentary 0 at Genesis 1:1.
+        window->BiblePane()->TextView()->HotSpotClick("lc:0,0");
+        QCOMPARE(comments->CurrentVerseIndex(), 0);
+        QVERIFY(comments->ResourceView()->toPlainText().contains("In the beginning."));
+        // The commentary in view follows a quick jump...
+        window->QuickJumpEdit()->setText("jn 3:16");
+        window->QuickJump();
+        QCOMPARE(comments->CurrentVerseIndex(), 26136);
+        // ...but not while it is hidden.
+        window->HideCommentaryPane();
+        window->QuickJumpEdit()->setText("gen 1:2");
+        window->QuickJump();
+        QCOMPARE(comments->CurrentVerseIndex(), 26136);
+        // The Bible pane's menu item for the active commentary shows the pane again.
+        emit window->BiblePane()->CommentaryRequested(-1, 1);
+        QTRY_VERIFY(window->PaneVisible(TPane::Commentary));
+        QCOMPARE(comments->CurrentVerseIndex(), 1);
         window->close();
     }
 };
