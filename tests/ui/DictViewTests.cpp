@@ -15,6 +15,7 @@
 #include "app/MainForm.h"
 #include "modules/BookWriter.h"
 #include "panes/BibleView.h"
+#include "panes/CommentView.h"
 #include "panes/DictView.h"
 #include "panes/ResourceTabBar.h"
 #include "panes/VerseListView.h"
@@ -336,6 +337,12 @@ private slots:
         window_->OpenModuleLink("qmcmt:MHCC|jn 3:16");
         QCOMPARE(requested.count(), 1);
         QCOMPARE(requested.at(0).at(1).toInt(), 26136); // the verse index of John 3:16
+        QCOMPARE(window_->CommentaryPane()->CurrentCommentary()->GetAbbreviation(), std::string("MHCC"));
+        QCOMPARE(window_->CommentaryPane()->CurrentVerseIndex(), 26136);
+        // A Strong's link in a comment opens the lexicon in the book pane.
+        window_->CommentaryPane()->ResourceView()->HotSpotClick("h:430");
+        QCOMPARE(pane_->CurrentBook(), window_->Library.HebrewLexicon);
+        QCOMPARE(pane_->CurrentEntry(), 429);
     }
 
     // A book link under a verse with one referring entry opens it, marking the verse; the
