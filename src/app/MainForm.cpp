@@ -36,6 +36,7 @@
 #include "modules/TQMBible.h"
 #include "panes/BibleView.h"
 #include "panes/CommentView.h"
+#include "panes/DictView.h"
 #include "panes/VerseListView.h"
 #include "render/ResourceLinkDlg.h"
 #include "render/ResourceView.h"
@@ -159,6 +160,7 @@ void TMain::CreatePanels() {
         layout->setContentsMargins(0, 0, 0, 0);
         TPaneFrame* pane = spec.pane == TPane::Bible       ? CreateBiblePane(panel)
                            : spec.pane == TPane::VerseList ? CreateVerseListPane(panel)
+                           : spec.pane == TPane::Book      ? CreateBookPane(panel)
                            : spec.pane == TPane::Commentary
                                ? CreateCommentaryPane(panel)
                                : new TPaneFrame(tr(spec.title), spec.viewerName, panel);
@@ -179,6 +181,8 @@ void TMain::CreatePanels() {
     panelRight_->setStretchFactor(0, 1);
     panelLeft_->setStretchFactor(1, 1);
 
+    ConnectBookLinks();
+
     connect(splitterLR_, &QSplitter::splitterMoved, this, [this] { StoreSplitterRatios(); });
     connect(panelLeft_, &QSplitter::splitterMoved, this, [this] { StoreSplitterRatios(); });
     connect(panelRight_, &QSplitter::splitterMoved, this, [this] { StoreSplitterRatios(); });
@@ -193,11 +197,6 @@ TPaneFrame* TMain::CreateBiblePane(QWidget* panel) {
     connect(biblePane_, &TFrameBibleView::QuickJumpTextChanged, this, [this](const QString& text) {
         if (editQuickJump_) editQuickJump_->setText(text);
     });
-    connect(biblePane_, &TFrameBibleView::ReferenceLinksRequested, this,
-            [this](const TQMDictionaryModule* book, int verse, const QStringList& titles) {
-                if (const TQMBibleModule* bible = biblePane_->CurrentBible())
-                    ResourceLinkDialog()->ShowLinks(book, verse, *bible, titles);
-            });
     ConnectCommentaryRequests(biblePane_);
     SetBibleNavigator(biblePane_);
     return biblePane_;
@@ -728,6 +727,7 @@ bool TMain::RunStartup(TFormSplashScreen* splash, bool openLibrary) {
     // lexicons.
     if (openLibrary) RestoreBiblePane();
     if (openLibrary) SetUpVerseListPane();
+    if (openLibrary) RestoreBookPane();
     if (openLibrary) RestoreCommentaryPane();
     if (openLibrary) GiveVerseListPaneLexicons();
 
@@ -802,14 +802,15 @@ void TMain::RecordStateForShutdown() {
 
     if (bibleNavigator_) settings.LastBibleVerse = bibleNavigator_->TopVerse();
 
-    // The pane modules for the next start. The book and commentary items stay empty until
-    // those panes hold modules; the verse list's Bible is named only when it has one.
+    // The pane modules for the next start. The commentary items stay empty until that pane
+    // holds modules; the verse list's Bible is named only when it has one.
     settings.ActiveResources.assign(5, std::string());
     if (biblePane_ && biblePane_->CurrentBible())
         settings.ActiveResources[0] = biblePane_->CurrentBible()->GetAbbreviation();
     if (verseListPane_ && verseListPane_->ListBible())
         settings.ActiveResources.push_back(verseListPane_->ListBible()->GetAbbreviation());
     if (biblePane_) settings.DocPosBible = biblePane_->Viewer()->verticalScrollBar()->value();
+    RecordBookPaneState();
     settings.DocPosCommentary = 0;
     if (const TQMCommentaryModule* commentary = commentaryPane_->CurrentCommentary()) {
         settings.ActiveResources[1] = commentary->GetAbbreviation();
@@ -892,7 +893,13 @@ TAboutDlg* TMain::AboutDialog() {
 }
 
 TDlgResourceLink2* TMain::ResourceLinkDialog() {
-    if (!resourceLinks_) resourceLinks_ = new TDlgResourceLink2(this);
+    if (!resourceLinks_) {
+        resourceLinks_ = new TDlgResourceLink2(this);
+        connect(resourceLinks_, &TDlgResourceLink2::EntryRequested, this,
+                [this](const TQMDictionaryModule* book, int entry, int verse) {
+                    bookPane_->ShowBookEntry(book, entry, verse, verse);
+                });
+    }
     return resourceLinks_;
 }
 

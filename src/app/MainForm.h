@@ -18,6 +18,8 @@ class TAboutDlg;
 class TFormQuickStart;
 class TFormSplashScreen;
 class TFrameBibleView;
+class TFrameDictView;
+class TFrameResourceView;
 class TFrameCommentView;
 class TDlgResourceLink2;
 class TFrameVerseListView;
@@ -75,6 +77,7 @@ public:
     TPaneFrame* Pane(TPane pane) const { return panes_[int(pane)]; }
     TFrameBibleView* BiblePane() const { return biblePane_; }
     TFrameVerseListView* VerseListPane() const { return verseListPane_; }
+    TFrameDictView* BookPane() const { return bookPane_; }
     TFrameCommentView* CommentaryPane() const { return commentaryPane_; }
     // Start-up: the verse list pane's linked modules and its Bible from "ActiveResources"
     // item 5 (the reference Bible without one), and later its Strong's data and lexicons.
@@ -137,9 +140,20 @@ public:
     // the dialog first.
     void SearchBibleFor(const QString& text, const TQMBibleModule* bible = nullptr);
 
+    // The dispatcher of the links that name a module by abbreviation ("qmbook:", "qmcmt:",
+    // "qmimage:"): shows the entry, or tells the user what is wrong with the link.
+    void OpenModuleLink(const QString& address);
+    // An entry frame's links into the lexicons and to named modules, and the Bible its
+    // tooltips and verse clicks read (the Bible pane's).
+    void ConnectEntryFrameLinks(TFrameResourceView* frame);
+
     // Copy / Append Selected Text on the HTML viewer that has the focus.
     void CopySelectedText();
     void AppendSelectedText();
+
+signals:
+    // A "qmcmt:" link: the commentary pane shows commentary `commentary` at the verse index.
+    void CommentaryLinkRequested(int commentary, int verseIndex);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -161,6 +175,17 @@ private:
     void CreatePanels();
     TPaneFrame* CreateBiblePane(QWidget* panel);
     TPaneFrame* CreateVerseListPane(QWidget* panel);
+    TPaneFrame* CreateBookPane(QWidget* panel);
+    // Bible and verse list panes: their Strong's numbers, book links and look-ups lead into
+    // the book pane.
+    template <typename PaneType> void ConnectBookRequests(PaneType* pane);
+    void ConnectBookLinks();
+    // The book pane gets the books and shows the book and entry of "ActiveResources"
+    // items 3 and 4 (else the first book).
+    void RestoreBookPane();
+    void RecordBookPaneState();
+    void ShowVerseListOf(const TVerseList& verses, const QString& title);
+    void GoToVerseAndSelect(int verse);
     TPaneFrame* CreateCommentaryPane(QWidget* panel);
     // Bible and verse list panes: their commentary links lead into the commentary pane.
     template <typename PaneType> void ConnectCommentaryRequests(PaneType* pane);
@@ -198,6 +223,7 @@ private:
     std::array<TPaneFrame*, kPaneCount> panes_{};
     TFrameBibleView* biblePane_ = nullptr;
     TFrameVerseListView* verseListPane_ = nullptr;
+    TFrameDictView* bookPane_ = nullptr;
     TFrameCommentView* commentaryPane_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QWidget* panelVerseJump_ = nullptr;

@@ -1,6 +1,7 @@
 #include <QContextMenuEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextBlock>
 #include <QtTest>
 
 #include "../unit/RenderFixture.h"
@@ -171,6 +172,29 @@ private slots:
         view->HotSpotClick("mailto:someone@example.org");
         QCOMPARE(opened.size(), size_t(2));
         QCOMPARE(opened[1].toString(), QString("mailto:someone@example.org"));
+    }
+
+    // Verse items are Base205 bytes up to 252, some of them undefined in Windows-1252: the
+    // address read back from the page still names the verse.
+    void verseAddressesSurviveThePage() {
+        QSignalSpy verse(view.get(), &TFrameResourceView::VerseRequested);
+        const std::vector<int> verses = {286, 298, 300, 301, 314, 26137, 31102};
+        std::vector<std::string> items;
+        for (int v : verses)
+            items.push_back(VerseItem(v));
+        view->ShowEntry(Ref(items), "Digits", 0, 0, {});
+        QStringList addresses;
+        for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isAnchor())
+                    addresses << it.fragment().charFormat().anchorHref();
+        addresses.removeDuplicates();
+        QCOMPARE(addresses.size(), int(verses.size()));
+        for (const QString& address : addresses)
+            view->HotSpotClick(address);
+        QCOMPARE(verse.count(), int(verses.size()));
+        for (size_t i = 0; i < verses.size(); ++i)
+            QCOMPARE(verse.at(int(i)).at(0).toInt(), verses[i]);
     }
 
     // A file address opens only after the user says yes; a program is never started.
