@@ -35,8 +35,11 @@
 #include "core/Cp1252.h"
 #include "modules/TQMBible.h"
 #include "panes/BibleView.h"
+#include "panes/CommentView.h"
+#include "panes/DictView.h"
 #include "panes/VerseListView.h"
 #include "render/ResourceLinkDlg.h"
+#include "render/ResourceView.h"
 #include "settings/QMProperties.h"
 #include "settings/SettingsStorage.h"
 #include "tools/SearchBibleDlg.h"
@@ -156,9 +159,11 @@ void TMain::CreatePanels() {
         panel->setMinimumHeight(kPanelMinimum);
         auto* layout = new QVBoxLayout(panel);
         layout->setContentsMargins(0, 0, 0, 0);
-        TPaneFrame* pane = spec.pane == TPane::Bible ? CreateBiblePane(panel)
-                           : spec.pane == TPane::VerseList
-                               ? CreateVerseListPane(panel)
+        TPaneFrame* pane = spec.pane == TPane::Bible       ? CreateBiblePane(panel)
+                           : spec.pane == TPane::VerseList ? CreateVerseListPane(panel)
+                           : spec.pane == TPane::Book      ? CreateBookPane(panel)
+                           : spec.pane == TPane::Commentary
+                               ? CreateCommentaryPane(panel)
                                : new TPaneFrame(tr(spec.title), spec.viewerName, panel);
         pane->Redisplay(FontSize(spec.pane));
         layout->addWidget(pane);
@@ -175,6 +180,8 @@ void TMain::CreatePanels() {
     }
     panelRight_->setStretchFactor(0, 1);
     panelLeft_->setStretchFactor(1, 1);
+
+    ConnectBookLinks();
 
     connect(splitterLR_, &QSplitter::splitterMoved, this, [this] { StoreSplitterRatios(); });
     connect(panelLeft_, &QSplitter::splitterMoved, this, [this] { StoreSplitterRatios(); });
@@ -195,12 +202,8 @@ TPaneFrame* TMain::CreateBiblePane(QWidget* panel) {
     connect(biblePane_, &TFrameBibleView::QuickJumpTextChanged, this, [this](const QString& text) {
         if (editQuickJump_) editQuickJump_->setText(text);
     });
-    connect(biblePane_, &TFrameBibleView::ReferenceLinksRequested, this,
-            [this](const TQMDictionaryModule* book, int verse, const QStringList& titles) {
-                if (const TQMBibleModule* bible = biblePane_->CurrentBible())
-                    ResourceLinkDialog()->ShowLinks(book, verse, *bible, titles);
-            });
     connect(biblePane_, &TFrameBibleView::BibleSearchRequested, this, &TMain::SearchBibleFor);
+    ConnectCommentaryRequests(biblePane_);
     SetBibleNavigator(biblePane_);
     return biblePane_;
 }
@@ -217,7 +220,47 @@ TPaneFrame* TMain::CreateVerseListPane(QWidget* panel) {
         if (select) biblePane_->TextView()->SelectVerse(verse);
     });
     connect(verseListPane_, &TFrameVerseListView::BibleSearchRequested, this, &TMain::SearchBibleFor);
+    ConnectCommentaryRequests(verseListPane_);
     return verseListPane_;
+}
+
+template <typename PaneType> void TMain::ConnectCommentaryRequests(PaneType* pane) {
+    connect(pane, &PaneType::CommentaryRequested, this, [this](int commentary, int verseIndex) {
+        if (commentary < 0)
+            commentaryPane_->ShowCommentAtVerse(verseIndex);
+        else
+            commentaryPane_->ShowCommentaryAt(commentary, verseIndex);
+    });
+    connect(pane, &PaneType::EditCommentaryRequested, this, [this] { commentaryPane_->EditComment(); });
+}
+
+TPaneFrame* TMain::CreateCommentaryPane(QWidget* panel) {
+    commentaryPane_ = new TFrameCommentView(panel);
+    connect(commentaryPane_, &TFrameCommentView::ShowPaneRequested, this, [this] { ShowCommentaryPane(); });
+    connect(commentaryPane_, &TFrameCommentView::MaximizeRequested, this,
+            [this] { ToggleMaximizedPane(TPane::Commentary); });
+    connect(commentaryPane_, &TFrameCommentView::StatusTextRequested, this,
+            [this](const QString& text) { SetStatusText(text); });
+    connect(commentaryPane_, &TFrameCommentView::VerseRequested, this, [this](int verse, bool select) {
+        biblePane_->JumpToVerse(verse);
+        if (select) biblePane_->TextView()->SelectVerse(verse);
+    });
+    const auto showVerseList = [this](const TVerseList& verses, const QString& title) {
+        verseListPane_->LoadVerses(verses, {}, cp1252::FromUtf8(title.toStdString()), false);
+    };
+    connect(commentaryPane_, &TFrameCommentView::VerseListRequested, this, showVerseList);
+    TFrameResourceView* entryFrame = commentaryPane_->ResourceView();
+    connect(entryFrame, &TFrameResourceView::VerseListRequested, this, showVerseList);
+    connect(entryFrame, &TFrameResourceView::VerseRequested, this, [this](int verse) {
+        biblePane_->JumpToVerse(verse);
+        biblePane_->TextView()->SelectVerse(verse);
+    });
+    // A removed comment takes its link away from the verse in the Bible and verse list panes.
+    connect(commentaryPane_, &TFrameCommentView::CommentaryChanged, this, [this] {
+        if (Properties().BibleView.LinkCommentaries) biblePane_->RedisplayChapter();
+        if (Properties().VerseListView.LinkCommentaries) verseListPane_->RefreshVerses();
+    });
+    return commentaryPane_;
 }
 
 void TMain::SetUpVerseListPane() {
@@ -506,8 +549,12 @@ void TMain::QuickJump() {
             text, bibleNavigator_->TopVerse(), current ? *current : *ReferenceBible, *ReferenceBible);
         if (result.Unrecognized)
             QMessageBox::information(this, QApplication::applicationName(), tr("Unrecognized reference."));
-        else if (result.Target > 0)
+        else if (result.Target > 0) {
             bibleNavigator_->JumpToVerse(result.Target);
+            // The commentary in view follows the reader to the verse.
+            if (HasCommentaries() && PaneVisible(TPane::Commentary))
+                commentaryPane_->ShowCommentAtVerse(result.Target - 1);
+        }
     }
     editQuickJump_->selectAll();
 }
@@ -689,6 +736,8 @@ bool TMain::RunStartup(TFormSplashScreen* splash, bool openLibrary) {
     // lexicons.
     if (openLibrary) RestoreBiblePane();
     if (openLibrary) SetUpVerseListPane();
+    if (openLibrary) RestoreBookPane();
+    if (openLibrary) RestoreCommentaryPane();
     if (openLibrary) GiveVerseListPaneLexicons();
     if (settings.StartupFavTabs)
         ShowSelectedTabs();
@@ -728,6 +777,28 @@ void TMain::RestoreBiblePane() {
     biblePane_->TextView()->verticalScrollBar()->setValue(settings.DocPosBible);
 }
 
+void TMain::RestoreCommentaryPane() {
+    if (Library.Commentaries.empty()) return;
+    const TQMProperties& settings = Properties();
+    commentaryPane_->SetLibrary(Library);
+    const int bibleVerseIndex = bibleNavigator_ ? bibleNavigator_->TopVerse() - 1 : -1;
+    const std::vector<std::string>& items = settings.ActiveResources;
+    if (items.size() <= 4 || items[1].empty() || !Library.CommentaryAbbreviations.Contains(items[1])) {
+        commentaryPane_->ShowCommentaryAt(0, bibleVerseIndex);
+        return;
+    }
+    // Searched from the end down to the second commentary; the first when none matches.
+    size_t index = 0;
+    for (size_t i = Library.Commentaries.size() - 1; i >= 1 && index == 0; --i)
+        if (cp1252::SameText(Library.Commentaries[i]->GetAbbreviation(), items[1])) index = i;
+    bool isNumber = false;
+    int verseIndex = QString::fromStdString(items[2]).toInt(&isNumber);
+    if (!isNumber || verseIndex < 0 || verseIndex >= Library.Commentaries[index]->EntryCount())
+        verseIndex = bibleVerseIndex;
+    commentaryPane_->ShowCommentaryAt(int(index), verseIndex);
+    commentaryPane_->Viewer()->verticalScrollBar()->setValue(settings.DocPosCommentary);
+}
+
 void TMain::RecordStateForShutdown() {
     TQMProperties& settings = Properties();
     const QRect bounds = normalGeometry().isValid() ? normalGeometry() : geometry();
@@ -748,14 +819,21 @@ void TMain::RecordStateForShutdown() {
     if (searchBible_ && searchBible_->SelectedBible())
         settings.LastSearchedVersion = searchBible_->SelectedBible()->GetAbbreviation();
 
-    // The pane modules for the next start. The book and commentary items stay empty until
-    // those panes hold modules; the verse list's Bible is named only when it has one.
+    // The pane modules for the next start: a pane without a module leaves its items empty;
+    // the verse list's Bible is named only when it has one.
     settings.ActiveResources.assign(5, std::string());
     if (biblePane_ && biblePane_->CurrentBible())
         settings.ActiveResources[0] = biblePane_->CurrentBible()->GetAbbreviation();
     if (verseListPane_ && verseListPane_->ListBible())
         settings.ActiveResources.push_back(verseListPane_->ListBible()->GetAbbreviation());
     if (biblePane_) settings.DocPosBible = biblePane_->Viewer()->verticalScrollBar()->value();
+    RecordBookPaneState();
+    settings.DocPosCommentary = 0;
+    if (const TQMCommentaryModule* commentary = commentaryPane_->CurrentCommentary()) {
+        settings.ActiveResources[1] = commentary->GetAbbreviation();
+        settings.ActiveResources[2] = std::to_string(commentaryPane_->CurrentVerseIndex());
+        settings.DocPosCommentary = commentaryPane_->Viewer()->verticalScrollBar()->value();
+    }
 
     if (maximizedPane_ < 0) {
         settings.ViewVerseList = PaneVisible(TPane::VerseList);
@@ -833,7 +911,13 @@ TAboutDlg* TMain::AboutDialog() {
 }
 
 TDlgResourceLink2* TMain::ResourceLinkDialog() {
-    if (!resourceLinks_) resourceLinks_ = new TDlgResourceLink2(this);
+    if (!resourceLinks_) {
+        resourceLinks_ = new TDlgResourceLink2(this);
+        connect(resourceLinks_, &TDlgResourceLink2::EntryRequested, this,
+                [this](const TQMDictionaryModule* book, int entry, int verse) {
+                    bookPane_->ShowBookEntry(book, entry, verse, verse);
+                });
+    }
     return resourceLinks_;
 }
 

@@ -19,6 +19,9 @@ class TAboutDlg;
 class TFormQuickStart;
 class TFormSplashScreen;
 class TFrameBibleView;
+class TFrameDictView;
+class TFrameResourceView;
+class TFrameCommentView;
 class TDlgResourceLink2;
 class TFrameVerseListView;
 class TGlobalHotKey;
@@ -78,6 +81,8 @@ public:
     TPaneFrame* Pane(TPane pane) const { return panes_[int(pane)]; }
     TFrameBibleView* BiblePane() const { return biblePane_; }
     TFrameVerseListView* VerseListPane() const { return verseListPane_; }
+    TFrameDictView* BookPane() const { return bookPane_; }
+    TFrameCommentView* CommentaryPane() const { return commentaryPane_; }
     // Start-up: the verse list pane's linked modules and its Bible from "ActiveResources"
     // item 5 (the reference Bible without one), and later its Strong's data and lexicons.
     void SetUpVerseListPane();
@@ -164,9 +169,20 @@ public:
     // The one search dialog of the run, which keeps the user's choices between searches.
     TSearchBibleDlg* SearchBibleDialog();
 
+    // The dispatcher of the links that name a module by abbreviation ("qmbook:", "qmcmt:",
+    // "qmimage:"): shows the entry, or tells the user what is wrong with the link.
+    void OpenModuleLink(const QString& address);
+    // An entry frame's links into the lexicons and to named modules, and the Bible its
+    // tooltips and verse clicks read (the Bible pane's).
+    void ConnectEntryFrameLinks(TFrameResourceView* frame);
+
     // Copy / Append Selected Text on the HTML viewer that has the focus.
     void CopySelectedText();
     void AppendSelectedText();
+
+signals:
+    // A "qmcmt:" link: the commentary pane shows commentary `commentary` at the verse index.
+    void CommentaryLinkRequested(int commentary, int verseIndex);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -181,10 +197,27 @@ private:
     // The Bible that "ActiveResources" item `item` names, when the list has at least
     // `minimumCount` items; the reference Bible otherwise.
     const TQMBibleModule* ActiveResourceBible(size_t item, size_t minimumCount) const;
+    // The commentary pane gets the commentaries and shows the commentary and verse of
+    // "ActiveResources" items 1 and 2 (else the first at the Bible pane's verse).
+    void RestoreCommentaryPane();
     void RecordStateForShutdown();
     void CreatePanels();
     TPaneFrame* CreateBiblePane(QWidget* panel);
     TPaneFrame* CreateVerseListPane(QWidget* panel);
+    TPaneFrame* CreateBookPane(QWidget* panel);
+    // Bible and verse list panes: their Strong's numbers, book links and look-ups lead into
+    // the book pane.
+    template <typename PaneType> void ConnectBookRequests(PaneType* pane);
+    void ConnectBookLinks();
+    // The book pane gets the books and shows the book and entry of "ActiveResources"
+    // items 3 and 4 (else the first book).
+    void RestoreBookPane();
+    void RecordBookPaneState();
+    void ShowVerseListOf(const TVerseList& verses, const QString& title);
+    void GoToVerseAndSelect(int verse);
+    TPaneFrame* CreateCommentaryPane(QWidget* panel);
+    // Bible and verse list panes: their commentary links lead into the commentary pane.
+    template <typename PaneType> void ConnectCommentaryRequests(PaneType* pane);
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
@@ -224,6 +257,8 @@ private:
     std::array<TPaneFrame*, kPaneCount> panes_{};
     TFrameBibleView* biblePane_ = nullptr;
     TFrameVerseListView* verseListPane_ = nullptr;
+    TFrameDictView* bookPane_ = nullptr;
+    TFrameCommentView* commentaryPane_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QWidget* panelVerseJump_ = nullptr;
     QLabel* labelQuickJump_ = nullptr;

@@ -21,6 +21,8 @@
 #include "app/QuickStartForm.h"
 #include "core/Cp1252.h"
 #include "panes/BibleView.h"
+#include "panes/CommentView.h"
+#include "panes/DictView.h"
 #include "panes/VerseListView.h"
 #include "settings/QMProperties.h"
 #include "tools/SearchBible.h"
@@ -139,6 +141,9 @@ const char* const kVerseListCommands[] = {"ActionVLCopyAllVerses",         "Acti
                                           "ActionVLExport",                "ActionVLPrint",
                                           "ActionVLToggleCommentaryLinks", "ActionVLToggleDictionaryLinks",
                                           "ActionVLToggleFootnotes"};
+
+// The Book menu's entry commands, carried out by the book pane.
+const char* const kBookCommands[] = {"ActionNewEntry", "ActionDeleteEntry"};
 
 // Tool bar captions where the menu caption is longer.
 const std::pair<const char*, const char*> kIconTexts[] = {
@@ -437,6 +442,13 @@ void TMain::ConnectImplementedActions() {
          {"ActionVLToggleCommentaryLinks", "ActionVLToggleDictionaryLinks", "ActionVLToggleFootnotes"})
         Action(name)->setCheckable(true);
     bind("ActionSearchBible", [this] { ActionSearchBibleExecute(); });
+    // The book pane's entry commands; Edit Entry waits for the entry editor.
+    for (const char* name : kBookCommands) {
+        QAction* own = bookPane_->Action(name);
+        bind(name, [own] { own->trigger(); });
+    }
+    // Clear Commentary Entry is the commentary pane's. Edit Commentary waits for the entry editor.
+    bind("ActionClearComment", [this] { commentaryPane_->Action("ActionClearComment")->trigger(); });
     bind("ActionExit", [this] { close(); });
     bind("ActionOpenHelp", [this] { ShowHelpTopic(1); });
     bind("ActionQuickStart", [this] { QuickStartWindow()->show(); });
@@ -559,6 +571,13 @@ void TMain::UpdateActions() {
         Action(name)->setChecked(own->isChecked());
     }
     biblePane_->Action("ActionMax")->setChecked(maximizedPane_ == int(TPane::Bible));
+    bookPane_->UpdateActions();
+    bookPane_->SetMaximized(maximizedPane_ == int(TPane::Book));
+    for (const char* name : kBookCommands)
+        Action(name)->setEnabled(HasBooks() && bookPane_->Action(name)->isEnabled());
+    commentaryPane_->UpdateActions();
+    commentaryPane_->SetMaximized(maximizedPane_ == int(TPane::Commentary));
+    Action("ActionClearComment")->setEnabled(commentaryPane_->Action("ActionClearComment")->isEnabled());
     Action("ActionViewDict")->setEnabled(HasBooks());
     Action("ActionMaxBook")->setEnabled(HasBooks());
     Action("ActionFocusBook")->setEnabled(HasBooks());

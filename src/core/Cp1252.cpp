@@ -153,6 +153,12 @@ std::string FromUtf8(std::string_view utf8, int* replaced) {
             out += static_cast<char>(cp);
             continue;
         }
+        // The five bytes the code page leaves undefined come back from the viewer as the C1
+        // controls of the same value; Base205 digits in link addresses use them.
+        if (cp >= 0x80 && cp < 0xA0 && kHigh[cp - 0x80] == 0) {
+            out += static_cast<char>(cp);
+            continue;
+        }
         bool found = false;
         for (int k = 0; k < 32; ++k) {
             if (kHigh[k] != 0 && kHigh[k] == cp) {

@@ -125,12 +125,7 @@ void TFrameBibleView::CreateActions() {
     }
     Action("ActionBack")->setToolTip(tr("Back"));
     Action("ActionForward")->setToolTip(tr("Forward"));
-    for (int slot = 0; slot < int(TQMProperties::kBookmarkCount); ++slot) {
-        auto* action = new QAction(this);
-        action->setObjectName(QString("ActionSetBookmark%1").arg(slot));
-        connect(action, &QAction::triggered, this, [this, slot] { SetBookmark(slot); });
-        actions_.insert(action->objectName(), action);
-    }
+    AddBookmarkActions(this, actions_, [this](int slot) { SetBookmark(slot); });
 }
 
 QAction* TFrameBibleView::Action(const QString& name) const {
@@ -138,25 +133,11 @@ QAction* TFrameBibleView::Action(const QString& name) const {
 }
 
 void TFrameBibleView::CreateToolBar() {
-    toolBar_ = new QToolBar(this);
-    toolBar_->setObjectName("ToolBar4");
-    toolBar_->setIconSize(QSize(16, 16));
-    toolBar_->setAutoFillBackground(true);
-    toolBar_->setBackgroundRole(QPalette::Button);
-
-    const auto historyButton = [this](const char* name, const char* icon, bool back) {
-        auto* button = new QToolButton(toolBar_);
-        button->setDefaultAction(Action(name));
-        button->setIcon(QIcon::fromTheme(icon));
-        button->setPopupMode(QToolButton::MenuButtonPopup);
-        auto* menu = new QMenu(button);
-        connect(menu, &QMenu::aboutToShow, this, [this, menu, back] { FillHistoryMenu(menu, back); });
-        button->setMenu(menu);
-        toolBar_->addWidget(button);
-        return button;
-    };
-    buttonBack_ = historyButton("ActionBack", "go-previous", true);
-    buttonForward_ = historyButton("ActionForward", "go-next", false);
+    toolBar_ = CreatePaneToolBar(this, "ToolBar4");
+    buttonBack_ = AddHistoryButton(toolBar_, Action("ActionBack"), "go-previous",
+                                   [this](QMenu* menu) { FillHistoryMenu(menu, true); });
+    buttonForward_ = AddHistoryButton(toolBar_, Action("ActionForward"), "go-next",
+                                      [this](QMenu* menu) { FillHistoryMenu(menu, false); });
 
     comboBook_ = new TPicker(textView_, toolBar_);
     comboBook_->setObjectName("ComboBoxBook");

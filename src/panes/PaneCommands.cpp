@@ -1,9 +1,13 @@
 #include "panes/PaneCommands.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "modules/TQMBible.h"
 #include "render/PageDecoding.h"
@@ -63,4 +67,36 @@ void SetPassageBookmark(int slot, const TQMBibleModule& bible, int verse) {
         (bible.GetShortBookTitle(at.book) + " " + std::to_string(at.chapter) + ":" + std::to_string(at.verse))
             .substr(0, TBookmark::kCaptionCapacity);
     Properties().Bookmarks[size_t(slot)] = bookmark;
+}
+
+void AddBookmarkActions(QWidget* pane, QHash<QString, QAction*>& actions,
+                        const std::function<void(int slot)>& setBookmark) {
+    for (int slot = 0; slot < int(TQMProperties::kBookmarkCount); ++slot) {
+        auto* action = new QAction(BookmarkCaption(slot), pane);
+        action->setObjectName(QString("ActionSetBookmark%1").arg(slot));
+        QObject::connect(action, &QAction::triggered, pane, [setBookmark, slot] { setBookmark(slot); });
+        actions.insert(action->objectName(), action);
+    }
+}
+
+QToolBar* CreatePaneToolBar(QWidget* pane, const QString& name) {
+    auto* toolBar = new QToolBar(pane);
+    toolBar->setObjectName(name);
+    toolBar->setIconSize(QSize(16, 16));
+    toolBar->setAutoFillBackground(true);
+    toolBar->setBackgroundRole(QPalette::Button);
+    return toolBar;
+}
+
+QToolButton* AddHistoryButton(QToolBar* toolBar, QAction* action, const char* icon,
+                              const std::function<void(QMenu* menu)>& fillMenu) {
+    auto* button = new QToolButton(toolBar);
+    button->setDefaultAction(action);
+    button->setIcon(QIcon::fromTheme(icon));
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    auto* menu = new QMenu(button);
+    QObject::connect(menu, &QMenu::aboutToShow, button, [menu, fillMenu] { fillMenu(menu); });
+    button->setMenu(menu);
+    toolBar->addWidget(button);
+    return button;
 }

@@ -1,13 +1,20 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <string>
 
 #include "render/LinkSchemes.h"
 #include "render/PageDecoding.h"
 #include "render/TextViewLibrary.h"
 
+class QAction;
+class QMenu;
 class QTextBrowser;
+class QToolBar;
+class QToolButton;
+class QWidget;
 class TQMBibleModule;
 
 // Commands that every Bible text pane carries out the same way.
@@ -28,6 +35,17 @@ QString SelectionSearchText(const QString& selection);
 QString BookmarkCaption(int slot);
 // Makes bookmark `slot` a passage bookmark of `verse` in `bible`.
 void SetPassageBookmark(int slot, const TQMBibleModule& bible, int verse);
+// The ten "ActionSetBookmarkN" actions of a pane, entered in `actions`; each calls
+// `setBookmark` with its slot. Their captions come from BookmarkCaption.
+void AddBookmarkActions(QWidget* pane, QHash<QString, QAction*>& actions,
+                        const std::function<void(int slot)>& setBookmark);
+
+// A pane's tool bar: small icons on the button-face colour.
+QToolBar* CreatePaneToolBar(QWidget* pane, const QString& name);
+// Back or Forward on a pane's tool bar: the button runs `action`, and its drop-down list is
+// filled by `fillMenu` each time it opens.
+QToolButton* AddHistoryButton(QToolBar* toolBar, QAction* action, const char* icon,
+                              const std::function<void(QMenu* menu)>& fillMenu);
 
 // Hands a link click that leads into another pane or tool to the main window through the
 // pane's request signals. False for what the pane does itself (going to a verse, paging)

@@ -116,12 +116,7 @@ void TFrameVerseListView::CreateActions() {
         }
         actions_.insert(spec.name, action);
     }
-    for (int slot = 0; slot < int(TQMProperties::kBookmarkCount); ++slot) {
-        auto* action = new QAction(BookmarkCaption(slot), this);
-        action->setObjectName(QString("ActionSetBookmark%1").arg(slot));
-        actions_.insert(action->objectName(), action);
-        connect(action, &QAction::triggered, this, [this, slot] { SetBookmark(slot); });
-    }
+    AddBookmarkActions(this, actions_, [this](int slot) { SetBookmark(slot); });
 
     const struct {
         const char* name;
@@ -169,11 +164,7 @@ void TFrameVerseListView::CreateActions() {
 }
 
 void TFrameVerseListView::CreateToolBar() {
-    toolBar_ = new QToolBar(this);
-    toolBar_->setObjectName("ToolBar1");
-    toolBar_->setIconSize(QSize(16, 16));
-    toolBar_->setAutoFillBackground(true);
-    toolBar_->setBackgroundRole(QPalette::Button);
+    toolBar_ = CreatePaneToolBar(this, "ToolBar1");
     toolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     toolBar_->addAction(Action("ActionVLToggleFootnotes"));
     toolBar_->addAction(Action("ActionVLToggleCommentaryLinks"));

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -14,7 +15,9 @@
 #include "app/MainForm.h"
 #include "panes/BibleView.h"
 #include "panes/ResourceTabBar.h"
+#include "panes/CommentView.h"
 #include "panes/VerseListView.h"
+#include "render/ResourceView.h"
 #include "settings/SettingsStorage.h"
 #include "support/TestSupport.h"
 
@@ -32,6 +35,14 @@ class StartupTests : public QObject {
         qputenv("QUILLMERE_PROGRAM_FOLDER", QByteArray::fromStdString(library_->Path()));
         window = std::make_unique<TMain>();
         return AnswerMessageBox(QMessageBox::Ok, [&] { started = window->RunStartup(nullptr); });
+    }
+
+    // Stores "ActiveResources" as the previous run would have, then starts a window.
+    bool StartWithActiveResources(std::unique_ptr<TMain>& window, const QStringList& items) {
+        Properties().ActiveResources.clear();
+        for (const QString& item : items)
+            Properties().ActiveResources.push_back(item.toStdString());
+        return StartWithStoredSettings(window);
     }
 
     // Stores the settings as a previous run would have left them, then starts on them.
@@ -59,8 +70,10 @@ private slots:
     void missingRequiredFilesStopTheStartWithTheirMessages_data() {
         QTest::addColumn<QString>("missing");
         QTest::addColumn<QString>("message");
-        QTest::newRow("pmap") << "pmap.dat" << "pmap.dat file not found. Reinstallation may be necessary.";
-        QTest::newRow("stgdat") << "stgdat.qm4" << "%1/stgdat.qm4 not found. Can not continue loading.";
+        QTest::newRow("pmap") << "pmap.dat"
+                              << "pmap.dat file not found. Reinstallation may be necessary.";
+        QTest::newRow("stgdat") << "stgdat.qm4"
+                                << "%1/stgdat.qm4 not found. Can not continue loading.";
         QTest::newRow("kjv") << "Bibles/KJV.qmb"
                              << "KJV Bible Module unable to load or not found.\nQuillmere requires the KJV "
                                 "Module to function.";
@@ -155,11 +168,8 @@ private slots:
     void theVerseListPaneTakesItsBibleFromTheSixthActiveResource() {
         QFETCH(QStringList, items);
         QFETCH(QString, bible);
-        Properties().ActiveResources.clear();
-        for (const QString& item : items)
-            Properties().ActiveResources.push_back(item.toStdString());
         std::unique_ptr<TMain> window;
-        QVERIFY(StartWithStoredSettings(window));
+        QVERIFY(StartWithActiveResources(window, items));
         TFrameVerseListView* pane = window->VerseListPane();
         QVERIFY(pane && pane->ListBible());
         QCOMPARE(QString::fromStdString(pane->ListBible()->GetAbbreviation()), bible);
@@ -203,6 +213,64 @@ private slots:
         TQMProperties saved;
         LoadSettings(saved);
         QVERIFY(saved.HiddenTabs.Contains("KJVSL"));
+    }
+
+    void theCommentaryPaneStartsWithTheStoredCommentaryAndVerse_data() {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<int>("verseIndex");
+        const int john1v1 = 26045; // the Bible pane's first verse, as an index
+        QTest::newRow("stored commentary and verse")
+            << QStringList{"KJV", "mhcc", "26136", "", "", ""} << 26136;
+        QTest::newRow("not a number") << QStringList{"KJV", "MHCC", "x", "", "", ""} << john1v1;
+        QTest::newRow("negative") << QStringList{"KJV", "MHCC", "-1", "", ""} << john1v1;
+        QTest::newRow("beyond the commentary") << QStringList{"KJV", "MHCC", "31102", "", ""} << john1v1;
+        QTest::newRow("absent commentary") << QStringList{"KJV", "ABC", "5", "", ""} << john1v1;
+        QTest::newRow("four items are not enough") << QStringList{"KJV", "MHCC", "5", ""} << john1v1;
+    }
+    void theCommentaryPaneStartsWithTheStoredCommentaryAndVerse() {
+        QFETCH(QStringList, items);
+        QFETCH(int, verseIndex);
+        std::unique_ptr<TMain> window;
+        QVERIFY(StartWithActiveResources(window, items));
+        TFrameCommentView* pane = window->CommentaryPane();
+        QVERIFY(pane->CurrentCommentary());
+        QCOMPARE(pane->CurrentCommentary()->GetAbbreviation(), std::string("MHCC"));
+        QCOMPARE(pane->CurrentVerseIndex(), verseIndex);
+        QVERIFY(pane->BackHistory().empty());
+        window->close();
+        TQMProperties saved;
+        LoadSettings(saved);
+        QCOMPARE(saved.ActiveResources.size(), size_t(6));
+        QCOMPARE(saved.ActiveResources[1], std::string("MHCC"));
+        QCOMPARE(saved.ActiveResources[2], std::to_string(verseIndex));
+    }
+
+    void linksAndQuickJumpLeadTheCommentaryPane() {
+        std::unique_ptr<TMain> window;
+        bool started = false;
+        Start(window, started);
+        QVERIFY(started);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        TFrameCommentView* comments = window->CommentaryPane();
+        // An "lc:" link of the Bible text: commentary 0 at Genesis 1:1.
+        window->BiblePane()->TextView()->HotSpotClick("lc:0,0");
+        QCOMPARE(comments->CurrentVerseIndex(), 0);
+        QVERIFY(comments->ResourceView()->toPlainText().contains("In the beginning."));
+        // The commentary in view follows a quick jump...
+        window->QuickJumpEdit()->setText("jn 3:16");
+        window->QuickJump();
+        QCOMPARE(comments->CurrentVerseIndex(), 26136);
+        // ...but not while it is hidden.
+        window->HideCommentaryPane();
+        window->QuickJumpEdit()->setText("gen 1:2");
+        window->QuickJump();
+        QCOMPARE(comments->CurrentVerseIndex(), 26136);
+        // The Bible pane's menu item for the active commentary shows the pane again.
+        emit window->BiblePane()->CommentaryRequested(-1, 1);
+        QTRY_VERIFY(window->PaneVisible(TPane::Commentary));
+        QCOMPARE(comments->CurrentVerseIndex(), 1);
+        window->close();
     }
 };
 

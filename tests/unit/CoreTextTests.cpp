@@ -105,5 +105,7 @@ TEST(Cp1252, Utf8ConversionKeepsTheCodePageAndApproximatesTheRest) {
     EXPECT_EQ(cp1252::FromUtf8("\xD7\x90", &replaced), "?"); // Hebrew alef
     EXPECT_EQ(replaced, 1);
     EXPECT_EQ(cp1252::FromUtf8("\xFF\xC3"), "??"); // broken sequences are marked, never dropped
+    // The bytes the code page leaves undefined arrive as C1 controls of the same value.
+    EXPECT_EQ(cp1252::FromUtf8("\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"), "\x81\x8D\x8F\x90\x9D");
     EXPECT_EQ(cp1252::ToUtf8("Se\xF1or \x93y\x94"), "Se\xC3\xB1or \xE2\x80\x9Cy\xE2\x80\x9D");
 }

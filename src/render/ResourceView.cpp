@@ -1,0 +1,242 @@
+#include "render/ResourceView.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QToolTip>
+
+#include "core/Cp1252.h"
+#include "render/LinkSchemes.h"
+#include "render/PageDecoding.h"
+#include "settings/QMProperties.h"
+
+namespace {
+
+std::string RawAddress(const QString& address) {
+    return cp1252::FromUtf8(address.toStdString());
+}
+
+} // namespace
+
+TFrameResourceView::TFrameResourceView(QWidget* parent) : QTextBrowser(parent) {
+    setObjectName("HTMLViewer");
+    setOpenLinks(false); // every link is a command of the program, never an address to follow
+    setOpenExternalLinks(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    document()->setDocumentMargin(3);
+    viewport()->setMouseTracking(true);
+    QFont font("Arial");
+    font.setPointSize(9);
+    setFont(font);
+    document()->setDefaultFont(font);
+    OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+
+    hintTimer_.setSingleShot(true);
+    hintTimer_.setInterval(kHintPause);
+    connect(&hintTimer_, &QTimer::timeout, this, [this] { ShowHint(); });
+    // The raw address was read under the pointer when the button went down; the signal's
+    // own address is re-encoded and never used.
+    connect(this, &QTextBrowser::anchorClicked, this, [this] {
+        QString address = pressedAddress_;
+        if (address.isEmpty()) address = textCursor().charFormat().anchorHref(); // keyboard
+        if (!address.isEmpty()) HotSpotClick(address);
+    });
+}
+
+TFrameResourceView::~TFrameResourceView() = default;
+
+void TFrameResourceView::SetReferenceBible(const TQMBibleModule* referenceBible) {
+    if (referenceBible == referenceBible_) return;
+    referenceBible_ = referenceBible;
+    page_ = referenceBible ? std::make_unique<EntryPage>(*referenceBible) : nullptr;
+}
+
+void TFrameResourceView::SetLexicons(const TQMDictionaryModule* hebrewLexicon,
+                                     const TQMDictionaryModule* greekLexicon) {
+    hebrewLexicon_ = hebrewLexicon;
+    greekLexicon_ = greekLexicon;
+}
+
+void TFrameResourceView::ApplyDisplayProperties(const TPropertiesResourceView& properties) {
+    QFont font = this->font();
+    if (!properties.MainFont.empty()) font.setFamily(FromPageText(properties.MainFont));
+    if (properties.MainSize > 0) font.setPointSize(properties.MainSize);
+    setFont(font);
+    document()->setDefaultFont(font);
+    QPalette colors = palette();
+    const QPalette system = QApplication::palette(this);
+    colors.setColor(QPalette::Base, DisplayColor(properties.BackgroundColor, system.color(QPalette::Base)));
+    colors.setColor(QPalette::Text, DisplayColor(properties.TextColor, system.color(QPalette::Text)));
+    colors.setColor(QPalette::Link, DisplayColor(properties.LinkColor, system.color(QPalette::Link)));
+    setPalette(colors);
+}
+
+void TFrameResourceView::SetShownModule(const TQMDictionaryModule* book) {
+    shownBook_ = book;
+    shownCommentary_ = nullptr;
+}
+
+void TFrameResourceView::SetShownModule(const TQMCommentaryModule* commentary) {
+    shownCommentary_ = commentary;
+    shownBook_ = nullptr;
+}
+
+// --- The page ------------------------------------------------------------------------
+
+void TFrameResourceView::ShowEntry(std::string_view markup, std::string_view title, int highlightEnd,
+                                   int highlightStart, const std::vector<std::string>& titles) {
+    if (!page_) return ClearPage();
+    HotSpotCovered(QString());
+    // Long entries take visible time: say so first.
+    setPlainText(tr("Loading..."));
+    viewport()->repaint();
+    const TQMProperties& settings = Properties();
+    page_->HeaderNote = HeaderNote;
+    page_->KeyHighlightColor = ColorToHtml(settings.KeyHiLightColor);
+    page_->LinkMultipleVerses = settings.LinkMultipleVerses;
+    const std::string& html = page_->ShowEntry(markup, title, highlightEnd, highlightStart, titles);
+    setHtml(PageToDisplayHtml(html));
+    hasEntry_ = true;
+    title_ = FromPageText(title);
+    const std::string anchor = page_->AnchorRequest();
+    if (!anchor.empty()) scrollToAnchor(QString::fromLatin1(anchor.substr(1)));
+}
+
+void TFrameResourceView::ClearPage() {
+    HotSpotCovered(QString());
+    clear();
+    hasEntry_ = false;
+    title_.clear();
+    if (page_) page_->ShowEntry({}, {}, 0, 0, {}); // forgets the referenced verses
+}
+
+std::string TFrameResourceView::FormatScriptureRef(std::string_view content, int highlightStart,
+                                                   int highlightEnd) {
+    return page_ ? page_->FormatScriptureRef(content, highlightStart, highlightEnd) : std::string();
+}
+
+TVerseList TFrameResourceView::ReferencedVerses() const {
+    return page_ && hasEntry_ ? page_->ReferencedVerses() : TVerseList();
+}
+
+std::string TFrameResourceView::PageSource() const {
+    return page_ && hasEntry_ ? page_->Page() : std::string();
+}
+
+// --- Pointing at links -----------------------------------------------------------------
+
+void TFrameResourceView::HotSpotCovered(const QString& address) {
+    if (address == coveredAddress_) return;
+    coveredAddress_ = address;
+    hintTimer_.stop();
+    QToolTip::hideText();
+    hint_.clear();
+    if (address.isEmpty()) return;
+    const TQMBibleModule* bible = CurrentBible ? CurrentBible() : referenceBible_;
+    hint_ = FromPageText(EntryViewLinkHint(RawAddress(address), bible));
+    if (!hint_.isEmpty()) hintTimer_.start();
+}
+
+void TFrameResourceView::ShowHint() {
+    if (hint_.isEmpty()) return;
+    // Rich text wraps long verse previews; the line feeds of the hint stay.
+    const QString text = "<div style=\"white-space:pre-wrap\">" + hint_.toHtmlEscaped() + "</div>";
+    QToolTip::showText(QCursor::pos(), text, viewport(), QRect(), kHintHidePause);
+}
+
+void TFrameResourceView::mouseMoveEvent(QMouseEvent* event) {
+    QTextBrowser::mouseMoveEvent(event);
+    HotSpotCovered(anchorAt(event->position().toPoint()));
+    if (hint_.isEmpty() && QToolTip::isVisible()) QToolTip::hideText();
+}
+
+void TFrameResourceView::leaveEvent(QEvent* event) {
+    HotSpotCovered(QString());
+    QTextBrowser::leaveEvent(event);
+}
+
+// --- Clicks --------------------------------------------------------------------------
+
+void TFrameResourceView::HotSpotClick(const QString& address) {
+    using Kind = EntryViewLinkAction::Kind;
+    const TQMBibleModule* bible = CurrentBible ? CurrentBible() : referenceBible_;
+    const EntryViewLinkAction action =
+        EntryViewLinkClick(RawAddress(address), bible, hebrewLexicon_, greekLexicon_);
+    switch (action.kind) {
+    case Kind::None:
+        return;
+    case Kind::GoToAnchor:
+        scrollToAnchor(FromPageText(action.text));
+        return;
+    case Kind::EditEntry:
+        emit EditEntryRequested();
+        return;
+    case Kind::EditComment:
+        emit EditCommentRequested();
+        return;
+    case Kind::StrongsSearch:
+        emit StrongsSearchRequested(FromPageText(action.text));
+        return;
+    case Kind::ShowLexiconEntry:
+        emit LexiconEntryRequested(action.book, int(action.number));
+        return;
+    case Kind::ShowEntry:
+        if (OnEntryLink && action.number <= INT32_MAX) OnEntryLink(int(action.number));
+        return;
+    case Kind::ModuleLink:
+        emit ModuleLinkRequested(address);
+        return;
+    case Kind::GoToVerse:
+        emit VerseRequested(int(action.number));
+        return;
+    case Kind::ShowVerseList:
+        emit VerseListRequested(action.verses, QStringLiteral("References"));
+        return;
+    case Kind::OpenWithShell:
+        OpenAddress(address);
+        return;
+    }
+}
+
+// Web and mail addresses open at once. A file address could name a program: the user
+// confirms first, and a program is never started from a link.
+void TFrameResourceView::OpenAddress(const QString& address) {
+    const QUrl url(address, QUrl::TolerantMode);
+    if (url.scheme().compare("file", Qt::CaseInsensitive) == 0) {
+        const QFileInfo file(url.toLocalFile());
+        if (file.isFile() && file.isExecutable()) {
+            QMessageBox::warning(
+                this, QApplication::applicationName(),
+                tr("This link leads to a program, which Quillmere does not start:\n%1").arg(address));
+            return;
+        }
+        const auto answer =
+            QMessageBox::question(this, QApplication::applicationName(),
+                                  tr("This link opens a file on your computer:\n%1\n\nOpen it?").arg(address),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes) return;
+    }
+    if (OpenUrl && !OpenUrl(url))
+        QMessageBox::warning(this, QApplication::applicationName(), tr("Could not open %1").arg(address));
+}
+
+void TFrameResourceView::mousePressEvent(QMouseEvent* event) {
+    pressedAddress_ = anchorAt(event->position().toPoint());
+    QTextBrowser::mousePressEvent(event);
+}
+
+void TFrameResourceView::contextMenuEvent(QContextMenuEvent* event) {
+    if (!OnEntryRightClick || !hasEntry_) return;
+    TResourceViewRightClick click;
+    click.Address = anchorAt(event->pos());
+    click.Selection = textCursor().selectedText().replace(QChar::ParagraphSeparator, '\n');
+    QTextCursor caret = cursorForPosition(event->pos());
+    caret.select(QTextCursor::WordUnderCursor);
+    click.Word = caret.selectedText();
+    click.GlobalPos = event->globalPos();
+    OnEntryRightClick(click);
+}

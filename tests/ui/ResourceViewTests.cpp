@@ -1,0 +1,248 @@
+#include <QContextMenuEvent>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QtTest>
+
+#include "../unit/RenderFixture.h"
+#include "MessageBoxAnswer.h"
+#include "modules/TQMBible.h"
+#include "render/ResourceView.h"
+#include "settings/QMProperties.h"
+
+Q_DECLARE_METATYPE(TVerseList)
+
+namespace {
+
+// Entry markup of a scripture reference.
+std::string Ref(const std::vector<std::string>& items) {
+    return ScriptureRef(items);
+}
+
+} // namespace
+
+class ResourceViewTests : public QObject {
+    Q_OBJECT
+
+    const RenderLibrary& fixture = SharedRenderLibrary();
+    std::unique_ptr<TFrameResourceView> view;
+    std::vector<QUrl> opened;
+
+private slots:
+    void initTestCase() { qRegisterMetaType<TVerseList>(); }
+
+    void init() {
+        Properties() = TQMProperties();
+        view = std::make_unique<TFrameResourceView>();
+        view->resize(400, 200);
+        view->SetReferenceBible(fixture.kjv.get());
+        view->SetLexicons(fixture.hebrewLexicon.get(), nullptr);
+        view->CurrentBible = [this] { return fixture.kjv.get(); };
+        opened.clear();
+        view->OpenUrl = [this](const QUrl& url) {
+            opened.push_back(url);
+            return true;
+        };
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    }
+    void cleanup() { view.reset(); }
+
+    void showsTitleHeaderNoteAndReferences() {
+        view->HeaderNote = "<a href=\"editd:3\">Edit this entry</a>";
+        view->ShowEntry("See " + Ref({VerseItem(1), VerseItem(3)}) + " and " + Ref({VerseItem(35, 2)}),
+                        "Creation", 0, 0, {});
+        const QString text = view->toPlainText();
+        QVERIFY2(text.startsWith("Creation\nEdit this entry"), qPrintable(text));
+        QVERIFY2(text.contains("See Genesis 1:1,3 and Genesis 2:4-6"), qPrintable(text));
+        QCOMPARE(view->EntryTitle(), QString("Creation"));
+        QVERIFY(view->HasEntry());
+        QCOMPARE(view->ReferencedVerses(), (TVerseList{1, 3, 35, 36, 37}));
+
+        view->ClearPage();
+        QVERIFY(!view->HasEntry());
+        QVERIFY(view->ReferencedVerses().empty());
+        QVERIFY(view->toPlainText().isEmpty());
+    }
+
+    // A highlighted reference far down a long entry is scrolled into view; with no verse
+    // to highlight (60000) the page stays at the top.
+    void highlightScrollsToItsAnchor() {
+        std::string markup;
+        for (int i = 0; i < 40; ++i)
+            markup += "line<br>";
+        markup += Ref({VerseItem(kGen2v4)});
+        view->ShowEntry(markup, "Long", kGen2v4, kGen2v4, {});
+        QVERIFY(view->verticalScrollBar()->value() > 0);
+        QVERIFY(view->PageSource().find("<a name=\"v35\"></a>") != std::string::npos);
+
+        view->ShowEntry(markup, "Long", NoVerse, NoVerse, {});
+        QCOMPARE(view->verticalScrollBar()->value(), 0);
+        QVERIFY(view->PageSource().find("<a name=") == std::string::npos);
+    }
+
+    void tooltipsByScheme_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("hintStart");
+        QTest::newRow("verse") << "vr:" + QString::fromLatin1(VerseItem(3).c_str())
+                               << "Gen 1:3 (KJV)\n\nAnd God said, Let there be light: and there was light.";
+        QTest::newRow("verse list") << "vrl:" + QString::fromLatin1(VerseItem(1).c_str())
+                                    << "KJV\n\n(Genesis 1:1)";
+        QTest::newRow("web") << "http://example.org/a"
+                             << "http://example.org/a";
+        QTest::newRow("upper-case web scheme") << "HTTP://example.org/b"
+                                               << "HTTP://example.org/b";
+        QTest::newRow("image") << "qmimage:map1"
+                               << "Click to view image.";
+        QTest::newRow("entry link") << "cen:$1"
+                                    << "";
+        QTest::newRow("no colon") << "nothing"
+                                  << "";
+    }
+    void tooltipsByScheme() {
+        QFETCH(QString, address);
+        QFETCH(QString, hintStart);
+        view->HotSpotCovered(address);
+        QVERIFY2(view->Hint().startsWith(hintStart), qPrintable(view->Hint()));
+        QCOMPARE(view->Hint().isEmpty(), hintStart.isEmpty());
+        view->HotSpotCovered(QString());
+        QVERIFY(view->Hint().isEmpty());
+    }
+
+    void tooltipOfALongVerseListIsCapped() {
+        // Genesis through Revelation verse by verse, 500 items of 2 verses.
+        std::vector<std::string> items;
+        for (int v = 1; v < 1000; v += 2)
+            items.push_back(VerseItem(v, 1));
+        std::string content;
+        for (const std::string& item : items)
+            content += (content.empty() ? "" : ",") + item;
+        view->HotSpotCovered("vrl:" + QString::fromLatin1(content.c_str()));
+        QVERIFY(view->Hint().endsWith("\n\n[List Truncated. Click for full text.]"));
+        QCOMPARE(view->Hint().size(), 2000 + 2 + 38);
+    }
+
+    // Every scheme of the entry frame leaves through its own channel.
+    void clicksReachTheirTargets() {
+        QSignalSpy verse(view.get(), &TFrameResourceView::VerseRequested);
+        QSignalSpy list(view.get(), &TFrameResourceView::VerseListRequested);
+        QSignalSpy lexicon(view.get(), &TFrameResourceView::LexiconEntryRequested);
+        QSignalSpy editEntry(view.get(), &TFrameResourceView::EditEntryRequested);
+        QSignalSpy editComment(view.get(), &TFrameResourceView::EditCommentRequested);
+        QSignalSpy search(view.get(), &TFrameResourceView::StrongsSearchRequested);
+        QSignalSpy module(view.get(), &TFrameResourceView::ModuleLinkRequested);
+        std::vector<int> entries;
+        view->OnEntryLink = [&entries](int entry) { entries.push_back(entry); };
+
+        view->HotSpotClick("vr:" + QString::fromLatin1(VerseItem(35, 2).c_str()));
+        QCOMPARE(verse.count(), 1);
+        QCOMPARE(verse.at(0).at(0).toInt(), 35);
+
+        view->HotSpotClick("vrl:" + QString::fromLatin1((VerseItem(3, 1) + "," + VerseItem(1)).c_str()));
+        QCOMPARE(list.count(), 1);
+        QCOMPARE(list.at(0).at(0).value<TVerseList>(), (TVerseList{3, 4, 1}));
+        QCOMPARE(list.at(0).at(1).toString(), QString("References"));
+
+        view->HotSpotClick("h:2");
+        QCOMPARE(lexicon.count(), 1);
+        QCOMPARE(lexicon.at(0).at(1).toInt(), 1);
+        view->HotSpotClick("g:2"); // no Greek lexicon: nothing
+        QCOMPARE(lexicon.count(), 1);
+
+        view->HotSpotClick("editd:4");
+        view->HotSpotClick("EDITC:4");
+        QCOMPARE(editEntry.count(), 1);
+        QCOMPARE(editComment.count(), 1);
+
+        view->HotSpotClick("stgsrch:H430");
+        QCOMPARE(search.count(), 1);
+        QCOMPARE(search.at(0).at(0).toString(), QString("H430"));
+
+        view->HotSpotClick("cen:$1A");
+        view->HotSpotClick("cen:7");
+        QCOMPARE(entries, (std::vector<int>{26, 7}));
+
+        for (const char* address : {"qmbook:Nave|Aaron", "qmcmt:|jn 3:16", "QMIMAGE:map"})
+            view->HotSpotClick(address);
+        QCOMPARE(module.count(), 3);
+        QCOMPARE(module.at(0).at(0).toString(), QString("qmbook:Nave|Aaron"));
+        QCOMPARE(module.at(2).at(0).toString(), QString("QMIMAGE:map"));
+
+        view->HotSpotClick("http://example.org/x");
+        view->HotSpotClick("mailto:someone@example.org");
+        QCOMPARE(opened.size(), size_t(2));
+        QCOMPARE(opened[1].toString(), QString("mailto:someone@example.org"));
+    }
+
+    // Verse items are Base205 bytes up to 252, some of them undefined in Windows-1252: the
+    // address read back from the page still names the verse.
+    void verseAddressesSurviveThePage() {
+        QSignalSpy verse(view.get(), &TFrameResourceView::VerseRequested);
+        const std::vector<int> verses = {286, 298, 300, 301, 314, 26137, 31102};
+        std::vector<std::string> items;
+        for (int v : verses)
+            items.push_back(VerseItem(v));
+        view->ShowEntry(Ref(items), "Digits", 0, 0, {});
+        QStringList addresses;
+        for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isAnchor())
+                    addresses << it.fragment().charFormat().anchorHref();
+        addresses.removeDuplicates();
+        QCOMPARE(addresses.size(), int(verses.size()));
+        for (const QString& address : addresses)
+            view->HotSpotClick(address);
+        QCOMPARE(verse.count(), int(verses.size()));
+        for (size_t i = 0; i < verses.size(); ++i)
+            QCOMPARE(verse.at(int(i)).at(0).toInt(), verses[i]);
+    }
+
+    // A file address opens only after the user says yes; a program is never started.
+    void fileLinksAskFirstAndNeverRunPrograms() {
+        TempDir dir;
+        WriteFileBytes(dir.File("notes.txt"), "notes");
+        const QString document = "file://" + QString::fromStdString(dir.File("notes.txt"));
+        ShownMessageBox box = AnswerMessageBox(QMessageBox::No, [&] { view->HotSpotClick(document); });
+        QVERIFY(box.shown);
+        QVERIFY(box.text.contains(document));
+        QVERIFY(opened.empty());
+        box = AnswerMessageBox(QMessageBox::Yes, [&] { view->HotSpotClick(document); });
+        QVERIFY(box.shown);
+        QCOMPARE(opened.size(), size_t(1));
+
+        const std::string program = dir.File("run.sh");
+        WriteFileBytes(program, "#!/bin/sh\n");
+        QFile::setPermissions(QString::fromStdString(program),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        box = AnswerMessageBox(QMessageBox::Yes,
+                               [&] { view->HotSpotClick("file://" + QString::fromStdString(program)); });
+        QVERIFY(box.shown);
+        QVERIFY(box.text.contains("program"));
+        QCOMPARE(opened.size(), size_t(1));
+    }
+
+    void rightClickOnlyWhileAnEntryIsShown() {
+        std::vector<TResourceViewRightClick> clicks;
+        view->OnEntryRightClick = [&clicks](const TResourceViewRightClick& click) {
+            clicks.push_back(click);
+        };
+        QContextMenuEvent empty(QContextMenuEvent::Mouse, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(view->viewport(), &empty);
+        QVERIFY(clicks.empty());
+
+        view->ShowEntry(Ref({VerseItem(1)}), "Aaron", 0, 0, {});
+        const QTextCursor found = view->document()->find("Genesis");
+        QVERIFY(!found.isNull());
+        QTextCursor at(view->document());
+        at.setPosition(found.selectionStart() + 2);
+        const QPoint point = view->cursorRect(at).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, view->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(view->viewport(), &event);
+        QCOMPARE(clicks.size(), size_t(1));
+        QCOMPARE(clicks[0].Address, "vr:" + QString::fromLatin1(VerseItem(1).c_str()));
+        QCOMPARE(clicks[0].Word, QString("Genesis"));
+    }
+};
+
+QTEST_MAIN(ResourceViewTests)
+#include "ResourceViewTests.moc"
