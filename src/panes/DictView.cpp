@@ -285,8 +285,10 @@ void TFrameDictView::ReloadBooks(const TQMDictionaryModuleArray& books) {
     currentEntry_ = -1;
     resourceView_->ClearPage();
     if (previous >= 0 && previous < tabs_->count()) {
-        SelectModule(previous);
-        TabChanged(previous);
+        if (tabs_->currentIndex() != previous)
+            SelectModule(previous); // the tab change opens an entry
+        else
+            TabChanged(previous);
     }
     UpdateActions();
 }

@@ -193,6 +193,20 @@ private slots:
         QVERIFY(pane_->ForwardHistory().empty());
     }
 
+    // After user books change the tabs are rebuilt, history starts afresh and the tab
+    // position shown before is shown again.
+    void reloadingTheBooksKeepsTheTabPosition() {
+        Open("BookA", "Zion");
+        Open("BookC", "Dan");
+        QVERIFY(!pane_->BackHistory().empty());
+        pane_->ReloadBooks(window_->Library.Books);
+        QCOMPARE(ShownAbbreviation(), QString("BookC"));
+        QCOMPARE(ShownTitle(), QString("Cana"));
+        QCOMPARE(pane_->TabBar()->count(), int(window_->Library.Books.size()));
+        QVERIFY(pane_->BackHistory().empty());
+        QVERIFY(pane_->ForwardHistory().empty());
+    }
+
     void stepButtonsWrapAround() {
         Open("BookA", "Zion");
         pane_->StepEntry(+1);
