@@ -153,8 +153,6 @@ public:
     // What a press of the hot key does, given the desktop it came from.
     TVersePasteHotKey& VersePasteHotKey() { return versePasteHotKey_; }
 
-    // Puts `frame` in the pane's panel in place of the frame there; the window owns it.
-    void SetPaneFrame(TPane pane, TPaneFrame* frame);
 
     // Refreshes enabled and checked states; runs soon after anything that may change them.
     void UpdateActions();

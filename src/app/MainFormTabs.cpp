@@ -45,15 +45,6 @@ void TMain::UpdateTabActions() {
     Action("ActionTabsShowFavs")->setEnabled(anyDiffers);
 }
 
-void TMain::SetPaneFrame(TPane pane, TPaneFrame* frame) {
-    TPaneFrame*& slot = panes_[int(pane)];
-    delete panels_[int(pane)]->layout()->replaceWidget(slot, frame);
-    delete slot;
-    slot = frame;
-    WatchPaneViewer(frame);
-    ScheduleUpdateActions();
-}
-
 // --- The verse-paste hot key -----------------------------------------------------------------
 
 bool TMain::SetVersePasteHotKey(bool armed) {

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "MessageBoxAnswer.h"
+#include "ModalSteps.h"
 #include "app/MainForm.h"
 #include "modules/BookWriter.h"
 #include "panes/BibleView.h"
@@ -23,6 +24,7 @@
 #include "render/ResourceView.h"
 #include "settings/SettingsStorage.h"
 #include "support/TestSupport.h"
+#include "tools/SearchBibleDlg.h"
 
 Q_DECLARE_METATYPE(const TQMBibleModule*)
 
@@ -156,11 +158,19 @@ private slots:
         QCOMPARE(pane_->CurrentEntry(), 429);
         QVERIFY2(pane_->ResourceView()->toPlainText().startsWith("00430\nSearch for H430 in KJVSL\n"),
                  qPrintable(pane_->ResourceView()->toPlainText()));
-        QSignalSpy search(pane_, &TFrameDictView::BibleSearchRequested);
-        pane_->ResourceView()->HotSpotClick("stgsrch:H430");
-        QCOMPARE(search.count(), 1);
-        QCOMPARE(search.at(0).at(0).toString(), QString("H430"));
-        QCOMPARE(search.at(0).at(1).value<const TQMBibleModule*>(), window_->Library.StrongsBible);
+        // The link opens the search dialog on the Strong's Bible with the number as its query.
+        QString query;
+        const TQMBibleModule* bible = nullptr;
+        const ModalStep look = [&](QWidget* modal) {
+            auto* dialog = qobject_cast<TSearchBibleDlg*>(modal);
+            QVERIFY(dialog);
+            query = dialog->QueryText();
+            bible = dialog->SelectedBible();
+            dialog->reject();
+        };
+        QCOMPARE(RunModalSteps([this] { pane_->ResourceView()->HotSpotClick("stgsrch:H430"); }, {look}), 0);
+        QCOMPARE(query, QString("H430"));
+        QCOMPARE(bible, window_->Library.StrongsBible);
         // A Strong's link inside an entry leads to the lexicon as well.
         pane_->ResourceView()->HotSpotClick("h:2");
         QCOMPARE(pane_->CurrentEntry(), 1);

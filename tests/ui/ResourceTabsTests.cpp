@@ -9,8 +9,11 @@
 #include <memory>
 
 #include "app/MainForm.h"
+#include "modules/BookWriter.h"
 #include "modules/TQMBible.h"
+#include "modules/TQMDictionary.h"
 #include "panes/BibleView.h"
+#include "panes/DictView.h"
 #include "panes/ResourceTabBar.h"
 #include "settings/QMProperties.h"
 #include "support/TestSupport.h"
@@ -51,18 +54,30 @@ QList<bool> Shown(const TResourceTabBar& tabs) {
     return shown;
 }
 
-// A pane as the book and commentary panes will be: a viewer and a tab strip of modules.
-class StandInPane : public TPaneFrame {
-public:
-    StandInPane(const QStringList& captions, const QList<int>& selected)
-        : TPaneFrame("Books", "HTMLViewBook"), tabs_(TabStrip(captions, selected).release()) {
-        tabs_->setParent(this);
-        static_cast<QVBoxLayout*>(layout())->insertWidget(0, tabs_);
-    }
-    TResourceTabBar* TabBar() const override { return tabs_; }
+// Small books for the book pane, one entry each; `hidden` lists those the user did not select.
+struct FixtureBooks {
+    TempDir dir;
+    std::vector<std::unique_ptr<TQMDictionaryModule>> modules;
 
-private:
-    TResourceTabBar* tabs_;
+    FixtureBooks(const QStringList& abbreviations, const QStringList& hidden) {
+        for (const QString& abbreviation : abbreviations) {
+            BookModuleSource source;
+            source.title = abbreviation.toStdString() + " Dictionary";
+            source.abbreviation = abbreviation.toStdString();
+            source.entries = {{"GRACE", "Favour."}};
+            const std::string path = dir.File(source.abbreviation + ".qmk");
+            std::string error;
+            if (!WriteBookModule(path, source, &error)) throw std::runtime_error(error);
+            modules.push_back(std::make_unique<TQMDictionaryModule>(path));
+            modules.back()->TabVisible = !hidden.contains(abbreviation);
+        }
+    }
+    TQMDictionaryModuleArray Array() const {
+        TQMDictionaryModuleArray array;
+        for (const auto& module : modules)
+            array.push_back(module.get());
+        return array;
+    }
 };
 
 bool Painted(const QImage& image, QPoint point) {
@@ -229,7 +244,8 @@ private slots:
     void tabCommandsWorkOnEveryPaneWithTabs() {
         StartWindow();
         // The book pane's Easton is not selected; the Bible pane's WEB is not either.
-        window->SetPaneFrame(TPane::Book, new StandInPane({"Nave", "Easton", "Smith"}, {0, 2}));
+        FixtureBooks bookModules({"Nave", "Easton", "Smith"}, {"Easton"});
+        window->BookPane()->SetBooks(bookModules.Array());
         TempDir dir;
         WriteBibleFixture(dir.File("KJV.qmb"), KjvShapedSource("KJV"));
         WriteBibleFixture(dir.File("WEB.qmb"), KjvShapedSource("WEB"));
@@ -238,16 +254,20 @@ private slots:
         window->BiblePane()->SetBibles({&kjv, &web});
         TResourceTabBar* books = window->Pane(TPane::Book)->TabBar();
         TResourceTabBar* bibles = window->BiblePane()->TabBar();
+        // Both panes start with only the selected tabs.
         QCOMPARE(Shown(*bibles), (QList<bool>{true, false}));
-
-        QCOMPARE(TabCommandsEnabled(), qMakePair(true, true)); // a Bible hidden; a book shown unselected
-        Trigger("ActionTabsShowFavs");
         QCOMPARE(Shown(*books), (QList<bool>{true, false, true}));
         QCOMPARE(TabCommandsEnabled(), qMakePair(true, false));
+
         Trigger("ActionTabsShowAll");
         QCOMPARE(Shown(*books), (QList<bool>{true, true, true}));
         QCOMPARE(Shown(*bibles), (QList<bool>{true, true}));
         QCOMPARE(TabCommandsEnabled(), qMakePair(false, true));
+        Trigger("ActionTabsShowFavs");
+        QCOMPARE(Shown(*books), (QList<bool>{true, false, true}));
+        QCOMPARE(Shown(*bibles), (QList<bool>{true, false}));
+        QCOMPARE(TabCommandsEnabled(), qMakePair(true, false));
+        Trigger("ActionTabsShowAll");
         QVERIFY2(!web.TabVisible, "showing all tabs does not select them");
         QVERIFY(!window->Action("ActionTabsConfigure")->isEnabled());
 
@@ -267,7 +287,8 @@ private slots:
         for (TPane pane : {TPane::VerseList, TPane::Bible})
             QCOMPARE(window->Pane(pane)->TabBar()->font().pointSize(), 12);
 
-        window->SetPaneFrame(TPane::Book, new StandInPane({"Nave"}, {0}));
+        FixtureBooks bookModules({"Nave"}, {});
+        window->BookPane()->SetBooks(bookModules.Array());
         Properties().RzTabsFontSize = 14;
         Properties().RzTabsTextBold = true;
         window->ApplyTabAppearance();
