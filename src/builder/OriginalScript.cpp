@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
+
+#include "core/Cp1252.h"
 
 namespace {
 
@@ -135,4 +138,278 @@ std::string GreekToSymbol(std::string_view utf8, int* replaced) {
             return kDrop;
         return kUnknown;
     });
+}
+
+namespace {
+
+// The Latin spelling of a lower-case letter of the Symbol layout (upsilon decided by the
+// caller, final sigma is 'V').
+std::string_view LatinForSymbolLetter(char symbol) {
+    static constexpr std::string_view kLatin[26] = {"a", "b", "ch", "d", "e", "ph", "g",  "e",  "i",
+                                                    "",  "k", "l",  "m", "n", "o",  "p",  "th", "r",
+                                                    "s", "t", "y",  "s", "o", "x",  "ps", "z"};
+    if (symbol == 'V') return "s";
+    return symbol >= 'a' && symbol <= 'z' ? kLatin[symbol - 'a'] : std::string_view();
+}
+
+bool IsGreekVowel(char symbol) {
+    return std::string_view("aehiouw").find(symbol) != std::string_view::npos;
+}
+
+// Precomposed letters with the rough breathing (dasia), and the combining one.
+bool HasRoughBreathing(char32_t cp) {
+    if ((cp >= 0x1F00 && cp <= 0x1F6F) || (cp >= 0x1F80 && cp <= 0x1FAF)) return (cp & 1) != 0;
+    return cp == 0x1FE5 || cp == 0x1FEC;
+}
+
+char GreekSymbolLetter(char32_t cp) {
+    const auto found = std::lower_bound(std::begin(kGreekLetters), std::end(kGreekLetters), cp,
+                                        [](const GreekLetter& l, char32_t c) { return l.cp < c; });
+    return found != std::end(kGreekLetters) && found->cp == cp ? found->symbol : '\0';
+}
+
+char AsciiLower(char ch) {
+    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
+// Puts "h" in front of a word that opens with vowels; `letter` is the vowel being added
+// when the word in `out` is still empty. A capital moves to the "H".
+void AddRoughBreathing(std::string& out, size_t wordStart, std::string* letter) {
+    char& first = wordStart < out.size() ? out[wordStart] : (*letter)[0];
+    const bool capital = first >= 'A' && first <= 'Z';
+    first = AsciiLower(first);
+    out.insert(wordStart, 1, capital ? 'H' : 'h');
+}
+
+} // namespace
+
+std::string TransliterateGreek(std::string_view utf8) {
+    std::string out;
+    size_t wordStart = 0;   // where the current word begins in `out`
+    bool onlyVowels = true; // the word so far has no consonant (a breathing goes before it)
+    char previous = '\0';   // the previous letter, lower case, in the Symbol layout
+    for (size_t at = 0; at < utf8.size();) {
+        const char32_t cp = NextCodePoint(utf8, at);
+        char symbol = GreekSymbolLetter(cp);
+        const bool rough = HasRoughBreathing(cp) || cp == 0x0314;
+        if (symbol == '\0') {
+            if (rough && previous != '\0') { // a combining rough breathing on the letter before
+                if (previous == 'r')
+                    out += 'h';
+                else if (onlyVowels)
+                    AddRoughBreathing(out, wordStart, nullptr);
+            } else if (ScriptOf(cp) == Script::Other && !IsCombiningMark(cp)) {
+                cp1252::AppendUtf8(out, cp); // blanks and punctuation end the word
+                wordStart = out.size();
+                onlyVowels = true;
+                previous = '\0';
+            }
+            continue; // accents carry no letter
+        }
+        const bool upper = symbol >= 'A' && symbol <= 'Z' && symbol != 'V';
+        if (upper) symbol = static_cast<char>(symbol - 'A' + 'a');
+        std::string latin(LatinForSymbolLetter(symbol));
+        if (symbol == 'u' && IsGreekVowel(previous) && previous != 'i') latin = "u"; // au, eu, ou
+        if (symbol == 'i' && previous == 'u' && !out.empty() && AsciiLower(out.back()) == 'y')
+            out.back() = out.back() == 'Y' ? 'U' : 'u';                         // ui
+        if (symbol == 'g' && !out.empty() && previous == 'g') out.back() = 'n'; // gg = ng
+        if (symbol == 'k' || symbol == 'x' || symbol == 'c')
+            if (previous == 'g' && !out.empty() && out.back() == 'g') out.back() = 'n';
+        if (rough && symbol == 'r') latin = "rh";
+        if (upper && !latin.empty()) latin[0] = static_cast<char>(latin[0] - 'a' + 'A');
+        if (rough && IsGreekVowel(symbol) && onlyVowels) AddRoughBreathing(out, wordStart, &latin);
+        out += latin;
+        onlyVowels = onlyVowels && IsGreekVowel(symbol);
+        previous = symbol;
+    }
+    return out;
+}
+
+namespace {
+
+// Hebrew points.
+constexpr char32_t kShva = 0x05B0, kHatafSegol = 0x05B1, kHatafPatah = 0x05B2, kHatafQamats = 0x05B3,
+                   kHiriq = 0x05B4, kTsere = 0x05B5, kSegol = 0x05B6, kPatah = 0x05B7, kQamats = 0x05B8,
+                   kHolam = 0x05B9, kHolamHaser = 0x05BA, kQubuts = 0x05BB, kDagesh = 0x05BC,
+                   kShinDot = 0x05C1, kSinDot = 0x05C2, kQamatsQatan = 0x05C7;
+
+// One consonant with the points written on it.
+struct HebrewCluster {
+    char32_t letter = 0;
+    char32_t vowel = 0; // 0 when none
+    bool dagesh = false;
+    bool sinDot = false;
+    bool pointed = false; // any mark at all
+};
+
+std::string_view HebrewVowel(char32_t vowel, bool wordStart) {
+    switch (vowel) {
+    case kPatah:
+    case kQamats:
+    case kHatafPatah:
+        return "a";
+    case kSegol:
+    case kTsere:
+    case kHatafSegol:
+        return "e";
+    case kHiriq:
+        return "i";
+    case kHolam:
+    case kHolamHaser:
+    case kHatafQamats:
+    case kQamatsQatan:
+        return "o";
+    case kQubuts:
+        return "u";
+    case kShva:
+        return wordStart ? "e" : ""; // vocal only where it opens the word
+    default:
+        return "";
+    }
+}
+
+bool IsFullVowel(char32_t vowel) {
+    return vowel != 0 && vowel != kShva;
+}
+
+// The consonant's spelling; `soft` for b, k, p without their dagesh after a vowel.
+std::string_view HebrewConsonant(const HebrewCluster& c, bool soft) {
+    switch (c.letter) {
+    case 0x05D0:
+    case 0x05E2:
+        return "'";
+    case 0x05D1:
+        return soft ? "v" : "b";
+    case 0x05D2:
+        return "g";
+    case 0x05D3:
+        return "d";
+    case 0x05D4:
+        return "h";
+    case 0x05D5:
+        return "v";
+    case 0x05D6:
+        return "z";
+    case 0x05D7:
+        return "ch";
+    case 0x05D8:
+        return "t";
+    case 0x05D9:
+        return "y";
+    case 0x05DA:
+    case 0x05DB:
+        return soft ? "kh" : "k";
+    case 0x05DC:
+        return "l";
+    case 0x05DD:
+    case 0x05DE:
+        return "m";
+    case 0x05DF:
+    case 0x05E0:
+        return "n";
+    case 0x05E1:
+        return "s";
+    case 0x05E3:
+    case 0x05E4:
+        return soft ? "f" : "p";
+    case 0x05E5:
+    case 0x05E6:
+        return "ts";
+    case 0x05E7:
+        return "q";
+    case 0x05E8:
+        return "r";
+    case 0x05E9:
+        return c.sinDot ? "s" : "sh";
+    case 0x05EA:
+        return "t";
+    default:
+        return "";
+    }
+}
+
+// The letter names as the English Bible heads the stanzas of Psalm 119.
+constexpr std::string_view kHebrewLetterNames[] = {
+    "Aleph", "Beth", "Gimel", "Daleth", "He",     "Vau",  "Zain", "Cheth", "Teth",
+    "Jod",   "Caph", "Caph",  "Lamed",  "Mem",    "Mem",  "Nun",  "Nun",   "Samech",
+    "Ain",   "Pe",   "Pe",    "Tzaddi", "Tzaddi", "Koph", "Resh", "Schin", "Tau"};
+
+std::string TransliterateHebrewWord(const std::vector<HebrewCluster>& word) {
+    if (word.size() == 1 && !word[0].pointed) return std::string(kHebrewLetterNames[word[0].letter - 0x05D0]);
+    const bool pointed =
+        std::any_of(word.begin(), word.end(), [](const HebrewCluster& c) { return c.pointed; });
+    std::string out;
+    for (size_t i = 0; i < word.size(); ++i) {
+        const HebrewCluster& c = word[i];
+        const HebrewCluster* before = i > 0 ? &word[i - 1] : nullptr;
+        const bool afterVowel = before != nullptr && IsFullVowel(before->vowel);
+        const bool last = i + 1 == word.size();
+        if (c.letter == 0x05D5 && before != nullptr && !IsFullVowel(before->vowel)) {
+            if (c.dagesh && c.vowel == 0) { // shureq
+                out += 'u';
+                continue;
+            }
+            if (c.vowel == kHolam) { // holam male
+                out += 'o';
+                continue;
+            }
+        }
+        if (c.letter == 0x05D9 && c.vowel == 0 && !c.dagesh && before != nullptr &&
+            (before->vowel == kHiriq || before->vowel == kTsere || before->vowel == kSegol))
+            continue; // yod as a vowel letter
+        // Alef and ayin are heard only inside a word; their vowel always is.
+        const bool silent = (c.letter == 0x05D0 || c.letter == 0x05E2) && (i == 0 || (last && c.vowel == 0));
+        const std::string_view consonant =
+            silent ? "" : HebrewConsonant(c, pointed && !c.dagesh && afterVowel);
+        std::string_view vowel = HebrewVowel(c.vowel, i == 0);
+        if (last && c.vowel == kPatah && (c.letter == 0x05D7 || c.letter == 0x05E2 || c.letter == 0x05D4)) {
+            out += vowel; // a furtive patah is heard before its consonant
+            vowel = "";
+        }
+        out += consonant;
+        if (c.dagesh && afterVowel && c.letter != 0x05D4) out += consonant; // doubled
+        out += vowel;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string TransliterateHebrew(std::string_view utf8) {
+    std::string out;
+    std::vector<HebrewCluster> word;
+    const auto flush = [&] {
+        if (!word.empty()) out += TransliterateHebrewWord(word);
+        word.clear();
+    };
+    for (size_t at = 0; at < utf8.size();) {
+        const char32_t cp = NextCodePoint(utf8, at);
+        if (cp >= 0x05D0 && cp <= 0x05EA) {
+            word.push_back({cp});
+            continue;
+        }
+        if (cp >= 0x0591 && cp <= 0x05C7 && cp != 0x05BE && cp != 0x05C0 && cp != 0x05C3 && cp != 0x05C6) {
+            if (word.empty()) continue;
+            HebrewCluster& c = word.back();
+            c.pointed = true;
+            if (cp == kDagesh)
+                c.dagesh = true;
+            else if (cp == kSinDot)
+                c.sinDot = true;
+            else if ((cp >= kShva && cp <= kQubuts) || cp == kQamatsQatan)
+                c.vowel = c.vowel == 0 ? cp : c.vowel;
+            continue; // cantillation, meteg and shin dot need no letter
+        }
+        flush();
+        if (cp == 0x05BE)
+            out += '-'; // maqaf
+        else if (cp == 0x05C3)
+            out += ':'; // sof pasuq
+        else if (cp < 0x80)
+            out += static_cast<char>(cp);
+        else if (ScriptOf(cp) == Script::Other)
+            cp1252::AppendUtf8(out, cp);
+    }
+    flush();
+    return out;
 }
