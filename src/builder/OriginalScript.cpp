@@ -94,7 +94,8 @@ Script ScriptOf(char32_t cp) {
 namespace {
 
 // Writes each character as `letter` gives it: a byte, kDrop to leave it out, or kUnknown
-// for "?" (counted). ASCII that `letter` does not claim stays as it is.
+// for "?" (counted). ASCII that `letter` does not claim stays as it is, and so do hyphens
+// and apostrophes in their typographic forms.
 constexpr int kDrop = -1;
 constexpr int kUnknown = -2;
 
@@ -105,6 +106,8 @@ template <typename LetterFn> std::string Transcribe(std::string_view utf8, int* 
         const char32_t cp = NextCodePoint(utf8, at);
         int byte = letter(cp);
         if (byte == kUnknown && cp < 0x80) byte = static_cast<int>(cp);
+        if (byte == kUnknown && (cp == 0x2010 || cp == 0x2011)) byte = '-'; // typographic hyphens
+        if (byte == kUnknown && cp == 0x2019) byte = '\'';                  // the apostrophe of elision
         if (byte == kDrop) continue;
         if (byte == kUnknown) {
             out += '?';

@@ -287,6 +287,8 @@ TEST(OriginalScriptTest, WritesDisplayEncodingsWithoutPointsOrAccents) {
     EXPECT_EQ(GreekToSymbol("\xE1\xBC\x80\xCE\xB3\xCE\xAC\xCF\x80\xCE\xB7"), "agaph"); // agape with accents
     EXPECT_EQ(GreekToSymbol("\xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82"), "logoV");     // final sigma
     EXPECT_EQ(GreekToSymbol("\xCE\xA7\xCF\x81\xCE\xB9\xCF\x83\xCF\x84\xCF\x8C\xCF\x82"), "CristoV");
+    EXPECT_EQ(GreekToSymbol("εἷς καθ’ εἷς"), "eiV kaq' eiV"); // the apostrophe of elision
+    EXPECT_EQ(GreekToSymbol("‐πω"), "-pw");                   // a typographic hyphen
     int replaced = 0;
     EXPECT_EQ(GreekToSymbol("a\xD7\x90", &replaced), "a?");
     EXPECT_EQ(replaced, 1);
