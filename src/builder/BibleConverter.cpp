@@ -392,6 +392,7 @@ public:
 
     // The record's pieces with their places; empty when the record has no KJV place.
     std::vector<Piece> Place(const VerseKey& key, std::string text) {
+        mapped_ = false;
         int number = MappedNumber(key);
         if (number == 0) {
             number = KjvVerseNumber(key.book, key.chapter, key.verse);
@@ -421,8 +422,7 @@ private:
         std::vector<std::string> openings;
     };
 
-    int MappedNumber(const VerseKey& key) {
-        mapped_ = false;
+    int MappedNumber(const VerseKey& key) const {
         for (const MappedRun& run : runs_)
             if (run.book == key.book && run.chapter == key.chapter && key.verse >= run.firstVerse &&
                 key.verse <= run.lastVerse)

@@ -298,24 +298,20 @@ TEST(OriginalScriptTest, WritesGreekAndHebrewInLatinLetters) {
     const struct {
         const char* original;
         const char* latin;
-    } greek[] = {
+    } cases[] = {
         {"πνεῦμα", "pneuma"},       {"ῥῆμα", "rhema"},       {"ἰδοὺ", "idou"},    {"μονογενη", "monogene"},
         {"ἄγγελος", "angelos"},     {"υἱός", "huios"},       {"οὗτος", "houtos"}, {"Ἰησοῦς", "Iesous"},
         {"Ὁ λόγος", "Ho logos"},    {"Χριστός", "Christos"}, {"ψυχή", "psyche"},  {"κοινωνίᾳ", "koinonia"},
-        {"ἐπίσκοπον", "episkopon"},
+        {"ἐπίσκοπον", "episkopon"}, {"אֱלֹהִ֑ים", "elohim"},     {"הִנֵּה", "hinneh"},   {"צִיצִ֛ת", "tsitsit"},
+        {"שָׁלוֹם", "shalom"},         {"יִשְׂרָאֵל", "yisra'el"},   {"רוּחַ", "ruach"},    {"דָּוִד", "david"},
+        {"תּוֹרָה", "torah"},          {"א", "Aleph"},          {"ת", "Tau"},        {"בֵּית־לֶחֶם", "bet-lechem"},
     };
-    for (const auto& c : greek)
-        EXPECT_EQ(TransliterateGreek(c.original), c.latin) << c.original;
-    const struct {
-        const char* original;
-        const char* latin;
-    } hebrew[] = {
-        {"אֱלֹהִ֑ים", "elohim"},   {"הִנֵּה", "hinneh"}, {"צִיצִ֛ת", "tsitsit"},       {"שָׁלוֹם", "shalom"},
-        {"יִשְׂרָאֵל", "yisra'el"}, {"רוּחַ", "ruach"},  {"דָּוִד", "david"},          {"תּוֹרָה", "torah"},
-        {"א", "Aleph"},        {"ת", "Tau"},      {"בֵּית־לֶחֶם", "bet-lechem"},
-    };
-    for (const auto& c : hebrew)
-        EXPECT_EQ(TransliterateHebrew(c.original), c.latin) << c.original;
+    for (const auto& c : cases) {
+        size_t at = 0;
+        const bool greek = ScriptOf(NextCodePoint(c.original, at)) == Script::Greek;
+        EXPECT_EQ(greek ? TransliterateGreek(c.original) : TransliterateHebrew(c.original), c.latin)
+            << c.original;
+    }
 
     // Bible text has no place for another script: a note keeps its Greek as Latin letters.
     BuildReport report;
