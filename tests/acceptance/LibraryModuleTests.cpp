@@ -262,6 +262,7 @@ TEST_F(LibraryTest, StrongsDataAndLexiconsGiveTheWords) {
     EXPECT_EQ(data.GetGreekTransliteration(26), "ag\xE1pe");
     EXPECT_EQ(data.GetGreekSecondForm(26), "ag-ah'-pay");
     EXPECT_EQ(data.GetGreekWord(5624), "wfelimoV");
+    EXPECT_EQ(data.GetGreekWord(5516), "cxV"); // 666 with its stigma
     EXPECT_EQ(data.GetHebrewTransliteration(3478), "yisr\xE2'\xEAl"); // no "?" for the s of sin
 
     const TQMDictionaryModule hebrew(Path("Books/StrongsHebrew.qmk"));

@@ -288,7 +288,9 @@ TEST(OriginalScriptTest, WritesDisplayEncodingsWithoutPointsOrAccents) {
     EXPECT_EQ(GreekToSymbol("\xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82"), "logoV");     // final sigma
     EXPECT_EQ(GreekToSymbol("\xCE\xA7\xCF\x81\xCE\xB9\xCF\x83\xCF\x84\xCF\x8C\xCF\x82"), "CristoV");
     EXPECT_EQ(GreekToSymbol("εἷς καθ’ εἷς"), "eiV kaq' eiV"); // the apostrophe of elision
-    EXPECT_EQ(GreekToSymbol("‐πω"), "-pw");                   // a typographic hyphen
+    EXPECT_EQ(GreekToSymbol("‐πω"), "-pw");
+    EXPECT_EQ(GreekToSymbol("χξϛ"),
+              "cxV"); // 666, the stigma printed as a final sigma                   // a typographic hyphen
     int replaced = 0;
     EXPECT_EQ(GreekToSymbol("a\xD7\x90", &replaced), "a?");
     EXPECT_EQ(replaced, 1);
