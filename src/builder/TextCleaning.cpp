@@ -1,7 +1,5 @@
 #include "builder/TextCleaning.h"
 
-#include <algorithm>
-
 #include "builder/MarkupTokens.h"
 #include "builder/OriginalScript.h"
 #include "core/Cp1252.h"
@@ -26,6 +24,13 @@ size_t ScriptRunEnd(std::string_view utf8, size_t at, Script script) {
             break;
     }
     return end;
+}
+
+int WordCount(std::string_view text) {
+    int words = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] != ' ' && (i == 0 || text[i - 1] == ' ')) ++words;
+    return words;
 }
 
 // Whether `text` opens with `name` as a whole word, in any case.
@@ -59,8 +64,7 @@ std::string WithLatinLetters(const std::string& utf8, BuildReport& report) {
                 at = blank;
                 continue;
             }
-            report.Add("Greek and Hebrew words written in Latin letters",
-                       static_cast<int>(std::count(latin.begin(), latin.end(), ' ')) + 1);
+            report.Add("Greek and Hebrew words written in Latin letters", WordCount(latin));
             out += latin;
         } else if (cp >= 0x1E00 && cp <= 0x1EFF && kLatinExtendedAdditional[cp - 0x1E00] != '?') {
             out += kLatinExtendedAdditional[cp - 0x1E00];
