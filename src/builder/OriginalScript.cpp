@@ -93,6 +93,18 @@ Script ScriptOf(char32_t cp) {
     return Script::Other;
 }
 
+size_t ScriptRunEnd(std::string_view utf8, size_t at, Script script) {
+    size_t end = at, probe = at;
+    while (probe < utf8.size()) {
+        const char32_t cp = NextCodePoint(utf8, probe);
+        if (ScriptOf(cp) == script || IsCombiningMark(cp))
+            end = probe;
+        else if (cp != ' ')
+            break;
+    }
+    return end;
+}
+
 namespace {
 
 // Writes each character as `letter` gives it: a byte, kDrop to leave it out, or kUnknown

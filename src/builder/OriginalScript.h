@@ -11,6 +11,9 @@ std::string GreekToSymbol(std::string_view utf8, int* replaced = nullptr);
 
 enum class Script { Other, Hebrew, Greek };
 Script ScriptOf(char32_t cp);
+// Where a run of one script that starts at `at` ends: its letters, combining marks and the
+// blanks between its words (not the blanks after its last word).
+size_t ScriptRunEnd(std::string_view utf8, size_t at, Script script);
 // Decodes the UTF-8 character at `at`, moving `at` past it (an invalid byte counts as
 // one character U+FFFD).
 char32_t NextCodePoint(std::string_view utf8, size_t& at);

@@ -13,19 +13,6 @@ const char kLatinExtendedAdditional[] =
     "WwWwWwWwWwXxXxYyZzZzZzhtwy??????"
     "AaAaAaAaAaAaAaAaAaAaAaAaEeEeEeEeEeEeEeEeIiIiOoOoOoOoOoOoOoOoOoOoOoOoUuUuUuUuUuUuUuYyYyYyYy??????";
 
-// A run of one script from `at`: its letters, marks and the blanks between its words.
-size_t ScriptRunEnd(std::string_view utf8, size_t at, Script script) {
-    size_t end = at, probe = at;
-    while (probe < utf8.size()) {
-        const char32_t cp = NextCodePoint(utf8, probe);
-        if (ScriptOf(cp) == script || (cp >= 0x0300 && cp <= 0x036F))
-            end = probe;
-        else if (cp != ' ')
-            break;
-    }
-    return end;
-}
-
 int WordCount(std::string_view text) {
     int words = 0;
     for (size_t i = 0; i < text.size(); ++i)
