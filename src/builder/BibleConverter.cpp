@@ -1,6 +1,8 @@
 #include "builder/BibleConverter.h"
 
 #include <cstdlib>
+#include <set>
+#include <stdexcept>
 
 #include "builder/KjvVersification.h"
 #include "builder/MarkupTokens.h"
@@ -334,6 +336,133 @@ bool IsSmallPrintOnly(const std::string& text) {
     return text.size() >= 4 && text.compare(0, 2, "<<") == 0 && text.compare(text.size() - 2, 2, ">>") == 0;
 }
 
+std::string ChapterName(int book, int chapter) {
+    return KjvBooks()[book - 1].longTitle + " " + std::to_string(chapter);
+}
+
+std::string VerseName(int number) {
+    const VerseLocationRecord at = KjvVerseTable()[number - 1];
+    return ChapterName(at.book, at.chapter) + ":" + std::to_string(at.verse);
+}
+
+// Where `words` occur in stored verse text, reading past the Strong's codes that follow
+// tagged words; npos when they do not.
+size_t FindWords(const std::string& text, const std::string& words, size_t from) {
+    for (size_t start = from; start < text.size(); ++start) {
+        size_t t = start, w = 0;
+        while (w < words.size() && t < text.size()) {
+            if ((text[t] == '\x02' || text[t] == '\x03') && t > start) {
+                t += 3;
+                continue;
+            }
+            if (text[t] != words[w]) break;
+            ++t;
+            ++w;
+        }
+        if (w == words.size()) return start;
+    }
+    return std::string::npos;
+}
+
+// Puts the records of an export on the KJV verse numbers: by their own keys, or where
+// the source's verse map says they belong.
+class RecordPlacement {
+public:
+    struct Piece {
+        int number; // KJV verse number
+        std::string text;
+    };
+
+    RecordPlacement(const VerseMap* map, BuildReport& report) : report_(report) {
+        if (map == nullptr) return;
+        for (const VerseRun& run : map->runs) {
+            const int book = KjvBookNumberFromSourceName(run.book);
+            const int first = KjvVerseNumber(book, run.kjvChapter, run.kjvVerse);
+            if (first == 0) throw std::logic_error(std::string("verse map names no KJV verse: ") + run.book);
+            runs_.push_back({book, run.chapter, run.firstVerse, run.lastVerse, first});
+        }
+        for (const VerseSplit& split : map->splits) {
+            std::vector<std::string> openings;
+            for (const char* opening : split.nextVerseOpenings)
+                openings.push_back(cp1252::FromUtf8(opening));
+            splits_.push_back(
+                {KjvBookNumberFromSourceName(split.book), split.chapter, split.verse, openings});
+        }
+    }
+
+    // The record's pieces with their places; empty when the record has no KJV place.
+    std::vector<Piece> Place(const VerseKey& key, std::string text) {
+        mapped_ = false;
+        int number = MappedNumber(key);
+        if (number == 0) {
+            number = KjvVerseNumber(key.book, key.chapter, key.verse);
+            if (number == 0) return {};
+        } else if (number != KjvVerseNumber(key.book, key.chapter, key.verse)) {
+            report_.Add("verses renumbered by the verse map: " + ChapterName(key.book, key.chapter));
+            mapped_ = true;
+        }
+        std::vector<Piece> pieces{{number, std::move(text)}};
+        if (const MappedSplit* split = FindSplit(key)) Split(*split, pieces);
+        if (mapped_)
+            for (const Piece& piece : pieces)
+                placedByMap_.insert(piece.number);
+        return pieces;
+    }
+
+    // Whether the map moved or split a record onto this KJV verse.
+    bool PlacedByMap(int number) const { return placedByMap_.count(number) != 0; }
+
+private:
+    struct MappedRun {
+        int book, chapter, firstVerse, lastVerse;
+        int firstNumber;
+    };
+    struct MappedSplit {
+        int book, chapter, verse;
+        std::vector<std::string> openings;
+    };
+
+    int MappedNumber(const VerseKey& key) const {
+        for (const MappedRun& run : runs_)
+            if (run.book == key.book && run.chapter == key.chapter && key.verse >= run.firstVerse &&
+                key.verse <= run.lastVerse)
+                return run.firstNumber + (key.verse - run.firstVerse);
+        return 0;
+    }
+
+    const MappedSplit* FindSplit(const VerseKey& key) const {
+        for (const MappedSplit& split : splits_)
+            if (split.book == key.book && split.chapter == key.chapter && split.verse == key.verse)
+                return &split;
+        return nullptr;
+    }
+
+    // Cuts the record before each opening; an opening that cannot be found leaves the
+    // rest whole, so no text is ever lost.
+    void Split(const MappedSplit& split, std::vector<Piece>& pieces) {
+        const std::string where = VerseName(pieces.front().number);
+        for (const std::string& opening : split.openings) {
+            Piece& last = pieces.back();
+            const size_t at = FindWords(last.text, opening, 1);
+            if (at == std::string::npos || last.number >= kStandardVerseCount) {
+                report_.Add("verse map openings not found, the record kept whole: " + where);
+                return;
+            }
+            Piece next{last.number + 1, last.text.substr(at)};
+            last.text = CollapseBlanks(last.text.substr(0, at));
+            pieces.push_back(std::move(next));
+            report_.Add("records split by the verse map into the verses after them: " + where);
+            mapped_ = true;
+        }
+    }
+
+    BuildReport& report_;
+    std::vector<MappedRun> runs_;
+    std::vector<MappedSplit> splits_;
+    bool mapped_ = false; // the record being placed was moved or split
+    std::set<int> placedByMap_;
+};
+
 } // namespace
 
 VerseConversion ConvertVerseMarkup(const std::string& osis, bool strongs, BuildReport& report) {
@@ -360,11 +489,7 @@ BibleConversion ConvertBibleExport(const std::vector<ImpRecord>& records,
     }
     result.paragraphMap.assign(table.size(), '\0');
 
-    // Verse number of the first verse of each book, to place records quickly.
-    std::vector<int> firstVerse(KjvBooks().size() + 2, 0);
-    for (size_t n = table.size(); n-- > 0;)
-        firstVerse[table[n].book] = static_cast<int>(n + 1);
-
+    RecordPlacement placement(options.verseMap, report);
     bool paragraphPending = false;
     std::string carriedHeading; // a chapter heading in small print, for the chapter's first verse
     for (const ImpRecord& record : records) {
@@ -373,7 +498,6 @@ BibleConversion ConvertBibleExport(const std::vector<ImpRecord>& records,
             if (key.chapter >= 0) report.Add("records of books outside the 66-book canon dropped");
             continue;
         }
-        const KjvBook& book = KjvBooks()[key.book - 1];
         BuildReport recordReport;
         const VerseConversion verse = ConvertVerseMarkup(record.text, options.strongs, recordReport);
         if (key.chapter == 0 || key.verse == 0) {
@@ -388,32 +512,33 @@ BibleConversion ConvertBibleExport(const std::vector<ImpRecord>& records,
             }
             continue;
         }
-        if (key.chapter > static_cast<int>(book.verseCounts.size()) ||
-            key.verse > book.verseCounts[key.chapter - 1]) {
+        std::vector<RecordPlacement::Piece> pieces = placement.Place(key, verse.text);
+        if (pieces.empty()) {
             report.Add(verse.text.empty() ? "empty verses without a KJV place skipped"
                                           : "verses without a KJV place dropped");
             continue;
         }
         report.Merge(recordReport);
-        int number = firstVerse[key.book];
-        for (int c = 1; c < key.chapter; ++c)
-            number += book.verseCounts[c - 1];
-        number += key.verse - 1;
-        BibleVerseSource& target = source.verses[number - 1];
-        std::string text = verse.text;
+        const int number = pieces.front().number;
         if (!carriedHeading.empty()) {
+            std::string& text = pieces.front().text;
             text = text.empty() ? carriedHeading : carriedHeading + " " + text;
             carriedHeading.clear();
         }
         if (paragraphPending || verse.paragraphStart) result.paragraphMap[number - 1] = 1;
         paragraphPending = verse.paragraphAfter;
-        if (text.empty()) continue;
-        if (target.hasText) {
-            report.Add("verses given twice, joined");
-            target.text += ' ' + text;
-        } else {
-            target.text = text;
-            target.hasText = true;
+        for (RecordPlacement::Piece& piece : pieces) {
+            if (piece.text.empty()) continue;
+            BibleVerseSource& target = source.verses[piece.number - 1];
+            if (!target.hasText) {
+                target.text = std::move(piece.text);
+                target.hasText = true;
+            } else {
+                report.Add(placement.PlacedByMap(piece.number)
+                               ? "verses joined by the verse map: " + VerseName(piece.number)
+                               : "verses given twice, joined");
+                target.text += ' ' + piece.text;
+            }
         }
         source.hasStrongs = source.hasStrongs || verse.usedStrongs;
         source.hasItalics = source.hasItalics || verse.usedBrackets;

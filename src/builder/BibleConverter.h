@@ -4,6 +4,7 @@
 
 #include "builder/BuildReport.h"
 #include "builder/ImpExport.h"
+#include "builder/VerseMap.h"
 #include "modules/BibleWriter.h"
 
 struct BibleConversionOptions {
@@ -11,6 +12,8 @@ struct BibleConversionOptions {
     std::string abbreviation;
     // Keep the Strong's numbers of tagged words as codes after the words.
     bool strongs = false;
+    // For a source that numbers some chapters differently: where its records belong.
+    const VerseMap* verseMap = nullptr;
 };
 
 struct BibleConversion {
@@ -22,7 +25,8 @@ struct BibleConversion {
 // Turns an OSIS Bible export into stored verse markup on the KJV numbering: tagged
 // words followed by their Strong's codes, supplied words in "[...]", notes as "{...}",
 // psalm titles and subscriptions as "<<...>>". Records outside the 66 books or beyond
-// the KJV's verses, headings and back matter are left out and counted in the report.
+// the KJV's verses, headings and back matter are left out and counted in the report. A
+// verse map moves, splits and joins records first; the report names each chapter it changed.
 BibleConversion ConvertBibleExport(const std::vector<ImpRecord>& records,
                                    const BibleConversionOptions& options);
 

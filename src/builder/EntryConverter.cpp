@@ -226,16 +226,7 @@ void AppendEntryText(std::string& out, std::string_view utf8, bool& lastWasBlank
             at = end;
             continue;
         }
-        size_t end = next, runEnd = next;
-        while (end < text.size()) {
-            size_t probe = end;
-            const char32_t c = NextCodePoint(text, probe);
-            if (ScriptOf(c) == script || (c >= 0x0300 && c <= 0x036F))
-                runEnd = probe;
-            else if (c != ' ')
-                break;
-            end = probe;
-        }
+        const size_t runEnd = ScriptRunEnd(text, at, script);
         int replaced = 0;
         const std::string word = script == Script::Hebrew
                                      ? HebrewToCp1255(text.substr(at, runEnd - at), &replaced)

@@ -52,6 +52,17 @@ std::string PlainText(std::string_view markup, BuildReport& report) {
     return CollapseBlanks(ExportTextToCp1252(text, report));
 }
 
+// The Hebrew export writes the s of sin ("yi\u015Br\u00E2'\u00EAl") as the Greek omega with
+// tonos, a character no Hebrew transliteration uses; read it as the s it stands for.
+std::string WithSinRepaired(std::string inner, BuildReport& report) {
+    static const std::string kOmegaTonos = "\u03CE", kSAcute = "\u015B";
+    for (size_t at = 0; (at = inner.find(kOmegaTonos, at)) != std::string::npos; at += kSAcute.size()) {
+        inner.replace(at, kOmegaTonos.size(), kSAcute);
+        report.Add("omega with tonos read as the s of sin in Hebrew transliterations");
+    }
+    return inner;
+}
+
 } // namespace
 
 std::string FitEntry(const std::string& markup, BuildReport& report) {
@@ -180,7 +191,8 @@ LexiconConversion ConvertStrongsExport(const std::vector<ImpRecord>& records, bo
             if (token.name == "pron") {
                 if (word.secondForm.empty()) word.secondForm = PlainText(inner, report);
             } else if (type == "trans") {
-                if (word.transliteration.empty()) word.transliteration = PlainText(inner, report);
+                if (word.transliteration.empty())
+                    word.transliteration = PlainText(hebrew ? WithSinRepaired(inner, report) : inner, report);
             } else if (type.empty() && !wordTaken) {
                 int replaced = 0;
                 const std::string decoded = DecodeEntities(inner);

@@ -6,6 +6,7 @@
 #include "builder/ImpExport.h"
 #include "builder/KjvVersification.h"
 #include "builder/ResourceConverters.h"
+#include "builder/VerseMap.h"
 #include "cli/CliCommon.h"
 #include "core/SafeFileWriter.h"
 #include "modules/BookWriter.h"
@@ -15,8 +16,8 @@
 namespace cli {
 namespace {
 
-const std::vector<std::string> kValued = {"--title", "--abbreviation", "--paragraph-map", "--tag",
-                                          "--lexicon"};
+const std::vector<std::string> kValued = {"--title", "--abbreviation", "--paragraph-map",
+                                          "--tag",   "--lexicon",      "--verse-map"};
 
 void PrintReport(const BuildReport& report) {
     for (const auto& [what, count] : report.Items()) {
@@ -71,7 +72,17 @@ ModuleArguments ParseModuleArguments(int argc, char** argv) {
 
 int BuildBible(int argc, char** argv) {
     const ModuleArguments module = ParseModuleArguments(argc, argv);
-    const BibleConversionOptions options{module.title, module.abbreviation, module.args.Has("--strongs")};
+    BibleConversionOptions options{module.title, module.abbreviation, module.args.Has("--strongs")};
+    if (module.args.Has("--verse-map")) {
+        const std::string name = module.args.Value("--verse-map");
+        options.verseMap = FindVerseMap(name);
+        if (options.verseMap == nullptr) {
+            std::string known;
+            for (const std::string& map : VerseMapNames())
+                known += (known.empty() ? "" : ", ") + map;
+            throw UsageError("unknown verse map \"" + name + "\" (known: " + known + ")");
+        }
+    }
     const BibleConversion conversion = ConvertBibleExport(ReadImpExport(module.Export()), options);
     WriteOrThrow(module.Output(), BuildOrThrow(conversion.source, BuildBibleModule));
     const std::string paragraphMap = module.args.Value("--paragraph-map");
@@ -178,7 +189,8 @@ const BuildKind kKinds[] = {
 } // namespace
 
 int BuildCommand(int argc, char** argv) {
-    if (argc < 3) throw UsageError("name the kind of module to build: bible, book, commentary, strongs or pmap");
+    if (argc < 3)
+        throw UsageError("name the kind of module to build: bible, book, commentary, strongs or pmap");
     for (const BuildKind& kind : kKinds)
         if (std::strcmp(argv[2], kind.name) == 0) return kind.run(argc, argv);
     throw UsageError(std::string("unknown module kind \"") + argv[2] + "\"");

@@ -21,6 +21,7 @@ const cli::Command kCommands[] = {
      cli::PageCommand},
     {"build",
      "build bible EXPORT OUTPUT --title TITLE --abbreviation ABBR [--strongs] [--paragraph-map FILE]\n"
+     "    [--verse-map RV1909]\n"
      "  qmtool build book EXPORT OUTPUT --title TITLE --abbreviation ABBR [--tag TAG] [--lexicon hebrew|greek]\n"
      "  qmtool build commentary EXPORT OUTPUT --title TITLE --abbreviation ABBR\n"
      "  qmtool build strongs HEBREW-EXPORT GREEK-EXPORT OUTPUT\n"

@@ -190,6 +190,69 @@ TEST_F(LibraryTest, WebAndRv1909StandOnTheKjvNumbers) {
     EXPECT_TRUE(spanish.HasItalics());
 }
 
+TEST_F(LibraryTest, Rv1909HasEveryKjvVerseOnTheVerseItTranslates) {
+    const TQMBibleModule spanish(Path("Bibles/RV1909.qmb"));
+    int withText = 0;
+    for (int n = 1; n <= spanish.VerseCount(); ++n)
+        withText += spanish.GetRawVerseText(n) != "-" ? 1 : 0;
+    EXPECT_EQ(withText, 31102);
+    // Verses of chapters the Spanish numbers differently, each read against the KJV.
+    const struct {
+        int book, chapter, verse;
+        const char* opening; // Windows-1252
+    } cases[] = {
+        {32, 1, 17,
+         "MAS Jehov\xE1 hab\xED"
+         "a prevenido un gran pez"}, // Now the LORD had prepared a great fish
+        {32, 2, 1, "Y or\xF3 Jon\xE1s desde el vientre del pez \xE1 Jehov\xE1 su Dios,"}, // Then Jonah prayed
+        {32, 2, 10, "Y mand\xF3 Jehov\xE1 al pez, y vomit\xF3 \xE1 Jon\xE1s en tierra."},
+        {4, 12, 16, "Y DESPU\xC9S movi\xF3 el pueblo de Haseroth"}, // the people removed from Hazeroth
+        {4, 13, 33, "Tambi\xE9n vimos all\xED gigantes"},           // there we saw the giants
+        {9, 23, 29, "ENTONCES David subi\xF3 de all\xED"},          // David went up from thence
+        {9, 24, 22, "Entonces David jur\xF3 \xE1 Sa\xFAl."},        // David sware unto Saul
+        {11, 22, 43, "Y anduvo en todo el camino de Asa su padre"}, // he walked in all the ways of Asa
+        {11, 22, 44, "Y Josaphat hizo paz con el rey de Israel."},  // Jehoshaphat made peace
+        {18, 35, 16, "por eso Job abri\xF3 su boca vanamente"},     // Therefore doth Job open his mouth
+        {18, 38, 39,
+         "\xBF"
+         "CAZAR\xC1S t\xFA la presa para el le\xF3n?"}, // Wilt thou hunt the prey
+        {18, 40, 5, "Una vez habl\xE9"},                // Once have I spoken
+        {18, 40, 6, "ENTONCES respondi\xF3 Jehov\xE1 \xE1 Job desde la oscuridad"},
+        {28, 11, 12, "CERC\xD3ME Ephraim con mentira"}, // Ephraim compasseth me about with lies
+        {44, 19, 41, "Y habiendo dicho esto, despidi\xF3 la concurrencia."},
+        {47, 13, 14, "La gracia del Se\xF1or Jesucristo"}, // The grace of the Lord Jesus Christ
+        {1, 1, 1, "EN el principio cri\xF3 Dios los cielos y la tierra."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.book) + " " + std::to_string(c.chapter) + ":" +
+                     std::to_string(c.verse));
+        const std::string text = spanish.GetVerseText(Verse(c.book, c.chapter, c.verse), false, false);
+        EXPECT_EQ(text.rfind(c.opening, 0), 0u) << text;
+    }
+}
+
+TEST_F(LibraryTest, GreekAndHebrewInBibleTextAreWrittenInLatinLetters) {
+    const TQMBibleModule web(Path("Bibles/WEB.qmb"));
+    const std::string john38 = web.GetVerseText(Verse(43, 3, 8), false, true);
+    EXPECT_TRUE(Contains(john38, "{The same Greek word (pneuma) means wind, breath, and spirit.}")) << john38;
+    const std::string genesis = web.GetVerseText(Verse(1, 1, 1), false, true);
+    EXPECT_TRUE(Contains(genesis, "is \x93"
+                                  "elohim\x94 (Elohim).}"))
+        << genesis;
+    const std::string numbers = web.GetVerseText(Verse(4, 15, 38), false, true);
+    EXPECT_TRUE(Contains(numbers, "{or, tassels (Hebrew tsitsit)}")) << numbers;
+
+    // The stanza titles of Psalm 119 keep the letters' names, not a question mark each.
+    const char* const stanzas[] = {"ALEPH", "BETH",   "GIMEL", "DALETH", "HE",    "VAU", "ZAIN",   "CHETH",
+                                   "TETH",  "JOD",    "CAPH",  "LAMED",  "MEM",   "NUN", "SAMECH", "AIN",
+                                   "PE",    "TZADDI", "KOPH",  "RESH",   "SCHIN", "TAU"};
+    TQMBibleModule& kjv = Kjv();
+    for (int k = 0; k < 22; ++k) {
+        const std::string verse = kjv.GetVerseText(Verse(19, 119, 1 + 8 * k), false, false);
+        EXPECT_EQ(verse.rfind(std::string("<<") + stanzas[k] + ".>> ", 0), 0u) << verse;
+    }
+}
+
 TEST_F(LibraryTest, StrongsDataAndLexiconsGiveTheWords) {
     const TQMStrongsDataModule data(Path("stgdat.qm4"));
     EXPECT_EQ(data.GetHebrewWord(430), "\xE0\xEC\xE4\xE9\xED"); // alef lamed he yod final mem
@@ -199,6 +262,8 @@ TEST_F(LibraryTest, StrongsDataAndLexiconsGiveTheWords) {
     EXPECT_EQ(data.GetGreekTransliteration(26), "ag\xE1pe");
     EXPECT_EQ(data.GetGreekSecondForm(26), "ag-ah'-pay");
     EXPECT_EQ(data.GetGreekWord(5624), "wfelimoV");
+    EXPECT_EQ(data.GetGreekWord(5516), "cxV"); // 666 with its stigma
+    EXPECT_EQ(data.GetHebrewTransliteration(3478), "yisr\xE2'\xEAl"); // no "?" for the s of sin
 
     const TQMDictionaryModule hebrew(Path("Books/StrongsHebrew.qmk"));
     ASSERT_EQ(hebrew.EntryCount(), 8674);

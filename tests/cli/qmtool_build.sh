@@ -35,6 +35,18 @@ out=$("$QMTOOL" verse "$DIR/Bibles/TST.qmb" "Gen 1:1")
 expect "$out" $'1\tGenesis 1:1\tIn the beginning God created.'
 [[ $(head -c 1 "$DIR/pmap.dat" | od -An -tu1 | tr -d ' ') == 1 ]] || { echo "pmap.dat does not mark Genesis 1:1"; fail=1; }
 
+# A verse map puts a record where the KJV numbers its verse.
+printf '$$$Jonah 2:1\nMAS Jehov\xc3\xa1 hab\xc3\xada prevenido un gran pez\n' > "$DIR/spanish.imp"
+out=$("$QMTOOL" build bible "$DIR/spanish.imp" "$DIR/Bibles/ES.qmb" --title "Spanish" --abbreviation ES \
+  --verse-map rv1909)
+expect "$out" $'report\t1\tverses renumbered by the verse map: Jonah 2'
+out=$("$QMTOOL" verse "$DIR/Bibles/ES.qmb" "Jonah 1:17")
+expect "$out" $'22549\tJonah 1:17\tMAS Jehov\xc3\xa1 hab\xc3\xada prevenido un gran pez'
+if "$QMTOOL" build bible "$DIR/spanish.imp" "$DIR/X.qmb" --title X --abbreviation X --verse-map KJ 2>"$DIR/err"; then
+  echo "a Bible was built with an unknown verse map"; fail=1
+fi
+grep -qF 'unknown verse map "KJ" (known: RV1909)' "$DIR/err" || { echo "no message for the unknown map"; cat "$DIR/err"; fail=1; }
+
 cat > "$DIR/commentary.imp" <<'IMP'
 $$$Genesis 1:1
 <hi type="bold">Verses 1-2</hi> See <reference osisRef="John.1.1">Joh 1:1</reference>.

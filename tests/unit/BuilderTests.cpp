@@ -1,12 +1,16 @@
 // The module compiler's conversions, on small exports shaped like the real ones.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <tuple>
+
 #include "builder/BibleConverter.h"
 #include "builder/EntryConverter.h"
 #include "builder/ImpExport.h"
 #include "builder/KjvVersification.h"
 #include "builder/OriginalScript.h"
 #include "builder/ResourceConverters.h"
+#include "builder/VerseMap.h"
 #include "core/Base205.h"
 #include "core/Compression.h"
 #include "modules/EntryFormat.h"
@@ -97,7 +101,8 @@ TEST(BibleExportTest, PlacesRecordsOnTheKjvNumbersAndReportsWhatItLeavesOut) {
     const BibleConversion result = ConvertBibleExport(records, {"Test", "TST", false});
     ASSERT_EQ(result.source.verses.size(), 31102u);
     EXPECT_EQ(result.source.verses[0].text, "In the beginning");
-    EXPECT_EQ(result.source.verses[KjvVerseNumber(19, 119, 1) - 1].text, "<<? ALEPH.>> Blessed");
+    // The stanza letter goes: its name follows it.
+    EXPECT_EQ(result.source.verses[KjvVerseNumber(19, 119, 1) - 1].text, "<<ALEPH.>> Blessed");
     EXPECT_EQ(result.source.verses[31101].text, "Amen.");
     EXPECT_FALSE(result.source.verses[1].hasText);
     EXPECT_EQ(result.paragraphMap.size(), 31102u);
@@ -107,6 +112,102 @@ TEST(BibleExportTest, PlacesRecordsOnTheKjvNumbersAndReportsWhatItLeavesOut) {
     EXPECT_EQ(result.report.Count("verses without a KJV place dropped"), 1);
     EXPECT_EQ(result.report.Count("empty verses without a KJV place skipped"), 1);
     EXPECT_EQ(result.report.Count("KJV verses without text in this source (left empty)"), 31102 - 3);
+}
+
+// The verse at book, chapter and verse of a converted Bible.
+const BibleVerseSource& At(const BibleConversion& bible, int book, int chapter, int verse) {
+    return bible.source.verses[KjvVerseNumber(book, chapter, verse) - 1];
+}
+
+TEST(VerseMapTest, PutsSpanishVerseNumbersOnTheKjvVerses) {
+    // Records as the Reina-Valera export keys them: Spanish numbers on KJV keys.
+    const std::vector<ImpRecord> records = {
+        {"Genesis 1:1", "EN el principio"},
+        {"Jonah 1:16", "Y temieron aquellos hombres"},
+        {"Jonah 1:17", ""},
+        {"Jonah 2:1", "MAS Jehová había prevenido un gran pez"},
+        {"Jonah 2:2", "Y oró Jonás"},
+        {"Jonah 2:10",
+         "<w lemma=\"strong:H3444\">La salvación</w> <transChange type=\"added\">pertenece</transChange> "
+         "á Jehová. <w lemma=\"strong:H0559\">Y mandó</w> <w lemma=\"strong:H3068\">Jehová</w> al pez"},
+        {"I Kings 22:43", "Y anduvo en todo el camino de Asa"},
+        {"I Kings 22:44", "Con todo eso los altos no fueron quitados"},
+        {"I Kings 22:45", "Y Josaphat hizo paz con el rey de Israel."},
+    };
+    BibleConversionOptions options{"Reina-Valera", "RV", true};
+    options.verseMap = FindVerseMap("rv1909");
+    ASSERT_NE(options.verseMap, nullptr);
+    const BibleConversion bible = ConvertBibleExport(records, options);
+    const struct {
+        int book, chapter, verse;
+        std::string text; // Windows-1252
+    } cases[] = {
+        {1, 1, 1, "EN el principio"}, // a chapter the map leaves alone
+        {32, 1, 16, "Y temieron aquellos hombres"},
+        {32, 1, 17,
+         "MAS Jehov\xE1 hab\xED"
+         "a prevenido un gran pez"}, // the Spanish 2:1 heads its chapter
+        {32, 2, 1, "Y or\xF3 Jon\xE1s"},
+        {32, 2, 9,
+         "La salvaci\xF3n" + Hebrew(3444) + " [pertenece] \xE1 Jehov\xE1."}, // one record, two verses
+        {32, 2, 10, "Y mand\xF3" + Hebrew(559) + " Jehov\xE1" + Hebrew(3068) + " al pez"},
+        {11, 22, 43, "Y anduvo en todo el camino de Asa Con todo eso los altos no fueron quitados"}, // joined
+        {11, 22, 44, "Y Josaphat hizo paz con el rey de Israel."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.book) + " " + std::to_string(c.chapter) + ":" +
+                     std::to_string(c.verse));
+        EXPECT_TRUE(At(bible, c.book, c.chapter, c.verse).hasText);
+        EXPECT_EQ(At(bible, c.book, c.chapter, c.verse).text, c.text);
+    }
+    EXPECT_EQ(bible.report.Count("verses renumbered by the verse map: Jonah 2"), 3);
+    EXPECT_EQ(bible.report.Count("records split by the verse map into the verses after them: Jonah 2:9"), 1);
+    EXPECT_EQ(bible.report.Count("verses joined by the verse map: 1 Kings 22:43"), 1);
+    EXPECT_EQ(bible.report.Count("verses given twice, joined"), 0);
+
+    // Without the map the same records stay on their keys.
+    const BibleConversion unmapped = ConvertBibleExport(records, {"Reina-Valera", "RV", false});
+    EXPECT_FALSE(At(unmapped, 32, 1, 17).hasText);
+    EXPECT_EQ(At(unmapped, 32, 2, 1).text, "MAS Jehov\xE1 hab\xED"
+                                           "a prevenido un gran pez");
+}
+
+TEST(VerseMapTest, ARecordWhoseOpeningIsMissingStaysWhole) {
+    const std::vector<ImpRecord> records = {{"Jonah 2:10", "Yo empero con voz de alabanza te sacrificaré"}};
+    BibleConversionOptions options{"Reina-Valera", "RV", false};
+    options.verseMap = FindVerseMap("RV1909");
+    const BibleConversion bible = ConvertBibleExport(records, options);
+    EXPECT_EQ(At(bible, 32, 2, 9).text, "Yo empero con voz de alabanza te sacrificar\xE9");
+    EXPECT_FALSE(At(bible, 32, 2, 10).hasText);
+    EXPECT_EQ(bible.report.Count("verse map openings not found, the record kept whole: Jonah 2:9"), 1);
+}
+
+TEST(VerseMapTest, EveryMapNamesKjvVersesAndEachSourceVerseOnce) {
+    EXPECT_EQ(FindVerseMap("no such map"), nullptr);
+    for (const std::string& name : VerseMapNames()) {
+        SCOPED_TRACE(name);
+        const VerseMap* map = FindVerseMap(name);
+        ASSERT_NE(map, nullptr);
+        std::set<std::tuple<int, int, int>> sourceVerses;
+        for (const VerseRun& run : map->runs) {
+            SCOPED_TRACE(std::string(run.book) + " " + std::to_string(run.chapter));
+            const int book = KjvBookNumberFromSourceName(run.book);
+            ASSERT_NE(book, 0);
+            const int first = KjvVerseNumber(book, run.kjvChapter, run.kjvVerse);
+            ASSERT_NE(first, 0);
+            ASSERT_LE(run.firstVerse, run.lastVerse);
+            const int last = first + run.lastVerse - run.firstVerse;
+            ASSERT_LE(last, 31102);
+            EXPECT_EQ(KjvVerseTable()[last - 1].book, book); // a run never leaves its book
+            for (int v = run.firstVerse; v <= run.lastVerse; ++v)
+                EXPECT_TRUE(sourceVerses.insert({book, run.chapter, v}).second) << "verse " << v << " twice";
+        }
+        for (const VerseSplit& split : map->splits) {
+            SCOPED_TRACE(std::string(split.book) + " " + std::to_string(split.chapter));
+            EXPECT_NE(KjvVerseNumber(KjvBookNumberFromSourceName(split.book), split.chapter, split.verse), 0);
+            EXPECT_FALSE(split.nextVerseOpenings.empty());
+        }
+    }
 }
 
 TEST(ScriptureReferenceTest, ReadsOsisAndAbbreviatedForms) {
@@ -186,9 +287,43 @@ TEST(OriginalScriptTest, WritesDisplayEncodingsWithoutPointsOrAccents) {
     EXPECT_EQ(GreekToSymbol("\xE1\xBC\x80\xCE\xB3\xCE\xAC\xCF\x80\xCE\xB7"), "agaph"); // agape with accents
     EXPECT_EQ(GreekToSymbol("\xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82"), "logoV");     // final sigma
     EXPECT_EQ(GreekToSymbol("\xCE\xA7\xCF\x81\xCE\xB9\xCF\x83\xCF\x84\xCF\x8C\xCF\x82"), "CristoV");
+    EXPECT_EQ(GreekToSymbol("εἷς καθ’ εἷς"), "eiV kaq' eiV"); // the apostrophe of elision
+    EXPECT_EQ(GreekToSymbol("‐πω"), "-pw");
+    EXPECT_EQ(GreekToSymbol("χξϛ"),
+              "cxV"); // 666, the stigma printed as a final sigma                   // a typographic hyphen
     int replaced = 0;
     EXPECT_EQ(GreekToSymbol("a\xD7\x90", &replaced), "a?");
     EXPECT_EQ(replaced, 1);
+}
+
+TEST(OriginalScriptTest, WritesGreekAndHebrewInLatinLetters) {
+    const struct {
+        const char* original;
+        const char* latin;
+    } cases[] = {
+        {"πνεῦμα", "pneuma"},       {"ῥῆμα", "rhema"},       {"ἰδοὺ", "idou"},    {"μονογενη", "monogene"},
+        {"ἄγγελος", "angelos"},     {"υἱός", "huios"},       {"οὗτος", "houtos"}, {"Ἰησοῦς", "Iesous"},
+        {"Ὁ λόγος", "Ho logos"},    {"Χριστός", "Christos"}, {"ψυχή", "psyche"},  {"κοινωνίᾳ", "koinonia"},
+        {"ἐπίσκοπον", "episkopon"}, {"אֱלֹהִ֑ים", "elohim"},     {"הִנֵּה", "hinneh"},   {"צִיצִ֛ת", "tsitsit"},
+        {"שָׁלוֹם", "shalom"},         {"יִשְׂרָאֵל", "yisra'el"},   {"רוּחַ", "ruach"},    {"דָּוִד", "david"},
+        {"תּוֹרָה", "torah"},          {"א", "Aleph"},          {"ת", "Tau"},        {"בֵּית־לֶחֶם", "bet-lechem"},
+    };
+    for (const auto& c : cases) {
+        size_t at = 0;
+        const bool greek = ScriptOf(NextCodePoint(c.original, at)) == Script::Greek;
+        EXPECT_EQ(greek ? TransliterateGreek(c.original) : TransliterateHebrew(c.original), c.latin)
+            << c.original;
+    }
+
+    // Bible text has no place for another script: a note keeps its Greek as Latin letters.
+    BuildReport report;
+    EXPECT_EQ(ConvertVerseMarkup(
+                  "wind<note placement=\"foot\">The same Greek word (πνεῦμα) means wind.</note> blows", false,
+                  report)
+                  .text,
+              "wind {The same Greek word (pneuma) means wind.} blows");
+    EXPECT_EQ(report.Count("Greek and Hebrew words written in Latin letters"), 1);
+    EXPECT_EQ(report.Count("characters outside Windows-1252 written as \"?\""), 0);
 }
 
 TEST(EntrySizeTest, CutsAnEntryTooLargeForTheFormatWithANote) {
@@ -251,6 +386,9 @@ TEST(ResourceExportTest, StrongsRecordsGiveWordTransliterationAndPronunciation) 
                   "<pron rend=\"italic\">ab</pron><lb/> <def>(Chaldee); corresponding to "
                   "<ref target=\"StrongsHebrew:1\">H1</ref>: - father.</def> </entryFree>"},
         {"00002", "<entryFree n=\"2\"><orth>\xD7\x91</orth></entryFree>"},
+        {"03478",
+         "<entryFree n=\"3478\"> <orth>ישׂראל</orth> <orth rend=\"bold\" type=\"trans\">yiώrâ'êl</orth>"
+         "</entryFree>"},
     };
     const LexiconConversion lexicon = ConvertStrongsExport(records, true);
     ASSERT_EQ(lexicon.words.size(), 8674u);
@@ -264,7 +402,9 @@ TEST(ResourceExportTest, StrongsRecordsGiveWordTransliterationAndPronunciation) 
                                   "1\x08: - father.");
     EXPECT_EQ(lexicon.entries[0], "");
     EXPECT_EQ(lexicon.report.Count("entries given twice, the later one dropped"), 1);
-    EXPECT_EQ(lexicon.report.Count("numbers without an entry in the source (left empty)"), 8673);
+    EXPECT_EQ(lexicon.report.Count("numbers without an entry in the source (left empty)"), 8672);
+    // The export's omega with tonos stands for the s of sin.
+    EXPECT_EQ(lexicon.words[3477].transliteration, "yisr\xE2'\xEAl");
 }
 
 } // namespace
