@@ -143,12 +143,7 @@ void TFrameDictView::CreateActions() {
             action->setEnabled(false);
         actions_.insert(spec.name, action);
     }
-    for (int slot = 0; slot < int(TQMProperties::kBookmarkCount); ++slot) {
-        auto* action = new QAction(this);
-        action->setObjectName(QString("ActionSetBookmark%1").arg(slot));
-        connect(action, &QAction::triggered, this, [this, slot] { SetBookmark(slot); });
-        actions_.insert(action->objectName(), action);
-    }
+    AddBookmarkActions(this, actions_, [this](int slot) { SetBookmark(slot); });
 }
 
 QAction* TFrameDictView::Action(const QString& name) const {
@@ -156,26 +151,14 @@ QAction* TFrameDictView::Action(const QString& name) const {
 }
 
 void TFrameDictView::CreateToolBar() {
-    toolBar_ = new QToolBar(this);
-    toolBar_->setObjectName("ToolBar1");
-    toolBar_->setIconSize(QSize(16, 16));
-    toolBar_->setAutoFillBackground(true);
-    toolBar_->setBackgroundRole(QPalette::Button);
+    toolBar_ = CreatePaneToolBar(this, "ToolBar1");
     // A narrow column folds the buttons that do not fit into the tool bar's extension menu
     // instead of widening the column.
     toolBar_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-
-    for (const auto& [name, icon, back] :
-         {std::tuple{"ActionBack", "go-previous", true}, std::tuple{"ActionForward", "go-next", false}}) {
-        auto* button = new QToolButton(toolBar_);
-        button->setDefaultAction(Action(name));
-        button->setIcon(QIcon::fromTheme(icon));
-        button->setPopupMode(QToolButton::MenuButtonPopup);
-        auto* menu = new QMenu(button);
-        connect(menu, &QMenu::aboutToShow, this, [this, menu, back = back] { FillHistoryMenu(menu, back); });
-        button->setMenu(menu);
-        toolBar_->addWidget(button);
-    }
+    AddHistoryButton(toolBar_, Action("ActionBack"), "go-previous",
+                     [this](QMenu* menu) { FillHistoryMenu(menu, true); });
+    AddHistoryButton(toolBar_, Action("ActionForward"), "go-next",
+                     [this](QMenu* menu) { FillHistoryMenu(menu, false); });
 
     comboBox_ = new TEntryPicker(resourceView_, toolBar_);
     comboBox_->setObjectName("ComboBox");
