@@ -22,29 +22,15 @@ std::string RawAddress(const QString& address) {
 
 } // namespace
 
-TFrameResourceView::TFrameResourceView(QWidget* parent) : QTextBrowser(parent) {
+TFrameResourceView::TFrameResourceView(QWidget* parent) : TLinkViewer(kHintPause, parent) {
     setObjectName("HTMLViewer");
-    setOpenLinks(false); // every link is a command of the program, never an address to follow
-    setOpenExternalLinks(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     document()->setDocumentMargin(3);
-    viewport()->setMouseTracking(true);
     QFont font("Arial");
     font.setPointSize(9);
     setFont(font);
     document()->setDefaultFont(font);
     OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-
-    hintTimer_.setSingleShot(true);
-    hintTimer_.setInterval(kHintPause);
-    connect(&hintTimer_, &QTimer::timeout, this, [this] { ShowHint(); });
-    // The raw address was read under the pointer when the button went down; the signal's
-    // own address is re-encoded and never used.
-    connect(this, &QTextBrowser::anchorClicked, this, [this] {
-        QString address = pressedAddress_;
-        if (address.isEmpty()) address = textCursor().charFormat().anchorHref(); // keyboard
-        if (!address.isEmpty()) HotSpotClick(address);
-    });
 }
 
 TFrameResourceView::~TFrameResourceView() = default;
@@ -129,34 +115,9 @@ std::string TFrameResourceView::PageSource() const {
 
 // --- Pointing at links -----------------------------------------------------------------
 
-void TFrameResourceView::HotSpotCovered(const QString& address) {
-    if (address == coveredAddress_) return;
-    coveredAddress_ = address;
-    hintTimer_.stop();
-    QToolTip::hideText();
-    hint_.clear();
-    if (address.isEmpty()) return;
+QString TFrameResourceView::LinkHint(const QString& address) const {
     const TQMBibleModule* bible = CurrentBible ? CurrentBible() : referenceBible_;
-    hint_ = FromPageText(EntryViewLinkHint(RawAddress(address), bible));
-    if (!hint_.isEmpty()) hintTimer_.start();
-}
-
-void TFrameResourceView::ShowHint() {
-    if (hint_.isEmpty()) return;
-    // Rich text wraps long verse previews; the line feeds of the hint stay.
-    const QString text = "<div style=\"white-space:pre-wrap\">" + hint_.toHtmlEscaped() + "</div>";
-    QToolTip::showText(QCursor::pos(), text, viewport(), QRect(), kHintHidePause);
-}
-
-void TFrameResourceView::mouseMoveEvent(QMouseEvent* event) {
-    QTextBrowser::mouseMoveEvent(event);
-    HotSpotCovered(anchorAt(event->position().toPoint()));
-    if (hint_.isEmpty() && QToolTip::isVisible()) QToolTip::hideText();
-}
-
-void TFrameResourceView::leaveEvent(QEvent* event) {
-    HotSpotCovered(QString());
-    QTextBrowser::leaveEvent(event);
+    return FromPageText(EntryViewLinkHint(RawAddress(address), bible));
 }
 
 // --- Clicks --------------------------------------------------------------------------
@@ -222,11 +183,6 @@ void TFrameResourceView::OpenAddress(const QString& address) {
     }
     if (OpenUrl && !OpenUrl(url))
         QMessageBox::warning(this, QApplication::applicationName(), tr("Could not open %1").arg(address));
-}
-
-void TFrameResourceView::mousePressEvent(QMouseEvent* event) {
-    pressedAddress_ = anchorAt(event->position().toPoint());
-    QTextBrowser::mousePressEvent(event);
 }
 
 void TFrameResourceView::contextMenuEvent(QContextMenuEvent* event) {

@@ -1,8 +1,6 @@
 #pragma once
 #include <QPoint>
 #include <QString>
-#include <QTextBrowser>
-#include <QTimer>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -12,6 +10,7 @@
 
 #include "core/VerseTypes.h"
 #include "render/EntryPage.h"
+#include "render/LinkViewer.h"
 
 class TQMBibleModule;
 class TQMCommentaryModule;
@@ -31,12 +30,11 @@ struct TResourceViewRightClick {
 // turns pointing, clicking and right clicks on it into requests. Links into the owning pane
 // ("cen:") and the right click go to the pane's handlers; links that lead elsewhere leave as
 // signals, which the main window routes; web addresses go to the desktop.
-class TFrameResourceView : public QTextBrowser {
+class TFrameResourceView : public TLinkViewer {
     Q_OBJECT
 public:
     // A link tooltip appears after this pause and stays while the pointer rests on the link.
     static constexpr int kHintPause = 50;
-    static constexpr int kHintHidePause = 99999;
     // "No verse to highlight": fails every highlight test and matches no anchor.
     static constexpr int kNoVerse = NoVerse;
 
@@ -87,12 +85,8 @@ public:
     std::string PageSource() const;
 
     // --- Pointing and clicking ------------------------------------------------------------
-    // The tooltip text of the link the pointer last entered; empty off links.
-    const QString& Hint() const { return hint_; }
-    // The pointer entered a link (`address` raw) or left one (empty).
-    void HotSpotCovered(const QString& address);
     // A click on a link.
-    void HotSpotClick(const QString& address);
+    void HotSpotClick(const QString& address) override;
 
 signals:
     void VerseRequested(int verse); // the Bible pane goes to the verse and selects it
@@ -106,13 +100,10 @@ signals:
     void ModuleLinkRequested(const QString& address);
 
 protected:
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
+    QString LinkHint(const QString& address) const override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
-    void ShowHint();
     void OpenAddress(const QString& address);
 
     const TQMBibleModule* referenceBible_ = nullptr;
@@ -123,8 +114,4 @@ private:
     const TQMCommentaryModule* shownCommentary_ = nullptr;
     bool hasEntry_ = false;
     QString title_;
-    QString coveredAddress_;
-    QString pressedAddress_;
-    QString hint_;
-    QTimer hintTimer_;
 };

@@ -13,25 +13,11 @@
 #include "core/Cp1252.h"
 #include "render/PageDecoding.h"
 
-TFrameTextView::TFrameTextView(QWidget* parent) : QTextBrowser(parent) {
+TFrameTextView::TFrameTextView(QWidget* parent) : TLinkViewer(kHintPause, parent) {
     setObjectName("HTMLView");
-    setOpenLinks(false); // every link is a command of the program, never an address to follow
-    setOpenExternalLinks(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     document()->setDocumentMargin(3);
-    viewport()->setMouseTracking(true);
-
-    hintTimer_.setSingleShot(true);
-    hintTimer_.setInterval(kHintPause);
-    connect(&hintTimer_, &QTimer::timeout, this, [this] { ShowHint(); });
-    // The raw address was read under the pointer when the button went down; the signal's
-    // own address is re-encoded and never used.
-    connect(this, &QTextBrowser::anchorClicked, this, [this] {
-        QString address = pressedAddress_;
-        if (address.isEmpty()) address = textCursor().charFormat().anchorHref(); // keyboard
-        if (!address.isEmpty()) HotSpotClick(address);
-    });
 }
 
 int TFrameTextView::ShowVerses(const TVerseList& verses, const TKeyArray& keys, bool verseLinkMode,
@@ -161,34 +147,8 @@ int TFrameTextView::VerseAtPosition(int position) const {
 
 // --- Pointing at links --------------------------------------------------------------
 
-void TFrameTextView::HotSpotCovered(const QString& address) {
-    if (address == coveredAddress_) return;
-    coveredAddress_ = address;
-    hintTimer_.stop();
-    QToolTip::hideText();
-    hint_.clear();
-    if (address.isEmpty()) return;
-    const std::string raw = cp1252::FromUtf8(address.toStdString());
-    hint_ = FromPageText(TextViewLinkHint(raw, page_.Library));
-    if (!hint_.isEmpty()) hintTimer_.start();
-}
-
-void TFrameTextView::ShowHint() {
-    if (hint_.isEmpty()) return;
-    // Rich text wraps long lexicon entries; the line feeds of the hint stay.
-    const QString text = "<div style=\"white-space:pre-wrap\">" + hint_.toHtmlEscaped() + "</div>";
-    QToolTip::showText(QCursor::pos(), text, viewport(), QRect(), kHintHidePause);
-}
-
-void TFrameTextView::mouseMoveEvent(QMouseEvent* event) {
-    QTextBrowser::mouseMoveEvent(event);
-    HotSpotCovered(anchorAt(event->position().toPoint()));
-    if (hint_.isEmpty() && QToolTip::isVisible()) QToolTip::hideText();
-}
-
-void TFrameTextView::leaveEvent(QEvent* event) {
-    HotSpotCovered(QString());
-    QTextBrowser::leaveEvent(event);
+QString TFrameTextView::LinkHint(const QString& address) const {
+    return FromPageText(TextViewLinkHint(cp1252::FromUtf8(address.toStdString()), page_.Library));
 }
 
 // --- Clicks -------------------------------------------------------------------------
@@ -206,11 +166,6 @@ void TFrameTextView::HotSpotClick(const QString& address) {
     default:
         if (owner_) owner_->TextViewLinkClicked(*this, action);
     }
-}
-
-void TFrameTextView::mousePressEvent(QMouseEvent* event) {
-    pressedAddress_ = anchorAt(event->position().toPoint());
-    QTextBrowser::mousePressEvent(event);
 }
 
 void TFrameTextView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -1,11 +1,10 @@
 #pragma once
 #include <QPoint>
 #include <QString>
-#include <QTextBrowser>
-#include <QTimer>
 #include <vector>
 
 #include "render/BibleTextPage.h"
+#include "render/LinkViewer.h"
 #include "render/LinkSchemes.h"
 
 class TFrameTextView;
@@ -34,12 +33,11 @@ public:
 // The Bible text frame: shows a list of verses (a chapter, or a page of a verse list) built
 // by BibleTextPage, and turns pointing, clicking, right and double clicks on it into the
 // owning pane's operations.
-class TFrameTextView : public QTextBrowser {
+class TFrameTextView : public TLinkViewer {
     Q_OBJECT
 public:
     // A link tooltip appears after this pause and stays while the pointer rests on the link.
     static constexpr int kHintPause = 300;
-    static constexpr int kHintHidePause = 99999;
 
     explicit TFrameTextView(QWidget* parent = nullptr);
 
@@ -71,34 +69,22 @@ public:
     // Document position of a verse's label; -1 when the page does not show it.
     int VersePosition(int verse) const;
 
-    // The tooltip text of the link the pointer last entered; empty off links.
-    const QString& Hint() const { return hint_; }
-
-    // The pointer entered a link (`address` raw) or left one (empty).
-    void HotSpotCovered(const QString& address);
     // A click on a link.
-    void HotSpotClick(const QString& address);
+    void HotSpotClick(const QString& address) override;
 
 protected:
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
+    QString LinkHint(const QString& address) const override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     void Display();
     void ApplyDisplayProperties();
     void IndexVerseAnchors();
-    void ShowHint();
     int LineTop(int position) const;
 
     BibleTextPage page_;
     TTextViewOwner* owner_ = nullptr;
     // Document position of each shown verse's label, indexed by verse number; -1 elsewhere.
     std::vector<int> anchorPositions_;
-    QString coveredAddress_;
-    QString pressedAddress_;
-    QString hint_;
-    QTimer hintTimer_;
 };

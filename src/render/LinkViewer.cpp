@@ -1,0 +1,56 @@
+#include "render/LinkViewer.h"
+
+#include <QCursor>
+#include <QMouseEvent>
+#include <QToolTip>
+
+TLinkViewer::TLinkViewer(int hintPause, QWidget* parent) : QTextBrowser(parent) {
+    setOpenLinks(false); // every link is a command of the program, never an address to follow
+    setOpenExternalLinks(false);
+    viewport()->setMouseTracking(true);
+
+    hintTimer_.setSingleShot(true);
+    hintTimer_.setInterval(hintPause);
+    connect(&hintTimer_, &QTimer::timeout, this, [this] { ShowHint(); });
+    // The raw address was read under the pointer when the button went down; the signal's
+    // own address is re-encoded and never used.
+    connect(this, &QTextBrowser::anchorClicked, this, [this] {
+        QString address = pressedAddress_;
+        if (address.isEmpty()) address = textCursor().charFormat().anchorHref(); // keyboard
+        if (!address.isEmpty()) HotSpotClick(address);
+    });
+}
+
+void TLinkViewer::HotSpotCovered(const QString& address) {
+    if (address == coveredAddress_) return;
+    coveredAddress_ = address;
+    hintTimer_.stop();
+    QToolTip::hideText();
+    hint_.clear();
+    if (address.isEmpty()) return;
+    hint_ = LinkHint(address);
+    if (!hint_.isEmpty()) hintTimer_.start();
+}
+
+void TLinkViewer::ShowHint() {
+    if (hint_.isEmpty()) return;
+    // Rich text wraps long hints; their line feeds stay.
+    const QString text = "<div style=\"white-space:pre-wrap\">" + hint_.toHtmlEscaped() + "</div>";
+    QToolTip::showText(QCursor::pos(), text, viewport(), QRect(), kHintHidePause);
+}
+
+void TLinkViewer::mouseMoveEvent(QMouseEvent* event) {
+    QTextBrowser::mouseMoveEvent(event);
+    HotSpotCovered(anchorAt(event->position().toPoint()));
+    if (hint_.isEmpty() && QToolTip::isVisible()) QToolTip::hideText();
+}
+
+void TLinkViewer::mousePressEvent(QMouseEvent* event) {
+    pressedAddress_ = anchorAt(event->position().toPoint());
+    QTextBrowser::mousePressEvent(event);
+}
+
+void TLinkViewer::leaveEvent(QEvent* event) {
+    HotSpotCovered(QString());
+    QTextBrowser::leaveEvent(event);
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include <QTextBrowser>
+#include <QTimer>
+
+// An HTML viewer whose links are commands of the program: addresses are read raw under the
+// pointer, a tooltip appears after a pause and stays while the pointer rests on the link,
+// and a click (or Enter on a focused link) goes to HotSpotClick.
+class TLinkViewer : public QTextBrowser {
+    Q_OBJECT
+public:
+    static constexpr int kHintHidePause = 99999;
+
+    TLinkViewer(int hintPause, QWidget* parent);
+
+    // The tooltip text of the link the pointer last entered; empty off links.
+    const QString& Hint() const { return hint_; }
+
+    // The pointer entered a link (`address` raw) or left one (empty).
+    void HotSpotCovered(const QString& address);
+    // A click on a link.
+    virtual void HotSpotClick(const QString& address) = 0;
+
+protected:
+    // The tooltip of a link; empty for none.
+    virtual QString LinkHint(const QString& address) const = 0;
+
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void ShowHint();
+
+    QString coveredAddress_;
+    QString pressedAddress_;
+    QString hint_;
+    QTimer hintTimer_;
+};
