@@ -33,8 +33,10 @@ void HighlightKeys(std::string& text, const TKeyArray& keys, bool caseSensitive,
                    std::string_view color) {
     std::string work = caseSensitive ? text : cp1252::ToLower(text);
     bool marked = false;
+    const char markers[] = {kHighlightStart, kHighlightEnd};
     for (const std::string& key : keys) {
-        if (key.empty()) continue;
+        // A key holding a marker byte would match the markers it inserts, without end.
+        if (key.empty() || key.find_first_of(std::string_view(markers, 2)) != std::string::npos) continue;
         const bool strongsKey = IsStrongsCode(key[0]);
         if (strongsLinks && !strongsKey) {
             // A word key must never match inside a Strong's code.

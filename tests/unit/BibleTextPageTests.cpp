@@ -237,6 +237,8 @@ TEST(BibleTextPage, KeysHighlightWholeWordsAndStrongsNumbers) {
          "the\x02$0001," + kRed + " God" + code + kEnd + " made "},
         {"God" + code + " 01ae ", {"01ae"}, false, true, "God" + code + " " + kRed + "01ae" + kEnd + " "},
         {"a^b ^ ", {"^", ""}, false, false, "a^b " + kRed + "^" + kEnd + " "},
+        // Control bytes the highlighter uses itself are never keys (this once looped).
+        {"we love ", {"love", "\x05", "\x04"}, false, true, "we " + kRed + "love" + kEnd + " "},
     };
     for (const Case& c : cases) {
         std::string text = c.text;
