@@ -1,8 +1,11 @@
 #include "render/LinkViewer.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QToolTip>
+
+#include "render/PageDecoding.h"
 
 TLinkViewer::TLinkViewer(int hintPause, QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false); // every link is a command of the program, never an address to follow
@@ -53,4 +56,18 @@ void TLinkViewer::mousePressEvent(QMouseEvent* event) {
 void TLinkViewer::leaveEvent(QEvent* event) {
     HotSpotCovered(QString());
     QTextBrowser::leaveEvent(event);
+}
+
+QPalette TLinkViewer::DisplayPalette(const std::string& mainFont, int mainSize, std::uint32_t background,
+                                     std::uint32_t text) {
+    QFont font = this->font();
+    if (!mainFont.empty()) font.setFamily(FromPageText(mainFont));
+    if (mainSize > 0) font.setPointSize(mainSize);
+    setFont(font);
+    document()->setDefaultFont(font);
+    QPalette colors = palette();
+    const QPalette system = QApplication::palette(this);
+    colors.setColor(QPalette::Base, DisplayColor(background, system.color(QPalette::Base)));
+    colors.setColor(QPalette::Text, DisplayColor(text, system.color(QPalette::Text)));
+    return colors;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QTextBrowser>
 #include <QTimer>
+#include <cstdint>
+#include <string>
 
 // An HTML viewer whose links are commands of the program: addresses are read raw under the
 // pointer, a tooltip appears after a pause and stays while the pointer rests on the link,
@@ -21,6 +23,12 @@ public:
     virtual void HotSpotClick(const QString& address) = 0;
 
 protected:
+    // Font and colours from a pane's display settings (empty font or size 0: keep the
+    // current one; system colours follow the desktop palette). Returns the palette so that
+    // a frame can add its own colours before setting it.
+    QPalette DisplayPalette(const std::string& mainFont, int mainSize, std::uint32_t background,
+                            std::uint32_t text);
+
     // The tooltip of a link; empty for none.
     virtual QString LinkHint(const QString& address) const = 0;
 

@@ -48,15 +48,9 @@ void TFrameResourceView::SetLexicons(const TQMDictionaryModule* hebrewLexicon,
 }
 
 void TFrameResourceView::ApplyDisplayProperties(const TPropertiesResourceView& properties) {
-    QFont font = this->font();
-    if (!properties.MainFont.empty()) font.setFamily(FromPageText(properties.MainFont));
-    if (properties.MainSize > 0) font.setPointSize(properties.MainSize);
-    setFont(font);
-    document()->setDefaultFont(font);
-    QPalette colors = palette();
+    QPalette colors = DisplayPalette(properties.MainFont, properties.MainSize, properties.BackgroundColor,
+                                     properties.TextColor);
     const QPalette system = QApplication::palette(this);
-    colors.setColor(QPalette::Base, DisplayColor(properties.BackgroundColor, system.color(QPalette::Base)));
-    colors.setColor(QPalette::Text, DisplayColor(properties.TextColor, system.color(QPalette::Text)));
     colors.setColor(QPalette::Link, DisplayColor(properties.LinkColor, system.color(QPalette::Link)));
     setPalette(colors);
 }

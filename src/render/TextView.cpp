@@ -42,15 +42,8 @@ int TFrameTextView::ShowPageAt(int pageStart) {
 
 void TFrameTextView::ApplyDisplayProperties() {
     const TPropertiesBibleView& properties = page_.Properties;
-    QFont font = this->font();
-    if (!properties.MainFont.empty()) font.setFamily(FromPageText(properties.MainFont));
-    if (properties.MainSize > 0) font.setPointSize(properties.MainSize);
-    setFont(font);
-    document()->setDefaultFont(font);
-    QPalette colors = palette();
-    const QPalette system = QApplication::palette(this);
-    colors.setColor(QPalette::Base, DisplayColor(properties.BackgroundColor, system.color(QPalette::Base)));
-    colors.setColor(QPalette::Text, DisplayColor(properties.TextColor, system.color(QPalette::Text)));
+    const QPalette colors = DisplayPalette(properties.MainFont, properties.MainSize,
+                                           properties.BackgroundColor, properties.TextColor);
     setPalette(colors);
 }
 
