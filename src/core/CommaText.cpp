@@ -39,7 +39,7 @@ size_t EndOfUnquotedItem(const char* data, size_t p, size_t n) {
 
 } // namespace
 
-std::vector<std::string_view> SplitCommaTextInPlace(std::string& text, size_t expectedItems) {
+std::vector<std::string_view> SplitCommaTextInPlace(std::span<char> text, size_t expectedItems) {
     std::vector<std::string_view> items;
     items.reserve(expectedItems);
     char* const data = text.data();
@@ -82,6 +82,28 @@ std::vector<std::string_view> SplitCommaTextInPlace(std::string& text, size_t ex
         }
     }
     return items;
+}
+
+bool IsPlainCommaList(std::string_view text) {
+    // Every Bible open asks this of thousands of words, so eight bytes at a time.
+    const char* data = text.data();
+    const size_t n = text.size();
+    size_t p = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t kOnes = 0x0101010101010101ull, kHighBits = 0x8080808080808080ull;
+        uint64_t flags = 0;
+        for (; p + 8 <= n; p += 8) {
+            uint64_t x;
+            std::memcpy(&x, data + p, 8);
+            // Nonzero exactly when some byte is below 0x21 or a quote (see EndOfUnquotedItem).
+            const uint64_t quotes = x ^ (kOnes * '"');
+            flags |= ((x - kOnes * 0x21) & ~x & kHighBits) | ((quotes - kOnes) & ~quotes & kHighBits);
+        }
+        if (flags) return false;
+    }
+    for (; p < n; ++p)
+        if (static_cast<unsigned char>(data[p]) <= ' ' || data[p] == '"') return false;
+    return n > 0;
 }
 
 std::vector<std::string> ParseCommaText(std::string_view text) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,7 +11,10 @@ std::vector<std::string> ParseCommaText(std::string_view text);
 // The same parse without a string per item: the items are views into `text`, valid while
 // `text` is left alone; quoted items are unquoted where they stand.
 // `expectedItems` only sizes the result ahead.
-std::vector<std::string_view> SplitCommaTextInPlace(std::string& text, size_t expectedItems = 0);
+std::vector<std::string_view> SplitCommaTextInPlace(std::span<char> text, size_t expectedItems = 0);
+// True when `text` is items joined by single commas with no quote, blank, control
+// character or empty item: its items can then be read without a parse.
+bool IsPlainCommaList(std::string_view text);
 std::string FormatCommaText(const std::vector<std::string>& items);
 // One item as the formatter writes it (quoted only when needed).
 std::string QuoteCommaItem(std::string_view item);

@@ -20,9 +20,9 @@ libdeflate_decompressor* Decompressor() {
     return d.get();
 }
 
-} // namespace
-
-bool InflateInto(std::string_view stream, std::string& buffer, size_t& size, size_t limit) {
+// Both buffer types grow the same way; only the string zeroes what it adds.
+template <class Buffer>
+bool InflateIntoBuffer(std::string_view stream, Buffer& buffer, size_t& size, size_t limit) {
     libdeflate_decompressor* d = Decompressor();
     if (!d || stream.size() < 6) return false;
     size_t capacity = stream.size() * 4 + 64;
@@ -41,9 +41,15 @@ bool InflateInto(std::string_view stream, std::string& buffer, size_t& size, siz
     }
 }
 
+} // namespace
+
+bool InflateInto(std::string_view stream, ByteBuffer& buffer, size_t& size, size_t limit) {
+    return InflateIntoBuffer(stream, buffer, size, limit);
+}
+
 bool Inflate(std::string_view stream, std::string& out, size_t limit) {
     size_t size = 0;
-    if (!InflateInto(stream, out, size, limit)) return false;
+    if (!InflateIntoBuffer(stream, out, size, limit)) return false;
     out.resize(size);
     return true;
 }

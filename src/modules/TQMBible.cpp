@@ -1,5 +1,6 @@
 #include "modules/TQMBible.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "core/Base205.h"
@@ -38,6 +39,26 @@ constexpr char kHex[] = "0123456789abcdef";
 // One Base205 digit; the verse paths decode their one- and two-digit codes inline.
 inline int Digit(char ch) {
     return static_cast<unsigned char>(ch) - 48;
+}
+
+// Binary search of a plain comma list (see IsPlainCommaList) sorted by CompareText, over
+// its bytes: each probe reads the item around the middle byte. Returns the item's number.
+int FindInPlainList(std::string_view list, std::string_view word) {
+    size_t lo = 0, hi = list.size(); // [lo, hi) holds whole items
+    while (lo < hi) {
+        size_t start = lo + (hi - lo) / 2;
+        while (start > lo && list[start - 1] != ',')
+            --start;
+        size_t end = list.find(',', start);
+        if (end == std::string_view::npos || end > hi) end = hi;
+        const int cmp = cp1252::CompareText(list.substr(start, end - start), word);
+        if (cmp == 0) return static_cast<int>(std::count(list.begin(), list.begin() + start, ','));
+        if (cmp < 0)
+            lo = end + 1;
+        else
+            hi = start == lo ? lo : start - 1;
+    }
+    return -1;
 }
 
 } // namespace
@@ -108,8 +129,21 @@ TQMBibleModule::TQMBibleModule(const std::string& path) : fileName_(path) {
     shortTitles_ = readTitles(ReadU32(header_ + 126), ReadU16(header_ + 138), "short title list");
     longTitles_ = readTitles(ReadU32(header_ + 130), ReadU16(header_ + 140), "long title list");
     // Thousands of words: kept as one buffer with views, not a string each.
-    wordText_ = inflateList(ReadU32(header_ + 134), ReadU32(header_ + 142), "word list");
-    words_ = SplitCommaTextInPlace(wordText_, WordCount());
+    bool ok = false;
+    const std::string_view wordBlock = file_->Bytes(ReadU32(header_ + 134), ReadU32(header_ + 142), &ok);
+    size_t wordTextSize = 0;
+    if (!ok || !compression::InflateInto(wordBlock, wordText_, wordTextSize))
+        throw damaged("the word list cannot be read");
+    wordText_.resize(wordTextSize);
+    plainWordList_ = IsPlainCommaList({wordText_.data(), wordText_.size()});
+}
+
+const std::vector<std::string_view>& TQMBibleModule::Words() const {
+    std::call_once(wordsSplit_, [this] {
+        words_ = SplitCommaTextInPlace(wordText_, WordCount());
+        wordsReady_.store(true, std::memory_order_release);
+    });
+    return words_;
 }
 
 TQMBibleModule::~TQMBibleModule() = default;
@@ -220,11 +254,12 @@ bool TQMBibleModule::DecodeVerse(int n, StrongsMode mode, std::string& text, boo
     };
     bool ok = false;
     const std::string_view block = file_->Bytes(static_cast<uint32_t>(offset), size, &ok);
-    thread_local std::string inflated;
+    thread_local compression::ByteBuffer inflated;
     size_t length = 0;
     if (offset < 0 || !ok || !compression::InflateInto(block, inflated, length, kVerseInflateLimit))
         return damaged();
 
+    const std::vector<std::string_view>& words = Words();
     text.clear();
     text.reserve(length * 4);
     const char* data = inflated.data();
@@ -243,8 +278,8 @@ bool TQMBibleModule::DecodeVerse(int n, StrongsMode mode, std::string& text, boo
             if (i + digits < length) {
                 const int w =
                     digits == 1 ? Digit(data[i + 1]) : Digit(data[i + 1]) * 205 + Digit(data[i + 2]);
-                if (w < 0 || w >= static_cast<int>(words_.size())) return damaged();
-                text += words_[static_cast<size_t>(w)];
+                if (w < 0 || w >= static_cast<int>(words.size())) return damaged();
+                text += words[static_cast<size_t>(w)];
                 i += 1 + digits;
             } else {
                 text += code; // a code cut short by the end of the text stays as it is
@@ -331,10 +366,14 @@ void TQMBibleModule::RemoveFootnotes(std::string& text) {
 }
 
 int TQMBibleModule::FindWord(std::string_view word) const {
-    size_t lo = 0, hi = words_.size();
+    // Once split, the views answer fastest (a wildcard looks up hundreds of words).
+    if (plainWordList_ && !wordsReady_.load(std::memory_order_acquire))
+        return FindInPlainList({wordText_.data(), wordText_.size()}, word);
+    const std::vector<std::string_view>& words = Words();
+    size_t lo = 0, hi = words.size();
     while (lo < hi) {
         const size_t mid = lo + (hi - lo) / 2;
-        const int cmp = cp1252::CompareText(words_[mid], word);
+        const int cmp = cp1252::CompareText(words[mid], word);
         if (cmp == 0) return static_cast<int>(mid);
         if (cmp < 0)
             lo = mid + 1;

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -7,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Compression.h"
 #include "core/MappedFile.h"
 #include "core/VerseTypes.h"
 
@@ -74,7 +76,7 @@ public:
     const std::vector<std::string>& LongTitles() const { return longTitles_; }
     // In ascending case-insensitive order; word number w is item w. The views point into
     // this module's own copy of the list and live as long as the module.
-    const std::vector<std::string_view>& Words() const { return words_; }
+    const std::vector<std::string_view>& Words() const;
     // Position of a word in the word list by case-insensitive binary search, or -1.
     int FindWord(std::string_view word) const;
     PostingList WordPostings(int wordNumber) const;
@@ -111,9 +113,14 @@ private:
     uint32_t greekIndexOffset_ = 0;
     std::vector<std::string> shortTitles_;
     std::vector<std::string> longTitles_;
-    // The inflated word list, unquoted in place; words_ are views into it.
-    std::string wordText_;
-    std::vector<std::string_view> words_;
+    // The inflated word list. It is split into words_ (unquoting in place) only when a
+    // verse or the whole list is read: a one-shot search finds its words in the list as
+    // it stands, and splitting thousands of words would be most of its work.
+    mutable compression::ByteBuffer wordText_;
+    bool plainWordList_ = false;
+    mutable std::once_flag wordsSplit_;
+    mutable std::vector<std::string_view> words_;
+    mutable std::atomic<bool> wordsReady_{false};
     // First verse number of each book (index = book), so GetVerseNumber does not walk from 1;
     // built on first use.
     mutable std::once_flag firstVersesBuilt_;

@@ -234,6 +234,46 @@ static void ReplaceVerse(std::string& bytes, int n, const std::string& stored) {
     bytes += block;
 }
 
+// Every word is found at its own number whether the list is searched as it stands (a fresh
+// module) or through its split views, and absent words are not found either way.
+TEST_F(BibleModuleTest, FindWordAgreesBeforeAndAfterTheListIsSplit) {
+    const TQMBibleModule split(Path());
+    const std::vector<std::string_view>& words = split.Words();
+    ASSERT_GT(words.size(), 10u);
+    const TQMBibleModule fresh(Path());
+    for (size_t i = 0; i < words.size(); ++i) {
+        ASSERT_EQ(fresh.FindWord(words[i]), int(i)) << words[i];
+        ASSERT_EQ(split.FindWord(words[i]), int(i)) << words[i];
+    }
+    for (const std::string absent : {"", "0", "aa", "lor", "lordx", "zzzzzz", "\xFF\xFF"}) {
+        EXPECT_EQ(fresh.FindWord(absent), -1) << absent;
+        EXPECT_EQ(split.FindWord(absent), -1) << absent;
+    }
+}
+
+static void ReplaceWordList(std::string& bytes, const std::string& list, uint16_t count) {
+    const std::string block = compression::Deflate(list);
+    PutU32(bytes, 134, static_cast<uint32_t>(bytes.size()));
+    PutU32(bytes, 142, static_cast<uint32_t>(block.size()));
+    PutU16(bytes, 51, count);
+    bytes += block;
+}
+
+TEST(BibleModuleErrors, QuotedWordListItemsAreFoundUnquoted) {
+    TempDir dir;
+    BibleModuleSource source = KjvShapedSource();
+    source.verses.resize(1);
+    std::string bytes = BuildBibleModule(source);
+    ReplaceWordList(bytes, "\"a b\",alpha,\"be\"\"ta\",gamma", 4);
+    WriteFileBytes(dir.File("quoted.qmb"), bytes);
+    const TQMBibleModule bible(dir.File("quoted.qmb"));
+    EXPECT_EQ(bible.FindWord("alpha"), 1);
+    EXPECT_EQ(bible.FindWord("be\"ta"), 2);
+    EXPECT_EQ(bible.FindWord("GAMMA"), 3);
+    EXPECT_EQ(bible.FindWord("a b"), 0);
+    EXPECT_EQ(bible.FindWord("\"a b\""), -1);
+}
+
 TEST(BibleModuleErrors, WordCodesAtTheEndAndOutOfRange) {
     TempDir dir;
     BibleModuleSource source = KjvShapedSource();

@@ -66,6 +66,36 @@ TEST(CommaText, ParsesQuotedBlankSeparatedAndEmptyItems) {
         EXPECT_EQ(ParseCommaText(c.text), c.items) << c.text;
 }
 
+// A plain list is read by cutting at every comma, so for each text called plain the
+// parser must give exactly those pieces.
+TEST(CommaText, PlainListsParseAsTheirCommaSeparatedPieces) {
+    const std::pair<std::string, bool> cases[] = {
+        {"aaron,abba,zion", true},
+        {"a,,b", true},
+        {"a,", true},
+        {",a", true},
+        {"\xE9\xE1\xFF,abcdefghijklmnop,\x80\x9F", true},
+        {"", false},
+        {"a b,c", false},
+        {"abcdefghij\"k,l", false},
+        {"abcdefghijklmnop,q\x01", false},
+        {"abcdefgh,ijklmno\t", false},
+        {std::string("abcdefgh\0ij", 11), false},
+    };
+    for (const auto& [text, plain] : cases) {
+        EXPECT_EQ(IsPlainCommaList(text), plain) << text;
+        if (!plain) continue;
+        std::vector<std::string> pieces;
+        for (size_t start = 0;;) {
+            const size_t comma = text.find(',', start);
+            pieces.push_back(text.substr(start, comma - start));
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+        EXPECT_EQ(ParseCommaText(text), pieces) << text;
+    }
+}
+
 TEST(CommaText, FormatQuotesOnlyWhatNeedsItAndRoundTrips) {
     const std::vector<std::string> items = {"Gen", "1 Samuel", "a,b", "say \"hi\"", "", "Caf\xE9"};
     const std::string text = FormatCommaText(items);
