@@ -12,8 +12,8 @@ std::vector<std::string> ParseCommaText(std::string_view text);
 // `text` is left alone; quoted items are unquoted where they stand.
 // `expectedItems` only sizes the result ahead.
 std::vector<std::string_view> SplitCommaTextInPlace(std::span<char> text, size_t expectedItems = 0);
-// True when `text` is items joined by single commas with no quote, blank, control
-// character or empty item: its items can then be read without a parse.
+// True when `text` is not empty and holds no quote, blank or control character: its items
+// are then exactly the pieces between its commas, and can be read without a parse.
 bool IsPlainCommaList(std::string_view text);
 std::string FormatCommaText(const std::vector<std::string>& items);
 // One item as the formatter writes it (quoted only when needed).

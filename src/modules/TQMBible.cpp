@@ -128,7 +128,7 @@ TQMBibleModule::TQMBibleModule(const std::string& path) : fileName_(path) {
     };
     shortTitles_ = readTitles(ReadU32(header_ + 126), ReadU16(header_ + 138), "short title list");
     longTitles_ = readTitles(ReadU32(header_ + 130), ReadU16(header_ + 140), "long title list");
-    // Thousands of words: kept as one buffer with views, not a string each.
+    // Thousands of words: kept as one buffer (views are made on first use), not a string each.
     bool ok = false;
     const std::string_view wordBlock = file_->Bytes(ReadU32(header_ + 134), ReadU32(header_ + 142), &ok);
     size_t wordTextSize = 0;
