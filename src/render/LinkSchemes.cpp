@@ -254,7 +254,8 @@ std::string EntryViewLinkHint(std::string_view address, const TQMBibleModule* bi
     const std::string scheme = cp1252::AsciiLower(link->scheme);
     if (scheme == "vr") return bible ? VerseRefHint(link->argument, *bible) : std::string();
     if (scheme == "vrl") return bible ? VerseListHint(link->argument, *bible) : std::string();
-    if (scheme == "http") return std::string(address);
+    // Secure web addresses are today's usual ones; they behave as plain web addresses.
+    if (scheme == "http" || scheme == "https") return std::string(address);
     if (scheme == "qmimage") return "Click to view image.";
     return {};
 }
@@ -314,7 +315,7 @@ EntryViewLinkAction EntryViewLinkClick(std::string_view address, const TQMBibleM
                 action.verses.push_back(uint16_t(v));
         }
         action.kind = Kind::ShowVerseList;
-    } else if (scheme == "http" || scheme == "mailto" || scheme == "file") {
+    } else if (scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "file") {
         action.kind = Kind::OpenWithShell;
         action.text = std::string(address);
     }

@@ -92,6 +92,8 @@ private slots:
                              << "http://example.org/a";
         QTest::newRow("upper-case web scheme") << "HTTP://example.org/b"
                                                << "HTTP://example.org/b";
+        QTest::newRow("secure web") << "https://example.org/c"
+                                    << "https://example.org/c";
         QTest::newRow("image") << "qmimage:map1"
                                << "Click to view image.";
         QTest::newRow("entry link") << "cen:$1"
@@ -170,8 +172,10 @@ private slots:
 
         view->HotSpotClick("http://example.org/x");
         view->HotSpotClick("mailto:someone@example.org");
-        QCOMPARE(opened.size(), size_t(2));
+        view->HotSpotClick("https://example.org/y");
+        QCOMPARE(opened.size(), size_t(3));
         QCOMPARE(opened[1].toString(), QString("mailto:someone@example.org"));
+        QCOMPARE(opened[2].toString(), QString("https://example.org/y"));
     }
 
     // Verse items are Base205 bytes up to 252, some of them undefined in Windows-1252: the
