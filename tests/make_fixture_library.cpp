@@ -1,6 +1,7 @@
 // Writes a program folder with full-size fixture Bibles, for trying qmtool bench and
-// qmtool search before the default library is built: Bibles/KJV.qmb (a synthetic
-// Strong's-tagged KJV stand-in) and Bibles/WEB.qmb (placeholder verse texts).
+// qmtool search before the default library is built: the small program folder of the
+// tests, with Bibles/KJV.qmb replaced by a synthetic Strong's-tagged KJV stand-in and
+// Bibles/WEB.qmb (placeholder verse texts) added.
 #include <filesystem>
 #include <iostream>
 
@@ -12,13 +13,13 @@ int main(int argc, char** argv) {
         std::cerr << "usage: make_fixture_library FOLDER\n";
         return 2;
     }
-    const std::filesystem::path bibles = std::filesystem::path(argv[1]) / "Bibles";
-    std::error_code error;
-    std::filesystem::create_directories(bibles, error);
-    if (error) {
-        std::cerr << "cannot create " << bibles.string() << ": " << error.message() << "\n";
+    try {
+        WriteProgramFolder(argv[1]);
+    } catch (const std::exception& e) {
+        std::cerr << "cannot write the program folder " << argv[1] << ": " << e.what() << "\n";
         return 1;
     }
+    const std::filesystem::path bibles = std::filesystem::path(argv[1]) / "Bibles";
     std::string message;
     if (!WriteBibleModule((bibles / "KJV.qmb").string(), SyntheticKjvSource(), &message) ||
         !WriteBibleModule((bibles / "WEB.qmb").string(), KjvShapedSource("WEB"), &message)) {

@@ -101,10 +101,15 @@ int BenchCommand(int argc, char** argv) {
                         ModuleLibrary again;
                         again.Load(folder, {});
                     }});
-    // Most of what a one-shot `qmtool search` does besides starting the process.
+    // Most of what a one-shot `qmtool search` does besides starting the process; a fresh
+    // module looks its words up in the unsplit list, which the later rows do not.
     rows.push_back({"open KJV alone, as qmtool search does (word list of " +
                         std::to_string(reference.WordCount()) + " words)",
                     50, [&] { TQMBibleModule bible(reference.FileName()); }});
+    rows.push_back({"open KJV and search it for \"love\", as qmtool search does", 50, [&] {
+                        TQMBibleModule bible(reference.FileName());
+                        RunBenchSearch(bible, kBenchSearches[0]);
+                    }});
     rows.push_back({"About box test: 11 passes over all KJV verses, Strong's expanded", 3,
                     [&] { ReadAllVersesElevenTimes(reference); }});
     for (const BenchSearch& search : kBenchSearches) {
