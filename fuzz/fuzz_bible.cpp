@@ -5,6 +5,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         const TQMBibleModule bible(InputPath(data, size));
+        // First on the list as it stands, before anything splits it into words.
+        for (const char* word : {"", "a", "love", "\xFF\xFF"})
+            bible.FindWord(word);
         for (int n = 0; n <= bible.VerseCount() + 1; ++n) {
             bible.GetVerseText(n, true, false);
             bible.GetVerseText(n, false, true);
