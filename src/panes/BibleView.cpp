@@ -109,19 +109,12 @@ void TFrameBibleView::CreateActions() {
         {"ActionProverb", "Today's Proverb", "", false, [this] { TodaysProverb(); }},
     };
     for (const Spec& spec : specs) {
-        auto* action = new QAction(tr(spec.caption), this);
-        action->setObjectName(spec.name);
+        QAction* action = AddPaneAction(this, actions_, spec.name, tr(spec.caption), spec.run);
         action->setCheckable(spec.checkable);
         if (*spec.shortcut) {
             action->setShortcut(QKeySequence(spec.shortcut));
             action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         }
-        if (spec.run)
-            connect(action, &QAction::triggered, this, spec.run);
-        else
-            action->setEnabled(false);
-        addAction(action);
-        actions_.insert(spec.name, action);
     }
     Action("ActionBack")->setToolTip(tr("Back"));
     Action("ActionForward")->setToolTip(tr("Forward"));

@@ -135,15 +135,8 @@ void TFrameCommentView::CreateActions() {
         {"ActionMax", "Maximize Commentary View", "", [this] { emit MaximizeRequested(); }},
     };
     for (const Spec& spec : specs) {
-        auto* action = new QAction(tr(spec.caption), this);
-        action->setObjectName(spec.name);
+        QAction* action = AddPaneAction(this, actions_, spec.name, tr(spec.caption), spec.run);
         if (*spec.hint) action->setStatusTip(tr(spec.hint));
-        if (spec.run)
-            connect(action, &QAction::triggered, this, spec.run);
-        else
-            action->setEnabled(false);
-        addAction(action);
-        actions_.insert(spec.name, action);
     }
     Action("ActionMax")->setCheckable(true);
     AddBookmarkActions(this, actions_, [this](int slot) { SetBookmark(slot); });

@@ -133,15 +133,9 @@ void TFrameDictView::CreateActions() {
          }},
     };
     for (const Spec& spec : specs) {
-        auto* action = new QAction(tr(spec.caption), this);
-        action->setObjectName(spec.name);
+        QAction* action = AddPaneAction(this, actions_, spec.name, tr(spec.caption), spec.run);
         action->setCheckable(spec.checkable);
         if (*spec.hint) action->setStatusTip(tr(spec.hint));
-        if (spec.run)
-            connect(action, &QAction::triggered, this, spec.run);
-        else
-            action->setEnabled(false);
-        actions_.insert(spec.name, action);
     }
     AddBookmarkActions(this, actions_, [this](int slot) { SetBookmark(slot); });
 }

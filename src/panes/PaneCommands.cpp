@@ -69,6 +69,19 @@ void SetPassageBookmark(int slot, const TQMBibleModule& bible, int verse) {
     Properties().Bookmarks[size_t(slot)] = bookmark;
 }
 
+QAction* AddPaneAction(QWidget* pane, QHash<QString, QAction*>& actions, const char* name, const QString& caption,
+                       const std::function<void()>& run) {
+    auto* action = new QAction(caption, pane);
+    action->setObjectName(name);
+    if (run)
+        QObject::connect(action, &QAction::triggered, pane, run);
+    else
+        action->setEnabled(false);
+    pane->addAction(action);
+    actions.insert(name, action);
+    return action;
+}
+
 void AddBookmarkActions(QWidget* pane, QHash<QString, QAction*>& actions,
                         const std::function<void(int slot)>& setBookmark) {
     for (int slot = 0; slot < int(TQMProperties::kBookmarkCount); ++slot) {

@@ -35,6 +35,10 @@ QString SelectionSearchText(const QString& selection);
 QString BookmarkCaption(int slot);
 // Makes bookmark `slot` a passage bookmark of `verse` in `bible`.
 void SetPassageBookmark(int slot, const TQMBibleModule& bible, int verse);
+// One command of a pane's action table: named `name` and entered in `actions`, added to
+// `pane`, running `run` when triggered; without `run` it stays disabled.
+QAction* AddPaneAction(QWidget* pane, QHash<QString, QAction*>& actions, const char* name, const QString& caption,
+                       const std::function<void()>& run);
 // The ten "ActionSetBookmarkN" actions of a pane, entered in `actions`; each calls
 // `setBookmark` with its slot. Their captions come from BookmarkCaption.
 void AddBookmarkActions(QWidget* pane, QHash<QString, QAction*>& actions,
