@@ -4,6 +4,7 @@
 #include <QtTest>
 #include <filesystem>
 
+#include "LibraryFolder.h"
 #include "modules/ModuleLibrary.h"
 #include "panes/BibleView.h"
 #include "panes/CommentView.h"
@@ -17,12 +18,10 @@ class CommentViewLibraryTests : public QObject {
 
 private slots:
     void initTestCase() {
-        const QByteArray folder = qgetenv("QUILLMERE_LIBRARY");
-        if (folder.isEmpty())
-            QSKIP("QUILLMERE_LIBRARY is not set; run scripts/build-library and point it at the folder");
-        if (!std::filesystem::exists(folder.toStdString() + "/Bibles/KJV.qmb"))
-            QSKIP("no built library there; run scripts/build-library first");
-        QCOMPARE(library.Load(folder.toStdString(), {}), LibraryLoadResult::Loaded);
+        QString whyNot;
+        const std::string folder = BuiltLibraryFolder(whyNot);
+        if (folder.empty()) QSKIP(qPrintable(whyNot));
+        QCOMPARE(library.Load(folder, {}), LibraryLoadResult::Loaded);
     }
 
     void noteLineLinksLeadIntoTheCommentaryPane() {

@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <filesystem>
 
+#include "LibraryFolder.h"
 #include "MessageBoxAnswer.h"
 #include "app/MainForm.h"
 #include "core/Cp1252.h"
@@ -44,14 +45,12 @@ class DictViewLibraryTests : public QObject {
 
 private slots:
     void initTestCase() {
-        const QByteArray folder = qgetenv("QUILLMERE_LIBRARY");
-        if (folder.isEmpty())
-            QSKIP("QUILLMERE_LIBRARY is not set; run scripts/build-library and point it at the folder");
-        if (!std::filesystem::exists(folder.toStdString() + "/Bibles/KJV.qmb"))
-            QSKIP("no built library there; run scripts/build-library first");
+        QString whyNot;
+        const std::string folder = BuiltLibraryFolder(whyNot);
+        if (folder.empty()) QSKIP(qPrintable(whyNot));
         QVERIFY(settingsFolder_.isValid());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder_.path());
-        qputenv("QUILLMERE_PROGRAM_FOLDER", folder);
+        qputenv("QUILLMERE_PROGRAM_FOLDER", QByteArray::fromStdString(folder));
         window_ = std::make_unique<TMain>();
         const ShownMessageBox seen =
             AnswerMessageBox(QMessageBox::Ok, [&] { QVERIFY(window_->RunStartup(nullptr)); });

@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <filesystem>
 
+#include "LibraryFolder.h"
 #include "ModalSteps.h"
 #include "app/MainForm.h"
 #include "modules/TQMBible.h"
@@ -37,10 +38,10 @@ class SearchBibleLibraryTest : public QObject {
 
 private slots:
     void initTestCase() {
-        const QByteArray library = qgetenv("QUILLMERE_LIBRARY");
-        if (library.isEmpty() || !std::filesystem::exists(library.toStdString() + "/Bibles/KJV.qmb"))
-            QSKIP("QUILLMERE_LIBRARY does not name a built default library");
-        std::filesystem::copy(library.toStdString(), copy_.Path(), std::filesystem::copy_options::recursive);
+        QString whyNot;
+        const std::string library = BuiltLibraryFolder(whyNot);
+        if (library.empty()) QSKIP(qPrintable(whyNot));
+        std::filesystem::copy(library, copy_.Path(), std::filesystem::copy_options::recursive);
         qputenv("QUILLMERE_PROGRAM_FOLDER", QByteArray::fromStdString(copy_.Path()));
         QVERIFY(settingsFolder_.isValid());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder_.path());
