@@ -215,10 +215,7 @@ TPaneFrame* TMain::CreateVerseListPane(QWidget* panel) {
             [this] { ToggleMaximizedPane(TPane::VerseList); });
     connect(verseListPane_, &TFrameVerseListView::StatusTextRequested, this,
             [this](const QString& text) { SetStatusText(text); });
-    connect(verseListPane_, &TFrameVerseListView::VerseRequested, this, [this](int verse, bool select) {
-        biblePane_->JumpToVerse(verse);
-        if (select) biblePane_->TextView()->SelectVerse(verse);
-    });
+    connect(verseListPane_, &TFrameVerseListView::VerseRequested, this, &TMain::GoToVerse);
     connect(verseListPane_, &TFrameVerseListView::BibleSearchRequested, this, &TMain::SearchBibleFor);
     ConnectCommentaryRequests(verseListPane_);
     return verseListPane_;
@@ -241,20 +238,11 @@ TPaneFrame* TMain::CreateCommentaryPane(QWidget* panel) {
             [this] { ToggleMaximizedPane(TPane::Commentary); });
     connect(commentaryPane_, &TFrameCommentView::StatusTextRequested, this,
             [this](const QString& text) { SetStatusText(text); });
-    connect(commentaryPane_, &TFrameCommentView::VerseRequested, this, [this](int verse, bool select) {
-        biblePane_->JumpToVerse(verse);
-        if (select) biblePane_->TextView()->SelectVerse(verse);
-    });
-    const auto showVerseList = [this](const TVerseList& verses, const QString& title) {
-        verseListPane_->LoadVerses(verses, {}, cp1252::FromUtf8(title.toStdString()), false);
-    };
-    connect(commentaryPane_, &TFrameCommentView::VerseListRequested, this, showVerseList);
+    connect(commentaryPane_, &TFrameCommentView::VerseRequested, this, &TMain::GoToVerse);
+    connect(commentaryPane_, &TFrameCommentView::VerseListRequested, this, &TMain::ShowVerseListOf);
     TFrameResourceView* entryFrame = commentaryPane_->ResourceView();
-    connect(entryFrame, &TFrameResourceView::VerseListRequested, this, showVerseList);
-    connect(entryFrame, &TFrameResourceView::VerseRequested, this, [this](int verse) {
-        biblePane_->JumpToVerse(verse);
-        biblePane_->TextView()->SelectVerse(verse);
-    });
+    connect(entryFrame, &TFrameResourceView::VerseListRequested, this, &TMain::ShowVerseListOf);
+    connect(entryFrame, &TFrameResourceView::VerseRequested, this, [this](int verse) { GoToVerse(verse, true); });
     // A removed comment takes its link away from the verse in the Bible and verse list panes.
     connect(commentaryPane_, &TFrameCommentView::CommentaryChanged, this, [this] {
         if (Properties().BibleView.LinkCommentaries) biblePane_->RedisplayChapter();

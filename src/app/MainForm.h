@@ -212,7 +212,8 @@ private:
     void RestoreBookPane();
     void RecordBookPaneState();
     void ShowVerseListOf(const TVerseList& verses, const QString& title);
-    void GoToVerseAndSelect(int verse);
+    // The Bible pane moves to `verse`, selecting it when `select`.
+    void GoToVerse(int verse, bool select);
     TPaneFrame* CreateCommentaryPane(QWidget* panel);
     // Bible and verse list panes: their commentary links lead into the commentary pane.
     template <typename PaneType> void ConnectCommentaryRequests(PaneType* pane);

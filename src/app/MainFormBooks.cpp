@@ -25,9 +25,9 @@ TPaneFrame* TMain::CreateBookPane(QWidget* panel) {
     connect(bookPane_, &TFrameDictView::BibleSearchRequested, this,
             [this](const QString& text, const TQMBibleModule* bible) { SearchBibleFor(text, bible); });
     connect(bookPane_, &TFrameDictView::VerseListRequested, this,
-            [this](const TVerseList& verses, const QString& title) { ShowVerseListOf(verses, title); });
+            &TMain::ShowVerseListOf);
     connect(bookPane_, &TFrameDictView::VerseRequested, this,
-            [this](int verse) { GoToVerseAndSelect(verse); });
+            [this](int verse) { GoToVerse(verse, true); });
     // A new or deleted entry changes the book links under the verses.
     connect(bookPane_, &TFrameDictView::BookEntriesChanged, this, [this] {
         if (Properties().VerseListView.LinkDictionaries) verseListPane_->RefreshVerses();
@@ -37,9 +37,9 @@ TPaneFrame* TMain::CreateBookPane(QWidget* panel) {
             [this] { ScheduleUpdateActions(); });
     ConnectEntryFrameLinks(bookPane_->ResourceView());
     connect(bookPane_->ResourceView(), &TFrameResourceView::VerseListRequested, this,
-            [this](const TVerseList& verses, const QString& title) { ShowVerseListOf(verses, title); });
+            &TMain::ShowVerseListOf);
     connect(bookPane_->ResourceView(), &TFrameResourceView::VerseRequested, this,
-            [this](int verse) { GoToVerseAndSelect(verse); });
+            [this](int verse) { GoToVerse(verse, true); });
     return bookPane_;
 }
 
@@ -92,9 +92,9 @@ void TMain::ShowVerseListOf(const TVerseList& verses, const QString& title) {
     verseListPane_->LoadVerses(verses, {}, cp1252::FromUtf8(title.toStdString()), false);
 }
 
-void TMain::GoToVerseAndSelect(int verse) {
+void TMain::GoToVerse(int verse, bool select) {
     biblePane_->JumpToVerse(verse);
-    biblePane_->TextView()->SelectVerse(verse);
+    if (select) biblePane_->TextView()->SelectVerse(verse);
 }
 
 // "ActiveResources" items 3 and 4 name the book and entry of the last run.
