@@ -571,11 +571,7 @@ bool TFrameDictView::AddNewEntry() {
                               tr("The entry could not be added: %1").arg(Text(error)));
         return false;
     }
-    ForgetStopsOf(book);
-    LoadPicker();
-    currentEntry_ = -1;
-    ShowBookEntry(book->FindTitle(Raw(title)), NoVerse, 0);
-    emit BookEntriesChanged();
+    ShowAfterEntriesChanged(book, book->FindTitle(Raw(title)));
     return true;
 }
 
@@ -599,13 +595,16 @@ bool TFrameDictView::DeleteEntry() {
                               tr("The entry could not be deleted: %1").arg(Text(error)));
         return false;
     }
+    ShowAfterEntriesChanged(book, position < book->EntryCount() ? position : position - 1);
+    return true;
+}
+
+void TFrameDictView::ShowAfterEntriesChanged(const TQMDictionaryModule* book, int entry) {
     ForgetStopsOf(book);
     LoadPicker();
     currentEntry_ = -1;
-    const int next = position < book->EntryCount() ? position : position - 1;
-    ShowBookEntry(next, NoVerse, 0);
+    ShowBookEntry(entry, NoVerse, 0);
     emit BookEntriesChanged();
-    return true;
 }
 
 // --- Right click and bookmarks ----------------------------------------------------------

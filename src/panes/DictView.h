@@ -114,6 +114,9 @@ private:
     void HistoryStep();
     void ShowStop(const HistoryStop& stop);
     void ForgetStopsOf(const TQMDictionaryModule* book);
+    // After an entry of `book` was added or deleted: its history stops name entries by
+    // position, so they go; the picker is refilled and `entry` shown.
+    void ShowAfterEntriesChanged(const TQMDictionaryModule* book, int entry);
     void ShowEntryPage(int entry, int highlightEnd, int highlightStart);
     void PaintTabs();
     std::string HeaderNoteFor(const TQMDictionaryModule& book, int entry) const;
