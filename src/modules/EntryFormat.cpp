@@ -1,8 +1,7 @@
 #include "modules/EntryFormat.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -47,6 +46,11 @@ void AddItemLinks(std::string_view item, uint16_t entry, TVerseLinksArray& links
         // A count field of 0xFFFF means "none", so a list stops one short of it.
         if ((list.empty() || list.back() != entry) && list.size() < 0xFFFE) list.push_back(entry);
     }
+}
+
+bool Fail(std::string* error, const std::string& message) {
+    if (error) *error = message;
+    return false;
 }
 
 } // namespace
@@ -231,7 +235,11 @@ bool ModuleVerseLinks::Rebuild(const std::string& path, const MappedFile& file, 
                                std::string* error) {
     TVerseLinksArray links;
     const std::string bytes = RebuildLinkedFile(file, header, layout_, entryCount, titles, links);
+    // The texts stay as they are, so an existing backup (an older version of them) is kept;
+    // without one, the file as it was before the rebuild becomes the backup.
     SafeWriteOptions options;
+    options.keepBackup = true;
+    options.keepExistingBackup = true;
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) options.modificationTime = st.st_mtim;
     if (!WriteFileSafely(path, bytes, options, error)) {
@@ -239,6 +247,81 @@ bool ModuleVerseLinks::Rebuild(const std::string& path, const MappedFile& file, 
         return false;
     }
     memory_.clear();
+    return true;
+}
+
+namespace {
+
+constexpr std::string_view kCacheMagic = "QMLINKS1";
+
+// What ties cached links to one state of one file; empty when the file cannot be read.
+std::string CacheKey(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return path + "\n" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
+           std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec);
+}
+
+// One cache file per module path: its file name and a hash of the whole path.
+std::string CacheFile(const std::string& folder, const std::string& path) {
+    uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (const char ch : path) {
+        hash ^= static_cast<unsigned char>(ch);
+        hash *= 1099511628211ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    const size_t slash = path.find_last_of('/');
+    return ModulePath(folder, path.substr(slash == std::string::npos ? 0 : slash + 1) + "-" + hex, ".links");
+}
+
+} // namespace
+
+bool ModuleVerseLinks::StoreCache(const std::string& folder, const std::string& path,
+                                  std::string* error) const {
+    const std::string key = CacheKey(path);
+    if (memory_.empty() || key.empty()) return Fail(error, "No verse links to keep for " + path);
+    std::string bytes(kCacheMagic);
+    AppendU32(bytes, static_cast<uint32_t>(key.size()));
+    bytes += key;
+    for (const TVerseLinksList& list : memory_)
+        AppendU16(bytes, static_cast<uint16_t>(list.size()));
+    for (const TVerseLinksList& list : memory_)
+        for (const uint16_t entry : list)
+            AppendU16(bytes, entry);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return WriteFileSafely(CacheFile(folder, path), bytes, {}, error);
+}
+
+bool ModuleVerseLinks::LoadCache(const std::string& folder, const std::string& path) {
+    const std::string key = CacheKey(path);
+    if (key.empty()) return false;
+    auto file = MappedFile::Open(CacheFile(folder, path));
+    if (!file) return false;
+    bool ok = false;
+    const std::string_view magic = file->Bytes(0, kCacheMagic.size(), &ok);
+    if (!ok || magic != kCacheMagic) return false;
+    const std::string_view keySize = file->Bytes(kCacheMagic.size(), 4, &ok);
+    if (!ok) return false;
+    uint64_t at = kCacheMagic.size() + 4;
+    if (file->Bytes(at, ReadU32(keySize.data()), &ok) != key || !ok) return false;
+    at += key.size();
+    const std::string_view counts = file->Bytes(at, 2 * uint64_t(kStandardVerseCount), &ok);
+    if (!ok) return false;
+    at += counts.size();
+    TVerseLinksArray links = EmptyVerseLinks();
+    for (size_t v = 0; v < links.size(); ++v) {
+        const uint16_t count = ReadU16(counts.data() + 2 * v);
+        const std::string_view run = file->Bytes(at, 2 * uint64_t(count), &ok);
+        if (!ok) return false;
+        at += run.size();
+        for (uint16_t k = 0; k < count; ++k)
+            links[v].push_back(ReadU16(run.data() + 2 * k));
+    }
+    if (at != file->Size()) return false;
+    memory_ = std::move(links);
     return true;
 }
 
@@ -369,13 +452,6 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
 }
 
-namespace {
-bool Fail(std::string* error, const std::string& message) {
-    if (error) *error = message;
-    return false;
-}
-} // namespace
-
 bool NewModulePath(const std::string& folder, const std::string& abbreviation, const char* extension,
                    std::string& path, std::string* error) {
     if (!IsSafeFileAbbreviation(abbreviation))
@@ -401,10 +477,10 @@ bool RenameModuleFile(const MappedFile& file, std::string header, std::string& p
     bytes.replace(0, header.size(), header);
     if (!WriteWithBackup(path, bytes, error)) return false;
     if (newPath == path) return true;
-    // A hard link refuses to replace a file that appeared meanwhile, where rename would not.
-    if (::link(path.c_str(), newPath.c_str()) != 0)
-        return Fail(error, "Cannot rename " + path + " to " + newPath + ": " + std::strerror(errno));
-    ::unlink(path.c_str());
+    // One step, so that an interruption never leaves the module under both names.
+    if (!RenameFileWithoutReplacing(path, newPath, error)) return false;
+    // The backup follows its module; one left under the new name belonged to a module gone.
+    ::rename((path + ".bak").c_str(), (newPath + ".bak").c_str());
     path = newPath;
     return true;
 }

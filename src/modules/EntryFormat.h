@@ -92,12 +92,20 @@ public:
     // False for a link format of 10 or less and for links whose table lies outside the file.
     bool Current(const MappedFile& file, const unsigned char* header) const;
     // Stores freshly computed links in the file at `path`, keeping its modification time
-    // (no backup: no text changes). True when stored: the caller maps the file again.
-    // False when the file cannot be written: the links then serve from memory.
+    // and an existing backup (no text changes; without a backup the old file becomes one).
+    // True when stored: the caller maps the file again. False when the file cannot be
+    // written: the links then serve from memory.
     bool Rebuild(const std::string& path, const MappedFile& file, const unsigned char* header,
                  size_t entryCount, const std::vector<std::string>& titles, std::string* error);
     // The module's file was rewritten with current links.
     void Forget() { memory_.clear(); }
+
+    // Where the module's file cannot be written, the links that serve from memory are kept
+    // in a cache folder instead, tied to this very file (its identity, size and time).
+    bool StoreCache(const std::string& folder, const std::string& path, std::string* error) const;
+    // True when `folder` holds links for the file at `path` as it is now; they then serve
+    // from memory.
+    bool LoadCache(const std::string& folder, const std::string& path);
 
 private:
     Layout layout_;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "core/Cp1252.h"
+#include "core/SafeFileWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -72,15 +74,85 @@ void ModuleLibrary::Status(const std::string& text) const {
     if (options_.status) options_.status(text);
 }
 
+namespace {
+
+// The reason a module did not open, as the user reads it: a header that is not the
+// module's own is not quoted, since its bytes mean nothing to anyone.
+std::string ReadableReason(const std::string& what) {
+    const std::string header = "File header invalid";
+    std::string reason = what.rfind(header, 0) == 0 ? header : what;
+    while (!reason.empty() && reason.front() == ' ')
+        reason.erase(0, 1);
+    return reason;
+}
+
+// The abbreviation a Bible file's header names, read without trusting the file.
+std::string HeaderAbbreviation(const std::string& path) {
+    char header[48] = {};
+    std::ifstream file(path, std::ios::binary);
+    if (!file.read(header, sizeof header)) return {};
+    const size_t length = static_cast<unsigned char>(header[41]);
+    return length <= 6 ? std::string(header + 42, length) : std::string();
+}
+
+bool IsKjvFile(const std::string& path) {
+    return cp1252::SameText(fs::path(path).stem().string(), "KJV") || HeaderAbbreviation(path) == "KJV";
+}
+
+template <typename Module> bool BackupOpens(const std::string& path) {
+    std::error_code ec;
+    if (!fs::exists(path + ".bak", ec)) return false;
+    try {
+        Module backup(path + ".bak");
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// A second file of a module already loaded (a copy, or what a rename cut short used to
+// leave) is left out, so that the module loads once.
+template <typename Module>
+bool IsSecondFile(const LookupList& abbreviations, const Module& module,
+                  std::vector<ModuleLoadProblem>& problems) {
+    const ModuleRef loaded = abbreviations.Module(module.GetAbbreviation());
+    const auto* first = std::get_if<Module*>(&loaded);
+    if (!first || !*first) return false;
+    problems.push_back({module.FileName(), "The abbreviation " + module.GetAbbreviation() +
+                                               " is already loaded from " + (*first)->FileName()});
+    return true;
+}
+
+} // namespace
+
+// Opens one module file; one that does not open is recorded and left out.
+template <typename Module>
+std::unique_ptr<Module> ModuleLibrary::Open(const std::string& folder, const std::string& name) {
+    try {
+        return std::make_unique<Module>(folder + name);
+    } catch (const std::exception& e) {
+        ModuleLoadProblem problem{folder + name, ReadableReason(e.what())};
+        problem.restorable = folder == ProgramFolder + "User/" && BackupOpens<Module>(folder + name);
+        LoadProblems.push_back(std::move(problem));
+        return nullptr;
+    }
+}
+
+bool ModuleLibrary::RestoreFromBackup(const std::string& path, std::string* error) {
+    std::ifstream backup(path + ".bak", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(backup)), std::istreambuf_iterator<char>());
+    if (!backup.good() && !backup.eof()) {
+        if (error) *error = "Cannot read " + path + ".bak";
+        return false;
+    }
+    return WriteFileSafely(path, bytes, {}, error);
+}
+
 void ModuleLibrary::ScanBibles(const std::string& folder) {
     for (const std::string& name : ModuleFileNames(folder, ".qmb")) {
         if (LoadedFileNames.Contains(name)) continue;
-        std::unique_ptr<TQMBibleModule> bible;
-        try {
-            bible = std::make_unique<TQMBibleModule>(folder + name);
-        } catch (const std::exception&) {
-            continue; // a module that cannot be opened is skipped without a message
-        }
+        std::unique_ptr<TQMBibleModule> bible = Open<TQMBibleModule>(folder, name);
+        if (!bible) continue;
         LoadedFileNames.Add(name);
         TQMBibleModule* module = bible.get();
         BibleAbbreviations.Add(module->GetAbbreviation(), module);
@@ -108,12 +180,9 @@ void ModuleLibrary::ScanBibles(const std::string& folder) {
 void ModuleLibrary::ScanBooks(const std::string& folder) {
     for (const std::string& name : ModuleFileNames(folder, ".qmk")) {
         if (LoadedFileNames.Contains(name)) continue;
-        std::unique_ptr<TQMDictionaryModule> book;
-        try {
-            book = std::make_unique<TQMDictionaryModule>(folder + name);
-        } catch (const std::exception&) {
-            continue;
-        }
+        std::unique_ptr<TQMDictionaryModule> book = Open<TQMDictionaryModule>(folder, name);
+        if (!book) continue;
+        if (IsSecondFile(BookAbbreviations, *book, LoadProblems)) continue;
         LoadedFileNames.Add(name);
         TQMDictionaryModule* module = book.get();
         BookTitles.Add(module->GetTitle(), module);
@@ -128,12 +197,9 @@ void ModuleLibrary::ScanBooks(const std::string& folder) {
 void ModuleLibrary::ScanCommentaries(const std::string& folder) {
     for (const std::string& name : ModuleFileNames(folder, ".qmc")) {
         if (LoadedFileNames.Contains(name)) continue;
-        std::unique_ptr<TQMCommentaryModule> commentary;
-        try {
-            commentary = std::make_unique<TQMCommentaryModule>(folder + name);
-        } catch (const std::exception&) {
-            continue;
-        }
+        std::unique_ptr<TQMCommentaryModule> commentary = Open<TQMCommentaryModule>(folder, name);
+        if (!commentary) continue;
+        if (IsSecondFile(CommentaryAbbreviations, *commentary, LoadProblems)) continue;
         LoadedFileNames.Add(name);
         TQMCommentaryModule* module = commentary.get();
         CommentaryTitles.Add(module->GetTitle(), module);
@@ -171,6 +237,25 @@ void ApplyResourceFlags(std::vector<Module*>& modules, const LibraryLoadOptions&
 
 } // namespace
 
+// Brings a module's verse links up to date: in its file, or, where that cannot be written,
+// in the cache folder, from which later starts take them while the file stays as it is.
+template <typename Module> void ModuleLibrary::RebuildLinks(Module* module) {
+    const std::string& cache = options_.linkCacheFolder;
+    if (module->LinksCurrent() || (!cache.empty() && module->LoadVerseLinkCache(cache))) return;
+    Status("Updating Verse Links: " + module->GetAbbreviation());
+    std::string error;
+    try {
+        if (module->RebuildVerseLinks(&error)) return;
+    } catch (const std::exception& e) {
+        RebuildProblems.push_back(module->FileName() + ": " + e.what());
+        return;
+    }
+    std::string cacheError;
+    if (!cache.empty() && module->StoreVerseLinkCache(cache, &cacheError)) return;
+    RebuildProblems.push_back(module->FileName() + ": " + error +
+                              (cacheError.empty() ? "" : "; " + cacheError));
+}
+
 void ModuleLibrary::ApplyFlags(const LibraryLoadOptions& options) {
     for (TQMBibleModule* bible : Bibles)
         bible->TabVisible = bible == ReferenceBible || !ListHas(options.hiddenTabs, bible->GetAbbreviation());
@@ -188,8 +273,13 @@ LibraryLoadResult ModuleLibrary::Load(const std::string& programFolder, const Li
     for (LookupList* list : {&LoadedFileNames, &ResourceNames, &BibleAbbreviations, &BookTitles,
                              &BookAbbreviations, &CommentaryTitles, &CommentaryAbbreviations})
         list->Clear();
+    LoadProblems.clear();
     RebuildProblems.clear();
     LoadMessage.clear();
+    // What writes killed before their rename left in the folders this program writes to.
+    for (const char* sub : {"", "Bibles/", "Books/", "Commentaries/", "User/"})
+        RemoveLeftoverTempFilesIn(ProgramFolder + sub);
+    if (!options.linkCacheFolder.empty()) RemoveLeftoverTempFilesIn(options.linkCacheFolder);
 
     Status("Initializing");
     {
@@ -223,7 +313,8 @@ LibraryLoadResult ModuleLibrary::Load(const std::string& programFolder, const Li
     try {
         StrongsData = std::make_unique<TQMStrongsDataModule>(strongsPath);
     } catch (const std::exception& e) {
-        LoadMessage = e.what();
+        LoadMessage =
+            strongsPath + " is damaged: " + ReadableReason(e.what()) + "\nCan not continue loading.";
         return LibraryLoadResult::StrongsDataDamaged;
     }
 
@@ -235,6 +326,12 @@ LibraryLoadResult ModuleLibrary::Load(const std::string& programFolder, const Li
             break;
         }
     if (!ReferenceBible) {
+        for (const ModuleLoadProblem& problem : LoadProblems)
+            if (IsKjvFile(problem.path)) {
+                LoadMessage = "KJV Bible Module damaged: " + problem.path + "\n" + problem.reason +
+                              "\nQuillmere requires the KJV Module to function.";
+                return LibraryLoadResult::KjvDamaged;
+            }
         LoadMessage =
             "KJV Bible Module unable to load or not found.\nQuillmere requires the KJV Module to function.";
         return LibraryLoadResult::KjvMissing;
@@ -272,21 +369,10 @@ LibraryLoadResult ModuleLibrary::Load(const std::string& programFolder, const Li
         if (!commentary->ReadOnly()) UserCommentaries.push_back(commentary);
 
     Status("Initializing");
-    auto rebuild = [this](auto* module) {
-        if (module->LinksCurrent()) return;
-        Status("Updating Verse Links: " + module->GetAbbreviation());
-        std::string error;
-        try {
-            if (!module->RebuildVerseLinks(&error))
-                RebuildProblems.push_back(module->GetAbbreviation() + ": " + error);
-        } catch (const std::exception& e) {
-            RebuildProblems.push_back(module->GetAbbreviation() + ": " + e.what());
-        }
-    };
     for (TQMDictionaryModule* book : Books)
-        rebuild(book);
+        RebuildLinks(book);
     for (TQMCommentaryModule* commentary : Commentaries)
-        rebuild(commentary);
+        RebuildLinks(commentary);
 
     Status("Initializing");
     ApplyFlags(options);

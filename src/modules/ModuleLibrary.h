@@ -41,6 +41,17 @@ struct LibraryLoadOptions {
     std::vector<std::string> excludeFromLinking;
     // Called with each splash status text ("Initializing Bibles", ...).
     std::function<void(const std::string&)> status;
+    // Where rebuilt verse links are kept for modules whose files cannot be written; empty:
+    // they serve from memory for the run only.
+    std::string linkCacheFolder;
+};
+
+// A module file the library left out, and why.
+struct ModuleLoadProblem {
+    std::string path;
+    std::string reason;
+    // A damaged user module whose backup (path + ".bak") opens.
+    bool restorable = false;
 };
 
 enum class LibraryLoadResult {
@@ -49,6 +60,7 @@ enum class LibraryLoadResult {
     StrongsDataMissing,  // the program terminates
     StrongsDataDamaged,  // the program terminates with the module's own error text
     KjvMissing,          // the program terminates
+    KjvDamaged,          // the program terminates, naming the file and the damage
 };
 
 // The program's module library: every Bible, book and commentary of the program folder,
@@ -94,12 +106,21 @@ public:
                ParagraphMap[size_t(verse - 1)] != 0;
     }
 
-    // Errors of verse-link rebuilds that could not be stored (the links then serve from
-    // memory for this run); one line per module.
+    // Module files that could not be opened, and books or commentaries left out because
+    // a module with their abbreviation was loaded before them.
+    std::vector<ModuleLoadProblem> LoadProblems;
+    // Verse-link rebuilds that could be stored neither in the file nor in the cache folder
+    // (the links then serve from memory for this run); one line per module.
     std::vector<std::string> RebuildProblems;
+
+    // Replaces a damaged module file by its backup. Load the library again to open it.
+    static bool RestoreFromBackup(const std::string& path, std::string* error);
 
 private:
     void Status(const std::string& text) const;
+    template <typename Module>
+    std::unique_ptr<Module> Open(const std::string& folder, const std::string& name);
+    template <typename Module> void RebuildLinks(Module* module);
     void ScanBibles(const std::string& folder);
     void ScanBooks(const std::string& folder);
     void ScanCommentaries(const std::string& folder);

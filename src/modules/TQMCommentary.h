@@ -49,6 +49,12 @@ public:
     // and the result is false. Throws ECreateError when the rewritten file cannot be
     // opened again.
     bool RebuildVerseLinks(std::string* error = nullptr);
+    // Links that serve from memory because the file could not be written are kept in a
+    // cache folder and found there again while the file stays as it is.
+    bool StoreVerseLinkCache(const std::string& folder, std::string* error = nullptr) const {
+        return links_.StoreCache(folder, path_, error);
+    }
+    bool LoadVerseLinkCache(const std::string& folder) { return links_.LoadCache(folder, path_); }
 
     // Stores the text of the entry for a verse index (an empty text removes the entry),
     // naming entries with `bible`'s book titles. False, with nothing changed, for a

@@ -51,6 +51,12 @@ public:
     // kept in memory when the file cannot be written; ECreateError when the rewritten
     // file cannot be opened again.
     bool RebuildVerseLinks(std::string* error = nullptr);
+    // Links that serve from memory because the file could not be written are kept in a
+    // cache folder and found there again while the file stays as it is.
+    bool StoreVerseLinkCache(const std::string& folder, std::string* error = nullptr) const {
+        return links_.StoreCache(folder, path_, error);
+    }
+    bool LoadVerseLinkCache(const std::string& folder) { return links_.LoadCache(folder, path_); }
 
     // Each of these rewrites the whole file and returns false, with nothing changed, for
     // a read-only book, an argument the book cannot take or a failed write (`error` says

@@ -1,6 +1,8 @@
 // Commentary (.qmc) and book (.qmk) modules: readers, writers, verse links and the
 // whole-file rewrites of user modules.
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -8,8 +10,11 @@
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/MappedFile.h"
+#include "core/SafeFileWriter.h"
 #include "modules/BookWriter.h"
 #include "modules/CommentaryWriter.h"
 #include "modules/TQMCommentary.h"
@@ -97,6 +102,25 @@ template <typename Action> void WithFileSizeLimit(rlim_t bytes, Action action) {
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 }
+
+// Runs `action` in a child process and returns its wait status; the child ends with
+// `action`'s result as its exit code (0 = all it checked held).
+template <typename Action> int InChildProcess(Action action) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(action());
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+// Fails the safe writer's steps as the test says while it lives.
+class InjectedFaults {
+public:
+    explicit InjectedFaults(std::function<int(SafeWriteStep)> hook) {
+        SetSafeWriteFaultHook(std::move(hook));
+    }
+    ~InjectedFaults() { SetSafeWriteFaultHook(nullptr); }
+};
 
 std::vector<std::string> FolderListing(const std::string& folder) {
     std::vector<std::string> names;
@@ -300,6 +324,105 @@ TEST_F(EntryModuleTest, AFailedSaveLeavesThePreviousModuleIntactAndReadable) {
     EXPECT_EQ(b.Titles(), std::vector<std::string>{"Alpha"});
 }
 
+TEST_F(EntryModuleTest, SaveFaultsKeepTheFileAndTheOldBackupAndAreReported) {
+    struct Case {
+        const char* name;
+        SafeWriteStep failing; // the step that fails with `err`
+        int err;
+        bool noHardLinks; // the file system has none: the backup is a copy
+        bool saved;
+    };
+    const Case cases[] = {
+        {"full disk while copying the backup", SafeWriteStep::CopyBackup, ENOSPC, true, false},
+        {"the backup copied where hard links fail", SafeWriteStep::WriteTemp, 0, true, true},
+        {"full disk while writing", SafeWriteStep::WriteTemp, ENOSPC, false, false},
+        {"the backup link refused", SafeWriteStep::LinkBackup, EIO, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = NewUserCommentary("F" + std::to_string(&c - cases));
+        TQMCommentaryModule module(path);
+        std::string error;
+        ASSERT_TRUE(module.SaveEntry("first", 0, *bible_, &error)) << error;
+        ASSERT_TRUE(module.SaveEntry("second", 0, *bible_, &error)) << error;
+        const std::string before = ReadFileBytes(path);
+        const std::string backupBefore = ReadFileBytes(path + ".bak");
+        const auto listing = FolderListing(User());
+        bool saved = false;
+        {
+            InjectedFaults faults([&](SafeWriteStep step) {
+                if (c.noHardLinks && step == SafeWriteStep::LinkBackup) return EPERM;
+                return step == c.failing ? c.err : 0;
+            });
+            saved = module.SaveEntry("third", 0, *bible_, &error);
+        }
+        EXPECT_EQ(saved, c.saved) << error;
+        EXPECT_EQ(FolderListing(User()), listing) << "no temporary file is left";
+        if (c.saved) {
+            EXPECT_EQ(TQMCommentaryModule(path).GetEntryText(0), "third");
+            EXPECT_TRUE(ReadFileBytes(path + ".bak") == before) << "the backup is the previous version";
+        } else {
+            EXPECT_NE(error.find(std::strerror(c.err)), std::string::npos) << error;
+            EXPECT_TRUE(ReadFileBytes(path) == before);
+            EXPECT_TRUE(ReadFileBytes(path + ".bak") == backupBefore) << "the old backup is kept whole";
+            EXPECT_EQ(module.GetEntryText(0), "second");
+        }
+    }
+}
+
+TEST_F(EntryModuleTest, AFileSizeLimitFailsTheSaveInsteadOfKillingTheProgram) {
+    TQMCommentaryModule module(NewUserCommentary("MYN"));
+    std::string error;
+    ASSERT_TRUE(module.SaveEntry("first", 0, *bible_, &error)) << error;
+    const std::string before = ReadFileBytes(module.FileName());
+    const int status = InChildProcess([&] {
+        // The signal as a fresh process has it: by default it ends the process.
+        std::signal(SIGXFSZ, SIG_DFL);
+        struct rlimit limit {};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4096;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
+        std::string childError;
+        if (module.SaveEntry("second", 1, *bible_, &childError)) return 1;
+        return childError.find("File too large") != std::string::npos ? 0 : 2;
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(ReadFileBytes(module.FileName()) == before);
+}
+
+TEST_F(EntryModuleTest, WhatASaveKilledBeforeItsRenameLeftIsRemovedByTheNextSave) {
+    TQMCommentaryModule module(NewUserCommentary("MYN"));
+    std::string error;
+    ASSERT_TRUE(module.SaveEntry("first", 0, *bible_, &error)) << error;
+    const std::string before = ReadFileBytes(module.FileName());
+    const auto listing = FolderListing(User());
+    const int status = InChildProcess([&] {
+        SetSafeWriteFaultHook([](SafeWriteStep step) {
+            if (step == SafeWriteStep::Rename) ::raise(SIGKILL);
+            return 0;
+        });
+        module.SaveEntry("second", 0, *bible_);
+        return 0;
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_TRUE(ReadFileBytes(module.FileName()) == before);
+    auto left = FolderListing(User());
+    ASSERT_EQ(left.size(), listing.size() + 1);
+    EXPECT_EQ(left.back().rfind("MYN.qmc.tmp-", 0), 0u) << left.back();
+
+    // Another module's leftover is not this save's business; its own is.
+    WriteFileBytes(UserFile("OTHER.qmc.tmp-AbC123"), "x");
+    ASSERT_TRUE(module.SaveEntry("third", 0, *bible_, &error)) << error;
+    left = FolderListing(User());
+    EXPECT_EQ(std::count_if(left.begin(), left.end(),
+                            [](const std::string& name) { return name.find(".tmp-") != std::string::npos; }),
+              1)
+        << ::testing::PrintToString(left);
+    EXPECT_TRUE(fs::exists(UserFile("OTHER.qmc.tmp-AbC123")));
+    EXPECT_EQ(TQMCommentaryModule(module.FileName()).GetEntryText(0), "third");
+}
+
 TEST_F(EntryModuleTest, RebuildStoresCurrentLinksKeepsTheTimeAndSkipsDamagedEntries) {
     std::string bytes = CommentaryBytes({{1, ScriptureRef({VerseItem(100)})},
                                          {2, ScriptureRef({VerseItem(200)})},
@@ -343,7 +466,15 @@ TEST_F(EntryModuleTest, RebuildStoresCurrentLinksKeepsTheTimeAndSkipsDamagedEntr
     // The title block moved to where the old link data began.
     const std::string rebuilt = ReadFileBytes(path);
     EXPECT_EQ(ReadU32(rebuilt.data() + 66), oldLinkStart);
-    EXPECT_FALSE(fs::exists(path + ".bak")); // a rebuild changes no text and keeps no backup
+    // Without a backup, the file as it was becomes one; an existing backup (an older version
+    // of the texts, which a rebuild does not change) is kept.
+    EXPECT_TRUE(ReadFileBytes(path + ".bak") == bytes);
+    WriteFileBytes(path + ".bak", "older");
+    PutU16(bytes, 91, 10);
+    WriteFileBytes(path, bytes);
+    TQMCommentaryModule again(path);
+    ASSERT_TRUE(again.RebuildVerseLinks(&error)) << error;
+    EXPECT_EQ(ReadFileBytes(path + ".bak"), "older");
 }
 
 TEST_F(EntryModuleTest, NewUserBookGrowsInTitleOrder) {
@@ -396,9 +527,13 @@ TEST_F(EntryModuleTest, RenameFollowsTheAbbreviationAndRefusesUnsafeNames) {
     TQMCommentaryModule c(NewUserCommentary("A1"));
     NewUserCommentary("B1");
     std::string error;
+    WriteFileBytes(UserFile("C1.qmc.bak"), "the backup of a module deleted long ago");
     ASSERT_TRUE(c.Rename("New Title", "C1", &error)) << error;
     EXPECT_EQ(c.FileName(), UserFile("C1.qmc"));
     EXPECT_FALSE(fs::exists(UserFile("A1.qmc")));
+    // The backup follows its module.
+    EXPECT_FALSE(fs::exists(UserFile("A1.qmc.bak")));
+    EXPECT_EQ(TQMCommentaryModule(UserFile("C1.qmc.bak")).GetTitle(), "Notes A1");
     EXPECT_EQ(TQMCommentaryModule(UserFile("C1.qmc")).GetTitle(), "New Title");
 
     EXPECT_FALSE(c.Rename("Taken", "B1", &error)); // another module's file

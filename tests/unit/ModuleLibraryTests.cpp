@@ -1,6 +1,10 @@
 // Opening a whole program folder the way the start-up does.
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/MappedFile.h"
 #include "modules/BookWriter.h"
@@ -77,9 +81,120 @@ TEST_F(ModuleLibraryTest, RequiredFilesAreReportedWithTheirMessages) {
     EXPECT_EQ(Load(), LibraryLoadResult::StrongsDataMissing);
     EXPECT_EQ(library_.LoadMessage, dir_.Path() + "/stgdat.qm4 not found. Can not continue loading.");
 
-    WriteFileBytes(dir_.File("stgdat.qm4"), std::string(200000, 'x'));
+    // A damaged file is named, not quoted.
+    WriteFileBytes(dir_.File("stgdat.qm4"), std::string(200000, '\x07'));
     EXPECT_EQ(Load(), LibraryLoadResult::StrongsDataDamaged);
-    EXPECT_EQ(library_.LoadMessage.rfind("File header invalid: ", 0), 0u) << library_.LoadMessage;
+    EXPECT_EQ(library_.LoadMessage,
+              dir_.Path() + "/stgdat.qm4 is damaged: File header invalid\nCan not continue loading.");
+}
+
+TEST_F(ModuleLibraryTest, ADamagedKjvIsReportedAsDamagedNotAsMissing) {
+    for (const std::string file : {"KJV.qmb", "bible.qmb"}) {
+        SCOPED_TRACE(file);
+        fs::remove_all(dir_.File("Bibles"));
+        fs::create_directories(dir_.File("Bibles"));
+        // Found by its file name, or by the abbreviation its header still shows.
+        Bible(file, "KJV");
+        std::string bytes = ReadFileBytes(dir_.File("Bibles/" + file));
+        PutU32(bytes, 102, 0x7FFFFFF0); // the verse table outside the file
+        WriteFileBytes(dir_.File("Bibles/" + file), bytes);
+        EXPECT_EQ(Load(), LibraryLoadResult::KjvDamaged);
+        EXPECT_EQ(
+            library_.LoadMessage.rfind("KJV Bible Module damaged: " + dir_.File("Bibles/" + file) + "\n", 0),
+            0u)
+            << library_.LoadMessage;
+        EXPECT_NE(library_.LoadMessage.find("Damaged Bible module"), std::string::npos)
+            << library_.LoadMessage;
+    }
+}
+
+TEST_F(ModuleLibraryTest, ModulesThatDoNotOpenAreListedWithFileAndReasonAndRestorableFromBackup) {
+    Bible("kjv.qmb", "KJV");
+    WriteFileBytes(dir_.File("Bibles/web.qmb"), std::string(300, '\x01'));
+    WriteFileBytes(dir_.File("Books/nave.qmk"), BookBytes("Nave").substr(0, 40));
+    // A user commentary whose backup opens, one whose backup is damaged too, one without.
+    const std::string good = CommentaryBytes("Mine");
+    std::string damaged = good;
+    PutU32(damaged, 70, 0x7FFFFFF0);
+    for (const char* name : {"Mine", "Both", "NoBak"})
+        WriteFileBytes(dir_.File("User/" + std::string(name) + ".qmc"), damaged);
+    WriteFileBytes(dir_.File("User/Mine.qmc.bak"), good);
+    WriteFileBytes(dir_.File("User/Both.qmc.bak"), damaged);
+    // A damaged installed commentary is not offered a restore, whatever lies beside it.
+    WriteFileBytes(dir_.File("Commentaries/mhcc.qmc"), damaged);
+    WriteFileBytes(dir_.File("Commentaries/mhcc.qmc.bak"), good);
+    ASSERT_EQ(Load(), LibraryLoadResult::Loaded);
+
+    struct Expected {
+        std::string file;
+        std::string reason; // its start
+        bool restorable;
+    };
+    const std::vector<Expected> expected = {
+        {"Bibles/web.qmb", "File header invalid", false},
+        {"Books/nave.qmk", "File too short for a book module", false},
+        {"Commentaries/mhcc.qmc", "Damaged commentary module", false},
+        {"User/Both.qmc", "Damaged commentary module", false},
+        {"User/Mine.qmc", "Damaged commentary module", true},
+        {"User/NoBak.qmc", "Damaged commentary module", false},
+    };
+    ASSERT_EQ(library_.LoadProblems.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const ModuleLoadProblem& problem = library_.LoadProblems[i];
+        EXPECT_EQ(problem.path, dir_.File(expected[i].file));
+        EXPECT_EQ(problem.reason.rfind(expected[i].reason, 0), 0u) << problem.reason;
+        EXPECT_EQ(problem.restorable, expected[i].restorable) << problem.path;
+    }
+    EXPECT_EQ(library_.LoadProblems[0].reason, "File header invalid") << "no header bytes quoted";
+
+    std::string error;
+    ASSERT_TRUE(ModuleLibrary::RestoreFromBackup(dir_.File("User/Mine.qmc"), &error)) << error;
+    ASSERT_EQ(Load(), LibraryLoadResult::Loaded);
+    EXPECT_EQ(library_.LoadProblems.size(), expected.size() - 1);
+    ASSERT_EQ(library_.UserCommentaries.size(), 1u);
+    EXPECT_EQ(library_.UserCommentaries[0]->GetEntryText(0), "On the beginning.");
+    EXPECT_TRUE(ReadFileBytes(dir_.File("User/Mine.qmc.bak")) == good) << "the backup stays";
+}
+
+TEST_F(ModuleLibraryTest, ASecondFileOfAModuleIsLoadedOnce) {
+    Bible("kjv.qmb", "KJV");
+    WriteFileBytes(dir_.File("Books/a.qmk"), BookBytes("Nave"));
+    WriteFileBytes(dir_.File("User/b.qmk"), BookBytes("NAVE"));
+    ASSERT_TRUE(TQMCommentaryModule::CreateUserCommentary("Notes", "MYN", dir_.File("User")));
+    // What a rename cut short between its two names used to leave.
+    fs::create_hard_link(dir_.File("User/MYN.qmc"), dir_.File("User/OLD.qmc"));
+    ASSERT_EQ(Load(), LibraryLoadResult::Loaded);
+    ASSERT_EQ(library_.Books.size(), 1u);
+    EXPECT_EQ(library_.Books[0]->FileName(), dir_.File("Books/a.qmk"));
+    ASSERT_EQ(library_.Commentaries.size(), 1u);
+    EXPECT_EQ(library_.Commentaries[0]->FileName(), dir_.File("User/MYN.qmc"));
+    ASSERT_EQ(library_.LoadProblems.size(), 2u);
+    EXPECT_EQ(library_.LoadProblems[0].path, dir_.File("User/b.qmk"));
+    EXPECT_EQ(library_.LoadProblems[0].reason,
+              "The abbreviation NAVE is already loaded from " + dir_.File("Books/a.qmk"));
+    EXPECT_EQ(library_.LoadProblems[1].path, dir_.File("User/OLD.qmc"));
+    EXPECT_FALSE(library_.LoadProblems[1].restorable);
+}
+
+TEST_F(ModuleLibraryTest, LeftoversOfKilledWritesAreRemovedAtStart) {
+    Bible("kjv.qmb", "KJV");
+    const std::vector<std::string> leftovers = {"User/MYN.qmc.tmp-AbC123", "User/MYN.qmc.bak.tmp-zz99ZZ",
+                                                "Books/nave.qmk.tmp-000000", "pmap.dat.tmp-q1w2e3"};
+    const std::vector<std::string> kept = {"User/notes.tmp-1", "User/MYN.qmc.tmp-AbC12!",
+                                           "User/inuse.qmc.tmp-Lock00"};
+    for (const auto& name : leftovers)
+        WriteFileBytes(dir_.File(name), "partial");
+    for (const auto& name : kept)
+        WriteFileBytes(dir_.File(name), "not ours to remove");
+    // A write still running holds its temporary file locked.
+    const int held = ::open(dir_.File("User/inuse.qmc.tmp-Lock00").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    ASSERT_EQ(Load(), LibraryLoadResult::Loaded);
+    ::close(held);
+    for (const auto& name : leftovers)
+        EXPECT_FALSE(fs::exists(dir_.File(name))) << name;
+    for (const auto& name : kept)
+        EXPECT_TRUE(fs::exists(dir_.File(name))) << name;
 }
 
 TEST_F(ModuleLibraryTest, WithoutAKjvTheLibraryDoesNotLoad) {
@@ -162,4 +277,74 @@ TEST_F(ModuleLibraryTest, OutdatedVerseLinksAreRebuiltOnLoad) {
     EXPECT_NE(std::find(statuses_.begin(), statuses_.end(), "Updating Verse Links: Old"), statuses_.end());
     EXPECT_TRUE(library_.Books[0]->LinksCurrent());
     EXPECT_TRUE(library_.RebuildProblems.empty());
+    // Through the safe writer: the old file stays as the backup.
+    EXPECT_TRUE(ReadFileBytes(dir_.File("Books/old.qmk.bak")) == book);
+    EXPECT_EQ(TQMDictionaryModule(dir_.File("Books/old.qmk")).VerseLinkFormat(), kCurrentVerseLinkFormat);
+}
+
+// An installed program folder that its user cannot write to: the links rebuilt at start go
+// to the cache folder, and later starts take them from there; without a cache folder the
+// problem is reported.
+TEST_F(ModuleLibraryTest, LinksOfModulesInAFolderThatCannotBeWrittenGoToTheCache) {
+    Bible("kjv.qmb", "KJV");
+    BookModuleSource source;
+    source.title = "Old Topics";
+    source.abbreviation = "Old";
+    source.entries = {{"Aaron", "text " + ScriptureRef({VerseItem(5)})}};
+    std::string book = BuildBookModule(source);
+    PutU16(book, 99, 10);
+    WriteFileBytes(dir_.File("Books/old.qmk"), book);
+    const std::string cache = dir_.File("cache");
+    fs::create_directories(cache);
+    // Readable by everyone, writable nowhere but in the cache.
+    fs::permissions(dir_.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir_.File("Books"), fs::perms::owner_read | fs::perms::owner_exec |
+                                            fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(cache, fs::perms::all);
+
+    // As an ordinary user (root may write anywhere).
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(10);
+        ModuleLibrary library;
+        LibraryLoadOptions options;
+        if (library.Load(dir_.Path(), options) != LibraryLoadResult::Loaded) ::_exit(11);
+        if (library.RebuildProblems.size() != 1 ||
+            library.RebuildProblems[0].rfind(dir_.File("Books/old.qmk") + ": ", 0) != 0)
+            ::_exit(12);
+        if (library.Books[0]->GetVerseLinks(4) != TEntryIndex{0}) ::_exit(13); // served from memory
+        options.linkCacheFolder = cache;
+        if (library.Load(dir_.Path(), options) != LibraryLoadResult::Loaded) ::_exit(14);
+        if (!library.RebuildProblems.empty()) ::_exit(15);
+        ::_exit(library.Books[0]->GetVerseLinks(4) == TEntryIndex{0} ? 0 : 16);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    fs::permissions(dir_.File("Books"), fs::perms::owner_all, fs::perm_options::add);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(ReadFileBytes(dir_.File("Books/old.qmk")) == book) << "the folder was not written";
+    EXPECT_FALSE(fs::exists(dir_.File("Books/old.qmk.bak")));
+
+    // The next start finds the links in the cache and rebuilds nothing.
+    LibraryLoadOptions options;
+    options.linkCacheFolder = cache;
+    ASSERT_EQ(Load(options), LibraryLoadResult::Loaded);
+    EXPECT_EQ(std::find(statuses_.begin(), statuses_.end(), "Updating Verse Links: Old"), statuses_.end());
+    EXPECT_TRUE(library_.Books[0]->LinksCurrent());
+    EXPECT_EQ(library_.Books[0]->GetVerseLinks(4), TEntryIndex{0});
+    EXPECT_TRUE(ReadFileBytes(dir_.File("Books/old.qmk")) == book);
+
+    // A changed file does not take links made for the old one.
+    source.entries = {{"Aaron", "text " + ScriptureRef({VerseItem(9)})}};
+    book = BuildBookModule(source);
+    PutU16(book, 99, 10);
+    WriteFileBytes(dir_.File("Books/old.qmk"), book);
+    statuses_.clear();
+    ASSERT_EQ(Load(options), LibraryLoadResult::Loaded);
+    EXPECT_NE(std::find(statuses_.begin(), statuses_.end(), "Updating Verse Links: Old"), statuses_.end());
+    EXPECT_EQ(library_.Books[0]->GetVerseLinks(8), TEntryIndex{0});
+    EXPECT_FALSE(library_.Books[0]->HasVerseLinks(4));
 }
