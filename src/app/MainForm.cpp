@@ -685,6 +685,10 @@ bool TMain::OpenLibrary(TFormSplashScreen* splash) {
     options.status = [splash](const std::string& text) {
         if (splash) splash->Status(Local(text));
     };
+    // An installed program folder cannot be written: verse links rebuilt for its modules
+    // are kept in the user's cache.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (!cache.isEmpty()) options.linkCacheFolder = (cache + "/quillmere").toStdString();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const LibraryLoadResult result = Library.Load(ProgramFolder.toStdString(), options);
     QApplication::restoreOverrideCursor();
@@ -693,7 +697,60 @@ bool TMain::OpenLibrary(TFormSplashScreen* splash) {
         QMessageBox::critical(nullptr, QApplication::applicationName(), Local(Library.LoadMessage));
         return false;
     }
+    if (!Library.LoadProblems.empty() || !Library.RebuildProblems.empty()) {
+        if (splash) splash->hide();
+        const bool loaded = ReportLibraryProblems(options);
+        if (splash) splash->show();
+        if (!loaded) return false;
+    }
     ReferenceBible = Library.ReferenceBible;
+    return true;
+}
+
+bool TMain::ReportLibraryProblems(const LibraryLoadOptions& options) {
+    QString text;
+    QStringList restorable;
+    if (!Library.LoadProblems.empty()) {
+        text += tr("These module files were not loaded:") + "\n";
+        for (const ModuleLoadProblem& problem : Library.LoadProblems) {
+            text += "\n" + QString::fromStdString(problem.path) + "\n    " +
+                    QString::fromStdString(problem.reason) + "\n";
+            if (problem.restorable) restorable << QString::fromStdString(problem.path);
+        }
+    }
+    if (!Library.RebuildProblems.empty()) {
+        if (!text.isEmpty()) text += "\n";
+        text +=
+            tr("The verse links of these modules could not be stored; they serve for this run only:") + "\n";
+        for (const std::string& problem : Library.RebuildProblems)
+            text += "\n" + QString::fromStdString(problem) + "\n";
+    }
+    if (restorable.isEmpty()) {
+        QMessageBox::warning(nullptr, QApplication::applicationName(), text);
+        return true;
+    }
+    text += "\n" + tr("The backups of these user modules open correctly:") + "\n\n" + restorable.join("\n") +
+            "\n\n" + tr("Restore them from their backups? Each damaged file is replaced by its backup.");
+    if (QMessageBox::warning(nullptr, QApplication::applicationName(), text,
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
+        return true;
+
+    QStringList failures;
+    for (const QString& path : restorable) {
+        std::string error;
+        if (!ModuleLibrary::RestoreFromBackup(path.toStdString(), &error))
+            failures << QString::fromStdString(error);
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const LibraryLoadResult result = Library.Load(ProgramFolder.toStdString(), options);
+    QApplication::restoreOverrideCursor();
+    if (result != LibraryLoadResult::Loaded) {
+        QMessageBox::critical(nullptr, QApplication::applicationName(), Local(Library.LoadMessage));
+        return false;
+    }
+    if (!failures.isEmpty())
+        QMessageBox::warning(nullptr, QApplication::applicationName(),
+                             tr("These modules could not be restored:") + "\n\n" + failures.join("\n"));
     return true;
 }
 

@@ -190,6 +190,10 @@ protected:
 
 private:
     bool OpenLibrary(TFormSplashScreen* splash);
+    // One message for the module files the library left out and the verse links it could
+    // not store; damaged user modules whose backups open are restored when the user agrees,
+    // and the library is then loaded again. False when that load fails.
+    bool ReportLibraryProblems(const LibraryLoadOptions& options);
     // The Bible pane gets the library, its Bible and its start verse.
     void RestoreBiblePane();
     // The Bible that "ActiveResources" item `item` names, when the list has at least

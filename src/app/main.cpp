@@ -7,8 +7,11 @@
 #include "app/SingleInstance.h"
 #include "app/SplashScreen.h"
 #include "app/StartupReport.h"
+#include "core/SafeFileWriter.h"
 
 int main(int argc, char* argv[]) {
+    // Beyond a file size limit, writes fail and say so instead of the process being killed.
+    IgnoreFileSizeLimitSignal();
     QApplication app(argc, argv);
     const QString title = "Quillmere 4.8";
     QApplication::setApplicationName(title);

@@ -13,6 +13,8 @@
 
 #include "MessageBoxAnswer.h"
 #include "app/MainForm.h"
+#include "core/SafeFileWriter.h"
+#include "modules/CommentaryWriter.h"
 #include "panes/BibleView.h"
 #include "panes/ResourceTabBar.h"
 #include "panes/CommentView.h"
@@ -243,6 +245,86 @@ private slots:
         QCOMPARE(saved.ActiveResources.size(), size_t(6));
         QCOMPARE(saved.ActiveResources[1], std::string("MHCC"));
         QCOMPARE(saved.ActiveResources[2], std::to_string(verseIndex));
+    }
+
+    // One message after loading lists every module file left out; a damaged user commentary
+    // whose backup opens is restored from it when the user agrees.
+    void damagedModulesAreReportedAndAUserCommentaryRestoredFromItsBackup_data() {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("restored") << true;
+        QTest::newRow("left out") << false;
+    }
+    void damagedModulesAreReportedAndAUserCommentaryRestoredFromItsBackup() {
+        QFETCH(bool, restore);
+        CommentaryModuleSource notes;
+        notes.title = "My Notes";
+        notes.abbreviation = "MYN";
+        notes.tag = "USER";
+        notes.entries.resize(kStandardVerseCount);
+        notes.entries[26136] = "My note on John 3:16.";
+        notes.verseTitles.resize(kStandardVerseCount, "verse");
+        const std::string backup = BuildCommentaryModule(notes);
+        std::string damaged = backup;
+        PutU32(damaged, 70, 0x7FFFFFF0); // the entry table outside the file
+        const std::string path = LibraryFile("User/MYN.qmc");
+        WriteFileBytes(path, damaged);
+        WriteFileBytes(path + ".bak", backup);
+        WriteFileBytes(LibraryFile("Books/broken.qmk"), "not a book");
+
+        qputenv("QUILLMERE_PROGRAM_FOLDER", QByteArray::fromStdString(library_->Path()));
+        auto window = std::make_unique<TMain>();
+        bool started = false;
+        const ShownMessageBox seen = AnswerMessageBox(restore ? QMessageBox::Yes : QMessageBox::No,
+                                                      [&] { started = window->RunStartup(nullptr); });
+        QVERIFY(started);
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.icon, QMessageBox::Warning);
+        QCOMPARE(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+        QVERIFY2(seen.text.contains(QString::fromStdString(LibraryFile("Books/broken.qmk")) +
+                                    "\n    File too short for a book module"),
+                 qPrintable(seen.text));
+        QVERIFY2(seen.text.contains(QString::fromStdString(path) + "\n    Damaged commentary module"),
+                 qPrintable(seen.text));
+        QVERIFY(seen.text.contains("Restore them from their backups?"));
+
+        const std::vector<TQMCommentaryModule*>& user = window->Library.UserCommentaries;
+        if (!restore) {
+            QVERIFY(user.empty());
+            QVERIFY(ReadFileBytes(path) == damaged);
+            return;
+        }
+        QCOMPARE(user.size(), size_t(1));
+        QCOMPARE(user[0]->GetAbbreviation(), std::string("MYN"));
+        QCOMPARE(user[0]->GetEntryText(26136), std::string("My note on John 3:16."));
+        QVERIFY(ReadFileBytes(path) == backup);
+        QCOMPARE(window->Library.LoadProblems.size(), size_t(1)); // the book has no backup to restore
+        // The restored commentary is in the menus like any other.
+        bool listed = false;
+        for (const QAction* item : window->Menu("MenuCommentary")->actions())
+            listed = listed || item->text().startsWith("MYN - ");
+        QVERIFY(listed);
+        window->close();
+    }
+
+    // Stale verse links that can be stored neither in the module nor in the cache are
+    // reported in the same message, and serve from memory.
+    void verseLinksThatCannotBeStoredAreReported() {
+        std::string nave = ReadFileBytes(LibraryFile("Books/Nave.qmk"));
+        PutU16(nave, 99, 10); // links of an older version
+        WriteFileBytes(LibraryFile("Books/Nave.qmk"), nave);
+        SetSafeWriteFaultHook([](SafeWriteStep) { return EROFS; });
+        std::unique_ptr<TMain> window;
+        bool started = false;
+        const ShownMessageBox seen = Start(window, started);
+        SetSafeWriteFaultHook(nullptr);
+        QVERIFY(started);
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY2(seen.text.contains("verse links of these modules could not be stored"), qPrintable(seen.text));
+        QVERIFY2(seen.text.contains(QString::fromStdString(LibraryFile("Books/Nave.qmk")) + ": Cannot write"),
+                 qPrintable(seen.text));
+        QVERIFY(ReadFileBytes(LibraryFile("Books/Nave.qmk")) == nave);
+        QCOMPARE(window->Library.Books[0]->GetVerseLinks(26136), TEntryIndex{1});
     }
 
     void linksAndQuickJumpLeadTheCommentaryPane() {
