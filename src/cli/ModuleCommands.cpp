@@ -3,6 +3,7 @@
 
 #include "cli/CliCommon.h"
 #include "cli/EntryPlainText.h"
+#include "modules/ModuleLibrary.h"
 #include "modules/TQMCommentary.h"
 #include "modules/TQMDictionary.h"
 #include "modules/TQMStrongs.h"
@@ -111,6 +112,41 @@ int EntryCommand(int argc, char** argv) {
     }
     PrintText(args.Has("--plain") ? EntryPlainText(markup, titles) : EscapeControlBytes(markup));
     std::cout << '\n';
+    return 0;
+}
+
+// A program folder opened as start-up does: "left out<TAB>PATH<TAB>REASON" for every module
+// file it leaves out (a fourth field "restorable" when the file's backup opens) and
+// "links<TAB>PROBLEM" for verse links it could not store. --restore first replaces the
+// restorable files by their backups ("restored<TAB>PATH"); --cache names the folder for
+// links that cannot be stored in their modules.
+int CheckCommand(int argc, char** argv) {
+    const Arguments args = ParseArguments(argc, argv, 2, {"--cache"});
+    if (args.positional.size() != 1) throw UsageError("one program folder is needed");
+    LibraryLoadOptions options;
+    options.linkCacheFolder = args.Value("--cache");
+    ModuleLibrary library;
+    const auto load = [&] {
+        if (library.Load(args.positional[0], options) != LibraryLoadResult::Loaded)
+            throw CliError(library.LoadMessage);
+    };
+    load();
+    if (args.Has("--restore")) {
+        bool restored = false;
+        for (const ModuleLoadProblem& problem : library.LoadProblems) {
+            if (!problem.restorable) continue;
+            std::string error;
+            if (!ModuleLibrary::RestoreFromBackup(problem.path, &error)) throw CliError(error);
+            std::cout << "restored\t" << problem.path << "\n";
+            restored = true;
+        }
+        if (restored) load();
+    }
+    for (const ModuleLoadProblem& problem : library.LoadProblems)
+        std::cout << "left out\t" << problem.path << "\t" << problem.reason
+                  << (problem.restorable ? "\trestorable" : "") << "\n";
+    for (const std::string& problem : library.RebuildProblems)
+        std::cout << "links\t" << problem << "\n";
     return 0;
 }
 

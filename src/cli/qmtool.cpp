@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/CliCommon.h"
+#include "core/SafeFileWriter.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ const cli::Command kCommands[] = {
      cli::SearchCommand},
     {"bench", "bench FOLDER", cli::BenchCommand},
     {"entry", "entry MODULE INDEX [--plain]", cli::EntryCommand},
+    {"check", "check FOLDER [--restore] [--cache FOLDER]", cli::CheckCommand},
     {"page", "page BIBLE REFERENCE [--columns|--lines|--paragraphs] [--footnotes] [--strongs] [--bare]\n"
              "  qmtool page MODULE INDEX",
      cli::PageCommand},
@@ -37,6 +39,7 @@ void PrintUsage(std::ostream& out) {
 } // namespace
 
 int main(int argc, char** argv) {
+    IgnoreFileSizeLimitSignal(); // beyond a file size limit, writes fail with their message
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0) {
         PrintUsage(argc < 2 ? std::cerr : std::cout);
         return argc < 2 ? 2 : 0;

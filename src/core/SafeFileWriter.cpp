@@ -139,7 +139,8 @@ bool LinkBesideUnderTempName(const std::string& path, const std::string& base, s
 bool KeepBackup(const std::string& path, const std::string& backup, mode_t mode, int& err) {
     // A save that failed after this step left the backup as a second name of the file
     // (rename between two names of one file would do nothing).
-    struct stat file {}, old {};
+    struct stat file {};
+    struct stat old {};
     if (::stat(path.c_str(), &file) == 0 && ::stat(backup.c_str(), &old) == 0 && file.st_dev == old.st_dev &&
         file.st_ino == old.st_ino)
         return true;

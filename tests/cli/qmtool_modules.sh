@@ -48,4 +48,19 @@ out=$("$QMTOOL" entry "$DIR/Books/FXT.qmk" 1 --plain)
 expect "$out" '“The substance of things hoped for” Hebrews 11:1-6; Hebrews 12:2'
 
 if "$QMTOOL" entry "$DIR/Books/FXT.qmk" 4 2>/dev/null; then echo "entry 4 of 4 was accepted"; fail=1; fi
+
+# qmtool check: the folder as start-up opens it, with the module files it leaves out.
+head -c 31102 /dev/zero >"$DIR/pmap.dat"
+mkdir -p "$DIR/User"
+printf 'not a book' >"$DIR/User/BAD.qmk"
+head -c 200 "$DIR/Commentaries/FXC.qmc" >"$DIR/User/MINE.qmc"
+cp "$DIR/Commentaries/FXC.qmc" "$DIR/User/MINE.qmc.bak"
+out=$("$QMTOOL" check "$DIR")
+expect "$out" "left out	$DIR/User/BAD.qmk	File too short for a book module: $DIR/User/BAD.qmk"
+expect "$out" "left out	$DIR/User/MINE.qmc	Damaged commentary module $DIR/User/MINE.qmc: the entry table lies outside the file	restorable"
+# Restored, the file turns out to be a second copy of a loaded commentary: it loads once.
+out=$("$QMTOOL" check "$DIR" --restore)
+expect "$out" "restored	$DIR/User/MINE.qmc"
+expect "$out" "left out	$DIR/User/MINE.qmc	The abbreviation FXC is already loaded from $DIR/Commentaries/FXC.qmc"
+cmp -s "$DIR/User/MINE.qmc" "$DIR/User/MINE.qmc.bak" || { echo "MINE.qmc was not restored"; fail=1; }
 exit $fail

@@ -320,7 +320,8 @@ private slots:
         QVERIFY(started);
         QVERIFY(seen.shown);
         QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        QVERIFY2(seen.text.contains("verse links of these modules could not be stored"), qPrintable(seen.text));
+        QVERIFY2(seen.text.contains("verse links of these modules could not be stored"),
+                 qPrintable(seen.text));
         QVERIFY2(seen.text.contains(QString::fromStdString(LibraryFile("Books/Nave.qmk")) + ": Cannot write"),
                  qPrintable(seen.text));
         QVERIFY(ReadFileBytes(LibraryFile("Books/Nave.qmk")) == nave);
