@@ -27,6 +27,7 @@ class StartupTests : public QObject {
     Q_OBJECT
 
     QTemporaryDir settingsFolder_;
+    QTemporaryDir cacheFolder_; // the user's cache, where links of unwritable modules go
     std::unique_ptr<TempDir> library_;
 
     std::string LibraryFile(const std::string& name) const { return library_->File(name); }
@@ -60,6 +61,8 @@ private slots:
     void initTestCase() {
         QVERIFY(settingsFolder_.isValid());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder_.path());
+        QVERIFY(cacheFolder_.isValid());
+        qputenv("XDG_CACHE_HOME", cacheFolder_.path().toLocal8Bit());
     }
 
     void init() {
