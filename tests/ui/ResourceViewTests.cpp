@@ -1,12 +1,18 @@
 #include <QContextMenuEvent>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QtTest>
+#include <filesystem>
+#include <sys/stat.h>
 
 #include "../unit/RenderFixture.h"
 #include "MessageBoxAnswer.h"
+#include "app/HtmlPrinting.h"
 #include "modules/TQMBible.h"
+#include "render/PageResources.h"
 #include "render/ResourceView.h"
 #include "settings/QMProperties.h"
 
@@ -201,28 +207,75 @@ private slots:
             QCOMPARE(verse.at(int(i)).at(0).toInt(), verses[i]);
     }
 
-    // A file address opens only after the user says yes; a program is never started.
+    // Web addresses open at once; a mail address takes only its address, subject and body
+    // to the mail program.
+    void webAndMailLinksOpenAtOnce() {
+        view->HotSpotClick("http://example.org/page");
+        view->HotSpotClick("mailto:a@example.org?subject=Hi&attach=/root/.ssh/id_rsa&body=Text");
+        QCOMPARE(opened.size(), size_t(2));
+        QCOMPARE(opened[0].toString(), QString("http://example.org/page"));
+        QCOMPARE(opened[1].toString(), QString("mailto:a@example.org?subject=Hi&body=Text"));
+    }
+
+    // A file address opens only after the user says yes to the file it names; another
+    // computer's file and a program are refused with the reason.
     void fileLinksAskFirstAndNeverRunPrograms() {
         TempDir dir;
-        WriteFileBytes(dir.File("notes.txt"), "notes");
-        const QString document = "file://" + QString::fromStdString(dir.File("notes.txt"));
+        WriteFileBytes(dir.File("my notes.txt"), "notes");
+        const QString path = QString::fromStdString(dir.File("my notes.txt"));
+        const QString document = "file://" + QString::fromStdString(dir.Path()) + "/my%20notes.txt";
         ShownMessageBox box = AnswerMessageBox(QMessageBox::No, [&] { view->HotSpotClick(document); });
         QVERIFY(box.shown);
-        QVERIFY(box.text.contains(document));
+        QVERIFY2(box.text.contains(path), qPrintable(box.text));
         QVERIFY(opened.empty());
         box = AnswerMessageBox(QMessageBox::Yes, [&] { view->HotSpotClick(document); });
         QVERIFY(box.shown);
-        QCOMPARE(opened.size(), size_t(1));
+        QCOMPARE(opened, std::vector<QUrl>{QUrl::fromLocalFile(path)});
 
         const std::string program = dir.File("run.sh");
         WriteFileBytes(program, "#!/bin/sh\n");
-        QFile::setPermissions(QString::fromStdString(program),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         box = AnswerMessageBox(QMessageBox::Yes,
                                [&] { view->HotSpotClick("file://" + QString::fromStdString(program)); });
         QVERIFY(box.shown);
-        QVERIFY(box.text.contains("program"));
+        QVERIFY(box.text.contains("program") && box.text.contains(QString::fromStdString(program)));
+        box = AnswerMessageBox(QMessageBox::Yes,
+                               [&] { view->HotSpotClick("file://attacker.example/share/x.exe"); });
+        QVERIFY(box.shown);
+        QVERIFY2(box.text.contains("another computer (attacker.example)"), qPrintable(box.text));
         QCOMPARE(opened.size(), size_t(1));
+    }
+
+    // Style sheets follow the pictures' rule: only regular files below the pictures folder.
+    void styleSheetsComeOnlyFromTheImagesFolder() {
+        TempDir dir;
+        std::filesystem::create_directories(dir.File("Images"));
+        WriteFileBytes(dir.File("Images/inside.css"), "i { color: #00ff00 }");
+        WriteFileBytes(dir.File("outside.css"), "b { color: #ff0000 }");
+        QCOMPARE(mkfifo(dir.File("Images/pipe.css").c_str(), 0600), 0);
+        SetPageImageFolder(QString::fromStdString(dir.File("Images")));
+        const auto sheet = [this](const QString& name) {
+            return view->document()->resource(QTextDocument::StyleSheetResource, QUrl(name));
+        };
+        QCOMPARE(sheet("inside.css"), QVariant(QString("i { color: #00ff00 }")));
+        for (const QString& name :
+             {QString("../outside.css"), QString::fromStdString("file://" + dir.File("outside.css")),
+              QString("pipe.css"), QString("/dev/zero"), QString("/etc/hostname")})
+            QVERIFY2(sheet(name) == QVariant(QString()), qPrintable(name));
+        SetPageImageFolder(QString());
+    }
+
+    // Printing lays the page out afresh: its pictures keep to the same rule.
+    void printingAnEntryReadsNoDeviceOrOutsideFile() {
+        view->ShowEntry("<img src=\"file:///dev/zero\"><img src=\"/etc/hostname\"> text", "Pictures", 0, 0,
+                        {});
+        QTemporaryDir folder;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(folder.filePath("entry.pdf"));
+        THtmlPrintDocument document(view->toHtml());
+        QCOMPARE(document.PageCount(printer), 1);
+        document.Print(printer, 1, 1);
+        QVERIFY(QFileInfo(folder.filePath("entry.pdf")).size() > 0);
     }
 
     void rightClickOnlyWhileAnEntryIsShown() {
