@@ -4,14 +4,17 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QtEndian>
 #include <QtTest>
 #include <filesystem>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include "../unit/RenderFixture.h"
 #include "MessageBoxAnswer.h"
 #include "app/HtmlPrinting.h"
 #include "modules/TQMBible.h"
+#include "render/PageResourceNames.h"
 #include "render/PageResources.h"
 #include "render/ResourceView.h"
 #include "settings/QMProperties.h"
@@ -23,6 +26,42 @@ namespace {
 // Entry markup of a scripture reference.
 std::string Ref(const std::vector<std::string>& items) {
     return ScriptureRef(items);
+}
+
+// A PNG chunk: length, type, data and the checksum of type and data.
+QByteArray PngChunk(const char* type, const QByteArray& data) {
+    QByteArray chunk(4, '\0');
+    qToBigEndian<quint32>(quint32(data.size()), chunk.data());
+    chunk += QByteArray(type, 4) + data;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(chunk.constData() + 4), uInt(chunk.size() - 4));
+    QByteArray tail(4, '\0');
+    qToBigEndian<quint32>(quint32(crc), tail.data());
+    return chunk + tail;
+}
+
+// A black 8-bit grey PNG, compressed row by row so that no full picture is ever held.
+QByteArray BlankGrayPng(int width, int height) {
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(width), header.data());
+    qToBigEndian<quint32>(quint32(height), header.data() + 4);
+    header[8] = 8; // bits per sample; colour type 0 (grey), no interlace
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    QByteArray row(width + 1, '\0'), compressed;
+    char out[65536];
+    for (int y = 0; y <= height; ++y) {
+        stream.next_in = reinterpret_cast<Bytef*>(row.data());
+        stream.avail_in = y < height ? uInt(row.size()) : 0;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out);
+            stream.avail_out = sizeof out;
+            deflate(&stream, y < height ? Z_NO_FLUSH : Z_FINISH);
+            compressed.append(out, int(sizeof out - stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", compressed) +
+           PngChunk("IEND", {});
 }
 
 } // namespace
@@ -243,6 +282,34 @@ private slots:
         QVERIFY(box.shown);
         QVERIFY2(box.text.contains("another computer (attacker.example)"), qPrintable(box.text));
         QCOMPARE(opened.size(), size_t(1));
+    }
+
+    // Below the pictures folder a picture still has to be a regular file within the size cap,
+    // whose header claims no more pixels than the cap; otherwise it is a placeholder.
+    void picturesBelowImagesKeepToTheLimits() {
+        TempDir dir;
+        std::filesystem::create_directories(dir.File("Images"));
+        QVERIFY(QImage(7, 5, QImage::Format_RGB32).save(QString::fromStdString(dir.File("Images/good.png"))));
+        // A valid black picture of more pixels than the cap, a few kilobytes on disk.
+        const QByteArray huge = BlankGrayPng(6000, 5000);
+        QCOMPARE(QImage::fromData(huge).size(), QSize(6000, 5000));
+        WriteFileBytes(dir.File("Images/huge.png"), huge.toStdString());
+        // A good picture padded past the size cap.
+        WriteFileBytes(dir.File("Images/large.png"), ReadFileBytes(dir.File("Images/good.png")));
+        std::filesystem::resize_file(dir.File("Images/large.png"), kPageResourceMaxBytes + 1);
+        QVERIFY(QImage(40, 30, QImage::Format_RGB32).save(QString::fromStdString(dir.File("outside.png"))));
+        std::filesystem::create_symlink(dir.File("outside.png"), dir.File("Images/link.png"));
+        SetPageImageFolder(QString::fromStdString(dir.File("Images")));
+        const auto picture = [this](const QString& name) {
+            return view->document()
+                ->resource(QTextDocument::ImageResource, QUrl(name))
+                .value<QImage>()
+                .size();
+        };
+        QCOMPARE(picture("good.png"), QSize(7, 5));
+        for (const char* name : {"huge.png", "large.png", "link.png", "missing.png", "Images"})
+            QVERIFY2(picture(name) == QSize(16, 16), name);
+        SetPageImageFolder(QString());
     }
 
     // Style sheets follow the pictures' rule: only regular files below the pictures folder.
