@@ -11,15 +11,24 @@
 #include <QTextFrameFormat>
 #include <memory>
 
+#include "render/PageResources.h"
+
 namespace {
 
 constexpr double kMarginCm = 2.0;
 // "All" prints up to this page, as far as the document goes.
 constexpr int kLastPrintablePage = 9999;
 
+// Printed pages are the panes' pages: their pictures keep to the panes' rule. The layout
+// copies made for printing are children of this document and ask it for their resources.
+class TPrintTextDocument : public QTextDocument {
+public:
+    QVariant loadResource(int type, const QUrl& name) override { return LoadPageResource(type, name); }
+};
+
 } // namespace
 
-THtmlPrintDocument::THtmlPrintDocument(const QString& html) : document_(new QTextDocument) {
+THtmlPrintDocument::THtmlPrintDocument(const QString& html) : document_(new TPrintTextDocument) {
     QFont font("Times New Roman");
     document_->setDefaultFont(font);
     document_->setDefaultStyleSheet("pre, code, tt { font-family: \"Courier New\"; }");
@@ -45,7 +54,7 @@ int THtmlPrintDocument::PageCount(QPrinter& printer) {
     // a printer without margins small ones, and the document 2 cm margins in its own units.
     QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
     if (margins.isNull()) printer.setPageMargins(QMarginsF(2, 2, 2, 2), QPageLayout::Millimeter);
-    std::unique_ptr<QTextDocument> copy(document_->clone());
+    std::unique_ptr<QTextDocument> copy(document_->clone(document_));
     copy->documentLayout()->setPaintDevice(&printer);
     const QPointF dpi = SourceDpi();
     QTextFrameFormat format = copy->rootFrame()->frameFormat();

@@ -38,6 +38,7 @@
 #include "panes/CommentView.h"
 #include "panes/DictView.h"
 #include "panes/VerseListView.h"
+#include "render/PageResources.h"
 #include "render/ResourceLinkDlg.h"
 #include "render/ResourceView.h"
 #include "settings/QMProperties.h"
@@ -96,6 +97,7 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent) {
     ProgramFolder = folderOverride.isEmpty() ? QApplication::applicationDirPath()
                                              : QString::fromLocal8Bit(folderOverride);
     if (!ProgramFolder.endsWith('/')) ProgramFolder += '/';
+    SetPageImageFolder(ProgramFolder + "Images/");
 
     UseInstalledIconTheme();
 

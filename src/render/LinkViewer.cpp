@@ -6,6 +6,7 @@
 #include <QToolTip>
 
 #include "render/PageDecoding.h"
+#include "render/PageResources.h"
 
 TLinkViewer::TLinkViewer(int hintPause, QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false); // every link is a command of the program, never an address to follow
@@ -40,6 +41,10 @@ void TLinkViewer::ShowHint() {
     // Rich text wraps long hints; their line feeds stay.
     const QString text = "<div style=\"white-space:pre-wrap\">" + hint_.toHtmlEscaped() + "</div>";
     QToolTip::showText(QCursor::pos(), text, viewport(), QRect(), kHintHidePause);
+}
+
+QVariant TLinkViewer::loadResource(int type, const QUrl& name) {
+    return LoadPageResource(type, name);
 }
 
 void TLinkViewer::mouseMoveEvent(QMouseEvent* event) {

@@ -32,6 +32,10 @@ protected:
     // The tooltip of a link; empty for none.
     virtual QString LinkHint(const QString& address) const = 0;
 
+    // Pages show module text from other people: the pictures and style sheets it names come
+    // only from the pictures folder, everything else is a placeholder.
+    QVariant loadResource(int type, const QUrl& name) override;
+
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;

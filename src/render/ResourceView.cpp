@@ -4,12 +4,12 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QToolTip>
 
 #include "core/Cp1252.h"
+#include "render/ExternalLinks.h"
 #include "render/LinkSchemes.h"
 #include "render/PageDecoding.h"
 #include "settings/QMProperties.h"
@@ -157,26 +157,44 @@ void TFrameResourceView::HotSpotClick(const QString& address) {
     }
 }
 
-// Web and mail addresses open at once. A file address could name a program: the user
-// confirms first, and a program is never started from a link.
+// Web and mail addresses open at once, a mail address with only its recipients, subject and
+// body. A file on this computer opens after the user agrees; a program is never started.
 void TFrameResourceView::OpenAddress(const QString& address) {
-    const QUrl url(address, QUrl::TolerantMode);
-    if (url.scheme().compare("file", Qt::CaseInsensitive) == 0) {
-        const QFileInfo file(url.toLocalFile());
-        if (file.isFile() && file.isExecutable()) {
-            QMessageBox::warning(
-                this, QApplication::applicationName(),
-                tr("This link leads to a program, which Quillmere does not start:\n%1").arg(address));
+    using Kind = ExternalLinkDecision::Kind;
+    const ExternalLinkDecision decision = DecideExternalLink(address.toStdString());
+    const QString file = QString::fromStdString(decision.file);
+    const QString title = QApplication::applicationName();
+    QUrl url;
+    switch (decision.kind) {
+    case Kind::Ignore:
+        return;
+    case Kind::Open:
+        url = QUrl(QString::fromStdString(decision.address), QUrl::TolerantMode);
+        break;
+    case Kind::AskToOpenFile:
+        if (QMessageBox::question(this, title,
+                                  tr("This link opens a file on your computer:\n%1\n\nOpen it?").arg(file),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
             return;
-        }
-        const auto answer =
-            QMessageBox::question(this, QApplication::applicationName(),
-                                  tr("This link opens a file on your computer:\n%1\n\nOpen it?").arg(address),
-                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes) return;
+        url = QUrl::fromLocalFile(file);
+        break;
+    case Kind::RefuseRemote:
+        QMessageBox::warning(
+            this, title,
+            tr("This link leads to a file on another computer (%1), which Quillmere does not "
+               "open:\n%2")
+                .arg(QString::fromStdString(decision.host), address));
+        return;
+    case Kind::RefuseProgram:
+        QMessageBox::warning(
+            this, title, tr("This link leads to a program, which Quillmere does not start:\n%1").arg(file));
+        return;
+    case Kind::RefuseNoFile:
+        QMessageBox::warning(this, title,
+                             tr("This link leads to no file on your computer:\n%1").arg(address));
+        return;
     }
-    if (OpenUrl && !OpenUrl(url))
-        QMessageBox::warning(this, QApplication::applicationName(), tr("Could not open %1").arg(address));
+    if (OpenUrl && !OpenUrl(url)) QMessageBox::warning(this, title, tr("Could not open %1").arg(address));
 }
 
 void TFrameResourceView::contextMenuEvent(QContextMenuEvent* event) {

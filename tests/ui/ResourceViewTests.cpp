@@ -1,12 +1,21 @@
 #include <QContextMenuEvent>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTextBlock>
+#include <QtEndian>
 #include <QtTest>
+#include <filesystem>
+#include <sys/stat.h>
+#include <zlib.h>
 
 #include "../unit/RenderFixture.h"
 #include "MessageBoxAnswer.h"
+#include "app/HtmlPrinting.h"
 #include "modules/TQMBible.h"
+#include "render/PageResourceNames.h"
+#include "render/PageResources.h"
 #include "render/ResourceView.h"
 #include "settings/QMProperties.h"
 
@@ -17,6 +26,42 @@ namespace {
 // Entry markup of a scripture reference.
 std::string Ref(const std::vector<std::string>& items) {
     return ScriptureRef(items);
+}
+
+// A PNG chunk: length, type, data and the checksum of type and data.
+QByteArray PngChunk(const char* type, const QByteArray& data) {
+    QByteArray chunk(4, '\0');
+    qToBigEndian<quint32>(quint32(data.size()), chunk.data());
+    chunk += QByteArray(type, 4) + data;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(chunk.constData() + 4), uInt(chunk.size() - 4));
+    QByteArray tail(4, '\0');
+    qToBigEndian<quint32>(quint32(crc), tail.data());
+    return chunk + tail;
+}
+
+// A black 8-bit grey PNG, compressed row by row so that no full picture is ever held.
+QByteArray BlankGrayPng(int width, int height) {
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(width), header.data());
+    qToBigEndian<quint32>(quint32(height), header.data() + 4);
+    header[8] = 8; // bits per sample; colour type 0 (grey), no interlace
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    QByteArray row(width + 1, '\0'), compressed;
+    char out[65536];
+    for (int y = 0; y <= height; ++y) {
+        stream.next_in = reinterpret_cast<Bytef*>(row.data());
+        stream.avail_in = y < height ? uInt(row.size()) : 0;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out);
+            stream.avail_out = sizeof out;
+            deflate(&stream, y < height ? Z_NO_FLUSH : Z_FINISH);
+            compressed.append(out, int(sizeof out - stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", compressed) +
+           PngChunk("IEND", {});
 }
 
 } // namespace
@@ -201,28 +246,103 @@ private slots:
             QCOMPARE(verse.at(int(i)).at(0).toInt(), verses[i]);
     }
 
-    // A file address opens only after the user says yes; a program is never started.
+    // Web addresses open at once; a mail address takes only its address, subject and body
+    // to the mail program.
+    void webAndMailLinksOpenAtOnce() {
+        view->HotSpotClick("http://example.org/page");
+        view->HotSpotClick("mailto:a@example.org?subject=Hi&attach=/root/.ssh/id_rsa&body=Text");
+        QCOMPARE(opened.size(), size_t(2));
+        QCOMPARE(opened[0].toString(), QString("http://example.org/page"));
+        QCOMPARE(opened[1].toString(), QString("mailto:a@example.org?subject=Hi&body=Text"));
+    }
+
+    // A file address opens only after the user says yes to the file it names; another
+    // computer's file and a program are refused with the reason.
     void fileLinksAskFirstAndNeverRunPrograms() {
         TempDir dir;
-        WriteFileBytes(dir.File("notes.txt"), "notes");
-        const QString document = "file://" + QString::fromStdString(dir.File("notes.txt"));
+        WriteFileBytes(dir.File("my notes.txt"), "notes");
+        const QString path = QString::fromStdString(dir.File("my notes.txt"));
+        const QString document = "file://" + QString::fromStdString(dir.Path()) + "/my%20notes.txt";
         ShownMessageBox box = AnswerMessageBox(QMessageBox::No, [&] { view->HotSpotClick(document); });
         QVERIFY(box.shown);
-        QVERIFY(box.text.contains(document));
+        QVERIFY2(box.text.contains(path), qPrintable(box.text));
         QVERIFY(opened.empty());
         box = AnswerMessageBox(QMessageBox::Yes, [&] { view->HotSpotClick(document); });
         QVERIFY(box.shown);
-        QCOMPARE(opened.size(), size_t(1));
+        QCOMPARE(opened, std::vector<QUrl>{QUrl::fromLocalFile(path)});
 
         const std::string program = dir.File("run.sh");
         WriteFileBytes(program, "#!/bin/sh\n");
-        QFile::setPermissions(QString::fromStdString(program),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         box = AnswerMessageBox(QMessageBox::Yes,
                                [&] { view->HotSpotClick("file://" + QString::fromStdString(program)); });
         QVERIFY(box.shown);
-        QVERIFY(box.text.contains("program"));
+        QVERIFY(box.text.contains("program") && box.text.contains(QString::fromStdString(program)));
+        box = AnswerMessageBox(QMessageBox::Yes,
+                               [&] { view->HotSpotClick("file://attacker.example/share/x.exe"); });
+        QVERIFY(box.shown);
+        QVERIFY2(box.text.contains("another computer (attacker.example)"), qPrintable(box.text));
         QCOMPARE(opened.size(), size_t(1));
+    }
+
+    // Below the pictures folder a picture still has to be a regular file within the size cap,
+    // whose header claims no more pixels than the cap; otherwise it is a placeholder.
+    void picturesBelowImagesKeepToTheLimits() {
+        TempDir dir;
+        std::filesystem::create_directories(dir.File("Images"));
+        QVERIFY(QImage(7, 5, QImage::Format_RGB32).save(QString::fromStdString(dir.File("Images/good.png"))));
+        // A valid black picture of more pixels than the cap, a few kilobytes on disk.
+        const QByteArray huge = BlankGrayPng(6000, 5000);
+        QCOMPARE(QImage::fromData(huge).size(), QSize(6000, 5000));
+        WriteFileBytes(dir.File("Images/huge.png"), huge.toStdString());
+        // A good picture padded past the size cap.
+        WriteFileBytes(dir.File("Images/large.png"), ReadFileBytes(dir.File("Images/good.png")));
+        std::filesystem::resize_file(dir.File("Images/large.png"), kPageResourceMaxBytes + 1);
+        QVERIFY(QImage(40, 30, QImage::Format_RGB32).save(QString::fromStdString(dir.File("outside.png"))));
+        std::filesystem::create_symlink(dir.File("outside.png"), dir.File("Images/link.png"));
+        SetPageImageFolder(QString::fromStdString(dir.File("Images")));
+        const auto picture = [this](const QString& name) {
+            return view->document()
+                ->resource(QTextDocument::ImageResource, QUrl(name))
+                .value<QImage>()
+                .size();
+        };
+        QCOMPARE(picture("good.png"), QSize(7, 5));
+        for (const char* name : {"huge.png", "large.png", "link.png", "missing.png", "Images"})
+            QVERIFY2(picture(name) == QSize(16, 16), name);
+        SetPageImageFolder(QString());
+    }
+
+    // Style sheets follow the pictures' rule: only regular files below the pictures folder.
+    void styleSheetsComeOnlyFromTheImagesFolder() {
+        TempDir dir;
+        std::filesystem::create_directories(dir.File("Images"));
+        WriteFileBytes(dir.File("Images/inside.css"), "i { color: #00ff00 }");
+        WriteFileBytes(dir.File("outside.css"), "b { color: #ff0000 }");
+        QCOMPARE(mkfifo(dir.File("Images/pipe.css").c_str(), 0600), 0);
+        SetPageImageFolder(QString::fromStdString(dir.File("Images")));
+        const auto sheet = [this](const QString& name) {
+            return view->document()->resource(QTextDocument::StyleSheetResource, QUrl(name));
+        };
+        QCOMPARE(sheet("inside.css"), QVariant(QString("i { color: #00ff00 }")));
+        for (const QString& name :
+             {QString("../outside.css"), QString::fromStdString("file://" + dir.File("outside.css")),
+              QString("pipe.css"), QString("/dev/zero"), QString("/etc/hostname")})
+            QVERIFY2(sheet(name) == QVariant(QString()), qPrintable(name));
+        SetPageImageFolder(QString());
+    }
+
+    // Printing lays the page out afresh: its pictures keep to the same rule.
+    void printingAnEntryReadsNoDeviceOrOutsideFile() {
+        view->ShowEntry("<img src=\"file:///dev/zero\"><img src=\"/etc/hostname\"> text", "Pictures", 0, 0,
+                        {});
+        QTemporaryDir folder;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(folder.filePath("entry.pdf"));
+        THtmlPrintDocument document(view->toHtml());
+        QCOMPARE(document.PageCount(printer), 1);
+        document.Print(printer, 1, 1);
+        QVERIFY(QFileInfo(folder.filePath("entry.pdf")).size() > 0);
     }
 
     void rightClickOnlyWhileAnEntryIsShown() {

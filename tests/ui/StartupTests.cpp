@@ -8,20 +8,42 @@
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QtTest>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "MessageBoxAnswer.h"
 #include "app/MainForm.h"
 #include "core/SafeFileWriter.h"
+#include "modules/BookWriter.h"
 #include "modules/CommentaryWriter.h"
 #include "panes/BibleView.h"
-#include "panes/ResourceTabBar.h"
 #include "panes/CommentView.h"
+#include "panes/DictView.h"
+#include "panes/ResourceTabBar.h"
 #include "panes/VerseListView.h"
 #include "render/ResourceView.h"
 #include "settings/SettingsStorage.h"
 #include "support/TestSupport.h"
+
+namespace {
+
+// Every picture on a viewer's page: its name and what the page got for it.
+std::vector<std::pair<QString, QVariant>> PagePictures(const QTextBrowser& viewer) {
+    std::vector<std::pair<QString, QVariant>> pictures;
+    QTextDocument* document = viewer.document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat()) {
+                const QString name = it.fragment().charFormat().toImageFormat().name();
+                pictures.emplace_back(name, document->resource(QTextDocument::ImageResource, QUrl(name)));
+            }
+    return pictures;
+}
+
+} // namespace
 
 class StartupTests : public QObject {
     Q_OBJECT
@@ -356,6 +378,69 @@ private slots:
         emit window->BiblePane()->CommentaryRequested(-1, 1);
         QTRY_VERIFY(window->PaneVisible(TPane::Commentary));
         QCOMPARE(comments->CurrentVerseIndex(), 1);
+        window->close();
+    }
+    // Module text is other people's: a picture it names may not read a device or pipe, or
+    // any file outside "Images/". A Bible verse, a commentary entry and a book entry shown
+    // at start-up each name such pictures; the start-up completes and only the pictures
+    // below "Images/" are shown, the rest as placeholders.
+    void modulePicturesComeOnlyFromTheImagesFolder() {
+        const std::string folder = library_->Path();
+        std::filesystem::create_directories(folder + "/Images/Maps");
+        QVERIFY(QImage(7, 5, QImage::Format_RGB32)
+                    .save(QString::fromStdString(folder + "/Images/Maps/good.png")));
+        QVERIFY(QImage(40, 30, QImage::Format_RGB32).save(QString::fromStdString(folder + "/outside.png")));
+        QCOMPARE(mkfifo((folder + "/Images/pipe.png").c_str(), 0600), 0);
+        QCOMPARE(mkfifo((folder + "/pipe").c_str(), 0600), 0);
+        const QStringList refused = {
+            "file:///dev/zero", "/dev/zero",
+            "pipe.png",         QString::fromStdString(folder + "/pipe"),
+            "/etc/hostname",    "file:///etc/hostname",
+            "../outside.png",   QString::fromStdString("file://" + folder + "/outside.png")};
+        const QStringList shown = {"Maps/good.png", "qmimage:Maps/good.png"};
+        std::string markup;
+        for (const QString& name : refused + shown)
+            markup += "<img src=\"" + name.toStdString() + "\">";
+
+        std::string error;
+        BibleModuleSource kjv = KjvShapedSource();
+        kjv.verses[26045].text = "In the beginning " + markup + " was the Word.";
+        QVERIFY(WriteBibleModule(folder + "/Bibles/KJV.qmb", kjv, &error));
+        CommentaryModuleSource mhcc;
+        mhcc.title = "Matthew Henry's Concise Commentary";
+        mhcc.abbreviation = "MHCC";
+        mhcc.entries.resize(kStandardVerseCount);
+        mhcc.entries[26045] = "The Word. " + markup;
+        mhcc.verseTitles.resize(kStandardVerseCount, "verse");
+        QVERIFY(WriteCommentaryModule(folder + "/Commentaries/MHCC.qmc", mhcc, &error));
+        BookModuleSource nave;
+        nave.title = "Nave's Topical Bible";
+        nave.abbreviation = "Nave";
+        nave.entries = {{"ABBA", "Father. " + markup}};
+        QVERIFY(WriteBookModule(folder + "/Books/Nave.qmk", nave, &error));
+
+        std::unique_ptr<TMain> window;
+        bool started = false;
+        const ShownMessageBox seen = Start(window, started);
+        QVERIFY(!seen.shown);
+        QVERIFY(started && window->StartupComplete());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+        const std::pair<const char*, const QTextBrowser*> viewers[] = {
+            {"Bible verse", window->BiblePane()->TextView()},
+            {"commentary entry", window->CommentaryPane()->ResourceView()},
+            {"book entry", window->BookPane()->ResourceView()}};
+        for (const auto& [where, viewer] : viewers) {
+            const auto pictures = PagePictures(*viewer);
+            QVERIFY2(pictures.size() == size_t(refused.size() + shown.size()), where);
+            for (const auto& [name, value] : pictures) {
+                const QString what = QString("%1: %2").arg(where, name);
+                QVERIFY2(value.userType() == QMetaType::QImage, qPrintable(what));
+                const QSize expected = shown.contains(name) ? QSize(7, 5) : QSize(16, 16);
+                QVERIFY2(value.value<QImage>().size() == expected, qPrintable(what));
+            }
+        }
         window->close();
     }
 };
