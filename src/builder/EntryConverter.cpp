@@ -254,7 +254,8 @@ public:
             verseOutsideItem_ = std::string::npos; // only the text right after the reference
             switch (token.kind) {
             case MarkupToken::Text:
-                Text(verseOutside == std::string::npos ? token.text : WithVerseTakenIn(token.text, verseOutside));
+                Text(verseOutside == std::string::npos ? token.text
+                                                       : WithVerseTakenIn(token.text, verseOutside));
                 break;
             case MarkupToken::Open:
                 Open(token);
@@ -430,7 +431,9 @@ private:
         const int book = verseOutsideBook_;
         VerseSpans spans;
         size_t at = 0;
-        const auto digitAt = [&text](size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
+        const auto digitAt = [&text](size_t k) {
+            return k < text.size() && text[k] >= '0' && text[k] <= '9';
+        };
         while (at < text.size() && text[at] == (spans.empty() ? ':' : ',') && digitAt(at + 1)) {
             ++at;
             const int first = NumberAfter(text, at);

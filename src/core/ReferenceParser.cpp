@@ -11,19 +11,19 @@ struct Abbreviation {
     const char* written;
     const char* readAs;
 };
-// Written forms that are no prefix of a book's title, read as a prefix of its short title.
+// The usual English abbreviations that are no prefix of a book's title, each read as a prefix
+// of its book's short title.
 constexpr Abbreviation kAbbreviations[] = {
-    {"mk", "mr"},     {"dt", "de"},     {"jn", "joh"},   {"jdg", "jg"},   {"ca", "so"},    {"1jn", "1jo"},
-    {"2jn", "2jo"},   {"3jn", "3jo"},   {"sos", "so"},   {"phlm", "phm"}, {"1kgs", "1ki"}, {"2kgs", "2ki"},
-    {"mtt", "mt"},
-    // The other usual English abbreviations.
-    {"gn", "gen"},    {"lv", "lev"},    {"nm", "num"},   {"nb", "num"},   {"jsh", "josh"}, {"jdgs", "jg"},
-    {"rth", "ruth"},  {"1sm", "1sa"},   {"2sm", "2sa"},  {"jb", "job"},   {"pss", "ps"},   {"psm", "ps"},
-    {"pslm", "ps"},   {"prv", "prov"},  {"qoh", "eccl"}, {"cant", "song"}, {"ss", "song"},  {"jr", "jer"},
-    {"ezk", "ezek"},  {"dn", "dan"},    {"jl", "joel"},  {"jnh", "jonah"}, {"mc", "mic"},  {"hb", "hab"},
-    {"zp", "zeph"},   {"hg", "hag"},    {"zc", "zech"},  {"ml", "mal"},   {"mrk", "mr"},   {"lk", "luke"},
-    {"jhn", "joh"},   {"rm", "rom"},    {"php", "phil"}, {"pm", "phm"},   {"jm", "jas"},   {"1pt", "1pe"},
-    {"2pt", "2pe"},   {"1jhn", "1jo"},  {"2jhn", "2jo"}, {"3jhn", "3jo"}, {"jd", "jude"},  {"rv", "rev"},
+    {"mk", "mr"},   {"dt", "de"},    {"jn", "joh"},   {"jdg", "jg"},   {"ca", "so"},     {"1jn", "1jo"},
+    {"2jn", "2jo"}, {"3jn", "3jo"},  {"sos", "so"},   {"phlm", "phm"}, {"1kgs", "1ki"},  {"2kgs", "2ki"},
+    {"mtt", "mt"},  {"gn", "gen"},   {"lv", "lev"},   {"nm", "num"},   {"nb", "num"},    {"jsh", "josh"},
+    {"jdgs", "jg"}, {"rth", "ruth"}, {"1sm", "1sa"},  {"2sm", "2sa"},  {"jb", "job"},    {"pss", "ps"},
+    {"psm", "ps"},  {"pslm", "ps"},  {"prv", "prov"}, {"qoh", "eccl"}, {"cant", "song"}, {"ss", "song"},
+    {"jr", "jer"},  {"ezk", "ezek"}, {"dn", "dan"},   {"jl", "joel"},  {"jnh", "jonah"}, {"mc", "mic"},
+    {"hb", "hab"},  {"zp", "zeph"},  {"hg", "hag"},   {"zc", "zech"},  {"ml", "mal"},    {"mrk", "mr"},
+    {"lk", "luke"}, {"jhn", "joh"},  {"rm", "rom"},   {"php", "phil"}, {"pm", "phm"},    {"jm", "jas"},
+    {"1pt", "1pe"}, {"2pt", "2pe"},  {"1jhn", "1jo"}, {"2jhn", "2jo"}, {"3jhn", "3jo"},  {"jd", "jude"},
+    {"rv", "rev"},
 };
 
 std::string Lower(std::string_view s) {

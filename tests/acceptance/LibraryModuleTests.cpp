@@ -139,6 +139,8 @@ TEST_F(LibraryTest, ParagraphMapMarksParagraphStarts) {
     EXPECT_LT(starts, 8000);
 }
 
+// Full names, the usual abbreviations, names glued to their chapter, and in a book of one
+// chapter a lone number, which is the verse.
 TEST_F(LibraryTest, BookTitlesReadWhatPeopleType) {
     TQMBibleModule& kjv = Kjv();
     const struct {
@@ -153,13 +155,10 @@ TEST_F(LibraryTest, BookTitlesReadWhatPeopleType) {
         {"ca 1:1", 22, 1, 1},      {"2jn 1:1", 63, 1, 1},      {"3jn 1:1", 64, 1, 1},
         {"sos 1:1", 22, 1, 1},     {"phlm 1:1", 57, 1, 1},     {"2kgs 1:1", 12, 1, 1},
         {"mtt 1:1", 40, 1, 1},     {"Ex 20:3", 2, 20, 3},      {"Mt 5:3", 40, 5, 3},
-        {"Psalm 23", 19, 23, 0},   {"Eccles 1:2", 21, 1, 2},
-        // The usual English abbreviations, a name glued to its chapter, and a lone number in a
-        // book of one chapter, which is the verse.
-        {"Matt 5:3", 40, 5, 3},    {"Judg 6:12", 7, 6, 12},    {"Eccl 3:1", 21, 3, 1},
-        {"Jn3:16", 43, 3, 16},     {"Phlm 4", 57, 1, 4},       {"Philemon 6", 57, 1, 6},
-        {"Jude 5", 65, 1, 5},      {"Obadiah 3", 31, 1, 3},    {"2 John 4", 63, 1, 4},
-        {"3 John 2", 64, 1, 2},
+        {"Psalm 23", 19, 23, 0},   {"Eccles 1:2", 21, 1, 2},   {"Matt 5:3", 40, 5, 3},
+        {"Judg 6:12", 7, 6, 12},   {"Eccl 3:1", 21, 3, 1},     {"Jn3:16", 43, 3, 16},
+        {"Phlm 4", 57, 1, 4},      {"Philemon 6", 57, 1, 6},   {"Jude 5", 65, 1, 5},
+        {"Obadiah 3", 31, 1, 3},   {"2 John 4", 63, 1, 4},     {"3 John 2", 64, 1, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -301,7 +300,8 @@ TEST_F(LibraryTest, LexiconTooltipsNameTheNumbersTheyReferTo) {
     for (const auto& [number, part] : cases) {
         const std::string hint = LexiconToPlainText(greek.GetEntryText(number - 1));
         EXPECT_TRUE(Contains(hint, part)) << hint;
-        EXPECT_EQ(std::count_if(hint.begin(), hint.end(), [](char ch) { return ch > 0 && ch < 9; }), 0) << hint;
+        EXPECT_EQ(std::count_if(hint.begin(), hint.end(), [](char ch) { return ch > 0 && ch < 9; }), 0)
+            << hint;
     }
 }
 
@@ -324,7 +324,8 @@ TEST_F(LibraryTest, ReferencesIntoBooksOfOneChapterNameTheirVerses) {
         for (size_t end = text.find("\x08:"); end != std::string::npos; end = text.find("\x08:", end + 1)) {
             const size_t item = text.find_last_of("\x05,", end) + 1;
             if (end + 2 < text.size() && IsDigit(text[end + 2]))
-                count += int(std::count(firstVerses.begin(), firstVerses.end(), text.substr(item, end - item)));
+                count +=
+                    int(std::count(firstVerses.begin(), firstVerses.end(), text.substr(item, end - item)));
         }
         return count;
     };

@@ -82,8 +82,8 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("Hebrew letters, right to left")
             << QByteArray("<font face=\"Basic Hebrew\" color=\"008000\">\xE0\xE1\xF9</font> x")
-            << QString::fromUtf8(
-                   "<font face=\"DejaVu Sans\" color=\"#008000\">\u200E\u2067\u05D0\u05D1\u05E9\u2069</font> x");
+            << QString::fromUtf8("<font face=\"DejaVu Sans\" "
+                                 "color=\"#008000\">\u200E\u2067\u05D0\u05D1\u05E9\u2069</font> x");
         QTest::newRow("Greek in the Symbol layout, final sigma")
             << QByteArray("<font face=\"Symbol\">logoV</font> logoV")
             << QString::fromUtf8("<font face=\"DejaVu Sans\">\u03BB\u03BF\u03B3\u03BF\u03C2</font> logoV");

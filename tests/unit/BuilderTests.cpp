@@ -297,8 +297,8 @@ TEST(EntryMarkupTest, TakesTheVerseAfterAReferenceIntoABookOfOneChapterIntoIt) {
          "<ref osisRef=\"Phlm.1.1\">Phm 1</ref>:5",
          "\x05" + ref(63, 6) + "," + ref(65, 21) + "," + ref(57, 5) + "\x08", 3},
         {"<reference osisRef=\"Obad.1.1\">Ob 1</reference>:3-5.", "\x05" + ref(31, 3, 2) + "\x08.", 1},
-        {"<ref osisRef=\"Phlm.1.1\">Phm 1</ref>:8,9,16-21, 3", "\x05" + ref(57, 8) + "," + ref(57, 9) + "," +
-                                                                ref(57, 16, 5) + "\x08, 3", 1},
+        {"<ref osisRef=\"Phlm.1.1\">Phm 1</ref>:8,9,16-21, 3",
+         "\x05" + ref(57, 8) + "," + ref(57, 9) + "," + ref(57, 16, 5) + "\x08, 3", 1},
         // Left as they stand: the verse was shown, the book has chapters, no such verse.
         {"<ref osisRef=\"Jude.1.1\">Jude 1:1</ref>:21", "\x05" + ref(65, 1) + "\x08:21", 0},
         {"<ref osisRef=\"Gen.1.1\">Ge 1</ref>:6", "\x05" + EncodeNumber(1) + "\x08:6", 0},

@@ -26,8 +26,8 @@ protected:
 TempDir* ReferenceParserTest::dir_ = nullptr;
 TQMBibleModule* ReferenceParserTest::bible_ = nullptr;
 
-constexpr int Gen = 1, Exod = 2, Kgs1 = 11, Obad = 31, John = 43, Phlm = 57, John1 = 62, John2 = 63, John3 = 64,
-              Jude = 65;
+constexpr int Gen = 1, Exod = 2, Kgs1 = 11, Obad = 31, John = 43, Phlm = 57, John1 = 62, John2 = 63,
+              John3 = 64, Jude = 65;
 
 } // namespace
 
@@ -122,38 +122,85 @@ TEST_F(ReferenceParserTest, ReadsALoneNumberInABookOfOneChapterAsTheVerse) {
 
 // The usual English abbreviations of every book, including the ones close to another book's.
 TEST_F(ReferenceParserTest, ReadsTheUsualAbbreviationsOfEveryBook) {
-    const struct {
-        int book;
-        const char* forms;
-    } books[] = {
-        {1, "Gen Ge Gn"},          {2, "Exod Ex Exo"},      {3, "Lev Le Lv"},         {4, "Num Nu Nm Nb"},
-        {5, "Deut De Dt"},         {6, "Josh Jos Jsh"},     {7, "Judg Jdg Jg Jdgs"},  {8, "Ruth Rth Ru"},
-        {9, "1Sam 1Sa 1Sm"},       {10, "2Sam 2Sa 2Sm"},    {11, "1Kgs 1Ki 1Kin"},    {12, "2Kgs 2Ki"},
-        {13, "1Chr 1Ch 1Chron"},   {14, "2Chr 2Ch"},        {15, "Ezra Ezr"},         {16, "Neh Ne"},
-        {17, "Esth Es Est"},       {18, "Job Jb"},          {19, "Ps Psa Pss Psalm Psalms Psm Pslm"},
-        {20, "Prov Pr Prv Pro"},   {21, "Eccl Eccles Ec Ecc Qoh"},                    {22, "Song Sos So SS Cant Ca"},
-        {23, "Isa Is"},            {24, "Jer Je Jr"},       {25, "Lam La"},           {26, "Ezek Eze Ezk"},
-        {27, "Dan Da Dn"},         {28, "Hos Ho"},          {29, "Joel Jl"},          {30, "Amos Am"},
-        {31, "Obad Ob"},           {32, "Jonah Jon Jnh"},   {33, "Mic Mi Mc"},        {34, "Nah Na"},
-        {35, "Hab Hb"},            {36, "Zeph Zep Zp"},     {37, "Hag Hg"},           {38, "Zech Zec Zc"},
-        {39, "Mal Ml"},            {40, "Matt Mt Mtt"},     {41, "Mark Mk Mr Mrk"},   {42, "Luke Lk Luk Lu"},
-        {43, "John Jn Jhn Joh"},   {44, "Acts Ac"},         {45, "Rom Ro Rm"},        {46, "1Cor 1Co"},
-        {47, "2Cor 2Co"},          {48, "Gal Ga"},          {49, "Eph Ephes"},        {50, "Phil Php Ph"},
-        {51, "Col"},               {52, "1Thess 1Th 1Thes"}, {53, "2Thess 2Th"},      {54, "1Tim 1Ti"},
-        {55, "2Tim 2Ti"},          {56, "Titus Tit"},       {57, "Phlm Philem Phm Pm"}, {58, "Heb He"},
-        {59, "Jas Jm"},            {60, "1Pet 1Pe 1Pt"},    {61, "2Pet 2Pe 2Pt"},     {62, "1John 1Jn 1Jo 1Jhn"},
-        {63, "2John 2Jn 2Jo 2Jhn"}, {64, "3John 3Jn 3Jo 3Jhn"},                       {65, "Jude Jud Jd"},
-        {66, "Rev Re Rv"},
+    // The forms of book n at index n - 1.
+    const char* const books[] = {
+        "Gen Ge Gn",
+        "Exod Ex Exo",
+        "Lev Le Lv",
+        "Num Nu Nm Nb",
+        "Deut De Dt",
+        "Josh Jos Jsh",
+        "Judg Jdg Jg Jdgs",
+        "Ruth Rth Ru",
+        "1Sam 1Sa 1Sm",
+        "2Sam 2Sa 2Sm",
+        "1Kgs 1Ki 1Kin",
+        "2Kgs 2Ki",
+        "1Chr 1Ch 1Chron",
+        "2Chr 2Ch",
+        "Ezra Ezr",
+        "Neh Ne",
+        "Esth Es Est",
+        "Job Jb",
+        "Ps Psa Pss Psalm Psalms Psm Pslm",
+        "Prov Pr Prv Pro",
+        "Eccl Eccles Ec Ecc Qoh",
+        "Song Sos So SS Cant Ca",
+        "Isa Is",
+        "Jer Je Jr",
+        "Lam La",
+        "Ezek Eze Ezk",
+        "Dan Da Dn",
+        "Hos Ho",
+        "Joel Jl",
+        "Amos Am",
+        "Obad Ob",
+        "Jonah Jon Jnh",
+        "Mic Mi Mc",
+        "Nah Na",
+        "Hab Hb",
+        "Zeph Zep Zp",
+        "Hag Hg",
+        "Zech Zec Zc",
+        "Mal Ml",
+        "Matt Mt Mtt",
+        "Mark Mk Mr Mrk",
+        "Luke Lk Luk Lu",
+        "John Jn Jhn Joh",
+        "Acts Ac",
+        "Rom Ro Rm",
+        "1Cor 1Co",
+        "2Cor 2Co",
+        "Gal Ga",
+        "Eph Ephes",
+        "Phil Php Ph",
+        "Col",
+        "1Thess 1Th 1Thes",
+        "2Thess 2Th",
+        "1Tim 1Ti",
+        "2Tim 2Ti",
+        "Titus Tit",
+        "Phlm Philem Phm Pm",
+        "Heb He",
+        "Jas Jm",
+        "1Pet 1Pe 1Pt",
+        "2Pet 2Pe 2Pt",
+        "1John 1Jn 1Jo 1Jhn",
+        "2John 2Jn 2Jo 2Jhn",
+        "3John 3Jn 3Jo 3Jhn",
+        "Jude Jud Jd",
+        "Rev Re Rv",
     };
-    for (const auto& b : books) {
-        std::string forms = b.forms;
+    ASSERT_EQ(std::size(books), 66u);
+    for (int book = 1; book <= 66; ++book) {
+        const std::string forms = books[book - 1];
         for (size_t at = 0; at < forms.size();) {
             size_t end = forms.find(' ', at);
             if (end == std::string::npos) end = forms.size();
-            for (const std::string form : {forms.substr(at, end - at), forms.substr(at, end - at) + "."}) {
+            for (const std::string& form : {forms.substr(at, end - at), forms.substr(at, end - at) + "."}) {
                 TVerseRangeList ranges;
                 ParseReferences(form + " 1:1", *bible_, ranges);
-                EXPECT_EQ(ranges, (TVerseRangeList{{V(b.book, 1, 1), V(b.book, 1, 1)}})) << form;
+                EXPECT_EQ(ranges, (TVerseRangeList{{V(book, 1, 1), V(book, 1, 1)}})) << form;
             }
             at = end + 1;
         }
@@ -175,9 +222,9 @@ TEST_F(ReferenceParserTest, ClampsToTheModulesVerses) {
 }
 
 TEST_F(ReferenceParserTest, NeverHangsOrCrashesOnOddInput) {
-    const char* inputs[] = {"john 3:", "john 3-", "john 3,", "john 3:16-", "john 3:16-4:", "john ,,,", "1 ",
-                            "gen 999:999", "gen 1:99999999999999", "a b c d", "john 3 :: 4", "gen -5", ";;;",
-                            "gen 1 ex ru 3 joh"};
+    const char* inputs[] = {"john 3:",     "john 3-", "john 3,",     "john 3:16-",           "john 3:16-4:",
+                            "john ,,,",    "1 ",      "gen 999:999", "gen 1:99999999999999", "a b c d",
+                            "john 3 :: 4", "gen -5",  ";;;",         "gen 1 ex ru 3 joh"};
     for (const char* text : inputs) {
         TVerseRangeList ranges;
         ParseReferences(text, *bible_, ranges);
