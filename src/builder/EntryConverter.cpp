@@ -250,9 +250,12 @@ public:
                 Capture(token);
                 continue;
             }
+            const size_t verseOutside = verseOutsideItem_;
+            verseOutsideItem_ = std::string::npos; // only the text right after the reference
             switch (token.kind) {
             case MarkupToken::Text:
-                Text(token.text);
+                Text(verseOutside == std::string::npos ? token.text
+                                                       : WithVerseTakenIn(token.text, verseOutside));
                 break;
             case MarkupToken::Open:
                 Open(token);
@@ -411,6 +414,43 @@ private:
             return;
         }
         AppendReference(spans, true);
+        // "<ref osisRef="2John.1.1">2Jo 1</ref>:6": the source took the chapter of a book of
+        // one chapter for its first verse and left the verse after the reference.
+        const auto& [first, last] = spans.back();
+        if (spans.size() != 1 || first != last || captureText_.find(':') != std::string::npos) return;
+        for (int book = 1; book <= 66; ++book)
+            if (ChapterCount(book) == 1 && KjvVerseNumber(book, 1, 1) == first) {
+                verseOutsideItem_ = out_.size() - 1 - EncodeNumber(static_cast<uint32_t>(first)).size();
+                verseOutsideBook_ = book;
+            }
+    }
+
+    // Text after a reference to verse 1 of a book of one chapter: the ":6", ":12-16" or
+    // ":8,9,12,16-21" that opens it names the verses the reference meant, and moves into it.
+    std::string_view WithVerseTakenIn(std::string_view text, size_t item) {
+        const int book = verseOutsideBook_;
+        VerseSpans spans;
+        size_t at = 0;
+        const auto digitAt = [&text](size_t k) {
+            return k < text.size() && text[k] >= '0' && text[k] <= '9';
+        };
+        while (at < text.size() && text[at] == (spans.empty() ? ':' : ',') && digitAt(at + 1)) {
+            ++at;
+            const int first = NumberAfter(text, at);
+            int last = first;
+            if (text.size() > at && text[at] == '-' && digitAt(at + 1)) {
+                ++at;
+                last = NumberAfter(text, at);
+            }
+            if (first < 1 || last < first || last > VerseCount(book, 1)) return text;
+            spans.emplace_back(KjvVerseNumber(book, 1, first), KjvVerseNumber(book, 1, last));
+        }
+        if (spans.empty()) return text;
+        out_.resize(item);
+        out_ += ScriptureRefCode(spans).substr(1);
+        if (lastRefEnd_ != std::string::npos) lastRefEnd_ = out_.size();
+        report_.Add("references into books of one chapter whose verse stood after them repaired");
+        return text.substr(at);
     }
 
     // Joins a reference to the one just before it when only separators stand between.
@@ -468,6 +508,10 @@ private:
     int captureDepth_ = 0;
     std::string captureName_, captureTarget_, captureStrongs_, captureText_;
     size_t lastRefEnd_ = std::string::npos;
+    // Where the item of a reference to verse 1 of a book of one chapter starts, while the
+    // verse may still follow outside the reference.
+    size_t verseOutsideItem_ = std::string::npos;
+    int verseOutsideBook_ = 0;
     int contextBook_ = 0;
 };
 

@@ -23,9 +23,12 @@ std::string Arguments::Value(std::string_view flag, const std::string& fallback)
 
 Arguments ParseArguments(int argc, char** argv, int first, const std::vector<std::string>& valued) {
     Arguments args;
+    bool options = true;
     for (int i = first; i < argc; ++i) {
         std::string a = argv[i];
-        if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
+        if (options && a == "--") {
+            options = false; // what follows is text, even when it starts with "-"
+        } else if (options && a.size() > 2 && a.compare(0, 2, "--") == 0) {
             if (a.find('=') == std::string::npos &&
                 std::find(valued.begin(), valued.end(), a) != valued.end()) {
                 if (i + 1 >= argc) throw UsageError(a + " needs a value");

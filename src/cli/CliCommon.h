@@ -27,6 +27,7 @@ struct Arguments {
 };
 
 // Splits argv: every "--x" is a flag; flags listed in `valued` take the next argument.
+// A lone "--" ends the flags: every argument after it is positional.
 Arguments ParseArguments(int argc, char** argv, int first, const std::vector<std::string>& valued = {});
 
 // Module text is Windows-1252; the terminal gets UTF-8.

@@ -9,7 +9,7 @@ namespace {
 
 const cli::Command kCommands[] = {
     {"info", "info FILE", cli::InfoCommand},
-    {"parse", "parse BIBLE TEXT", cli::ParseCommand},
+    {"parse", "parse BIBLE [--] TEXT", cli::ParseCommand},
     {"verse", "verse BIBLE REFERENCE [--strongs] [--footnotes] [--raw]", cli::VerseCommand},
     {"search",
      "search BIBLE QUERY [--type all|any|one|phrase] [--substring] [--case] [--exclude-footnotes] "

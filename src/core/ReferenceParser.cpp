@@ -11,10 +11,19 @@ struct Abbreviation {
     const char* written;
     const char* readAs;
 };
+// The usual English abbreviations that are no prefix of a book's title, each read as a prefix
+// of its book's short title.
 constexpr Abbreviation kAbbreviations[] = {
-    {"mk", "mr"},   {"dt", "de"},   {"jn", "joh"},    {"jdg", "jg"},    {"ca", "so"},
-    {"1jn", "1jo"}, {"2jn", "2jo"}, {"3jn", "3jo"},   {"sos", "so"},    {"phlm", "phm"},
-    {"1kgs", "1ki"}, {"2kgs", "2ki"}, {"mtt", "mt"},
+    {"mk", "mr"},   {"dt", "de"},    {"jn", "joh"},   {"jdg", "jg"},   {"ca", "so"},     {"1jn", "1jo"},
+    {"2jn", "2jo"}, {"3jn", "3jo"},  {"sos", "so"},   {"phlm", "phm"}, {"1kgs", "1ki"},  {"2kgs", "2ki"},
+    {"mtt", "mt"},  {"gn", "gen"},   {"lv", "lev"},   {"nm", "num"},   {"nb", "num"},    {"jsh", "josh"},
+    {"jdgs", "jg"}, {"rth", "ruth"}, {"1sm", "1sa"},  {"2sm", "2sa"},  {"jb", "job"},    {"pss", "ps"},
+    {"psm", "ps"},  {"pslm", "ps"},  {"prv", "prov"}, {"qoh", "eccl"}, {"cant", "song"}, {"ss", "song"},
+    {"jr", "jer"},  {"ezk", "ezek"}, {"dn", "dan"},   {"jl", "joel"},  {"jnh", "jonah"}, {"mc", "mic"},
+    {"hb", "hab"},  {"zp", "zeph"},  {"hg", "hag"},   {"zc", "zech"},  {"ml", "mal"},    {"mrk", "mr"},
+    {"lk", "luke"}, {"jhn", "joh"},  {"rm", "rom"},   {"php", "phil"}, {"pm", "phm"},    {"jm", "jas"},
+    {"1pt", "1pe"}, {"2pt", "2pe"},  {"1jhn", "1jo"}, {"2jhn", "2jo"}, {"3jhn", "3jo"},  {"jd", "jude"},
+    {"rv", "rev"},
 };
 
 std::string Lower(std::string_view s) {
@@ -80,6 +89,8 @@ private:
             }
             const int start = i_;
             while (i_ <= L_ && At(i_) != ' ') ++i_;
+            const int glued = GluedNumber(start, i_);
+            if (glued) i_ = glued;
             std::string word = work_.substr(static_cast<size_t>(start - 1), size_t(i_ - start));
             if (word.size() < 2) {
                 consumed_ = i_ - static_cast<int>(word.size()) - 1;
@@ -106,10 +117,29 @@ private:
             if (ranges_.empty() || ranges_.back().start != -1) ranges_.push_back({});
             Last() = {Number(1, 1), Number(255, 255)};
             if (i_ == L_) continue;
+            if (glued) {
+                nextIsBook_ = false;
+                return true;
+            }
             nextIsBook_ = (i_ + 2 < L_) && IsLetter(At(i_ + 2));
             ++i_;
             return true;
         }
+    }
+
+    // The position of a number glued to the book name in the word [start, end) ("jn3:16",
+    // "1kgs2", "gen.1"), 0 when there is none.
+    int GluedNumber(int start, int end) const {
+        bool letter = false;
+        for (int k = start; k < end; ++k) {
+            if (IsLetter(At(k)))
+                letter = true;
+            else if (IsDigit(At(k)) && letter)
+                return k;
+            else if (At(k) != '.' || !letter)
+                letter = false;
+        }
+        return 0;
     }
 
     int FindBook(const std::string& word) const {
@@ -120,6 +150,13 @@ private:
             std::string title = Lower(bible_.GetShortBookTitle(b));
             const auto blank = title.find(' ');
             if (blank != std::string::npos) title.erase(blank, 1);
+            if (word.size() <= title.size() && title.compare(0, word.size(), word) == 0) return b;
+        }
+        // Then the beginning of a long title ("matt", "judg", "philem").
+        for (int b = 1; b <= count; ++b) {
+            std::string title;
+            for (char c : Lower(bible_.GetLongBookTitle(b)))
+                if (c != ' ') title += c;
             if (word.size() <= title.size() && title.compare(0, word.size(), word) == 0) return b;
         }
         return 0;
@@ -137,12 +174,30 @@ private:
                 return false;
             }
             int value = 0;
+            bool loneVerse = false;
             if (IsDigit(At(i_))) {
                 ReadDigits(chapter_);
-                Last() = {Number(chapter_, 1), Number(chapter_, 255)};
-                chapterJustRead_ = true;
+                const bool verseFollows = (At(i_) == ':' || At(i_) == '.') && IsDigit(At(i_ + 1));
+                if (!verseFollows && bible_.GetChapterCount(book_) == 1) {
+                    // In a book of one chapter a lone number is the verse ("Jude 5").
+                    const int n = Number(1, chapter_);
+                    chapter_ = 1;
+                    Last() = {n, n};
+                    chapterJustRead_ = false;
+                    loneVerse = true;
+                } else {
+                    Last() = {Number(chapter_, 1), Number(chapter_, 255)};
+                    chapterJustRead_ = true;
+                }
             }
-            if (At(i_) == ':' || At(i_) == '.') {
+            if (loneVerse && (At(i_) == ':' || At(i_) == '.')) {
+                // No verse follows: the mark ends the reference ("Jude 5.").
+                if (i_ + 1 == L_) {
+                    consumed_ = i_;
+                    return false;
+                }
+                ++i_;
+            } else if (At(i_) == ':' || At(i_) == '.') {
                 chapterJustRead_ = false;
                 if (i_ + 1 == L_) {
                     consumed_ = i_;

@@ -169,6 +169,17 @@ std::string LexiconToPlainText(std::string_view entryText) {
         const size_t close = text.find(entrycode::CodeEnd, open + 1);
         text.erase(open, close == std::string::npos ? 1 : close - open + 1);
     }
+    // Strong's cross-references read as the numbers they name ("G4102").
+    for (size_t code = text.find_first_of("\x03\x04"); code != std::string::npos;
+         code = text.find_first_of("\x03\x04", code)) {
+        const size_t close = text.find(entrycode::CodeEnd, code + 1);
+        if (close == std::string::npos) {
+            text.erase(code, 1);
+            continue;
+        }
+        text.erase(close, 1);
+        text[code] = text[code] == entrycode::StrongsHebrewRef ? 'H' : 'G';
+    }
     return Trimmed(text);
 }
 

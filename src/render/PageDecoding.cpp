@@ -100,9 +100,14 @@ private:
                 script_ = script;
                 depth_ = 1;
                 AppendCp1252(WithDisplayFace(tag, lower));
+                // The Hebrew runs right to left inside a paragraph that stays left to right. The
+                // viewer takes a paragraph's direction from its first strong letter, looking into
+                // isolates, so a left-to-right mark goes first.
+                if (script == Script::Hebrew) out_ += QStringLiteral(u"\u200E\u2067");
                 return;
             }
         } else if (lower.starts_with("</font") && script_ != Script::None && --depth_ == 0) {
+            if (script_ == Script::Hebrew) out_ += QChar(0x2069);
             script_ = Script::None;
         }
         AppendCp1252(tag);

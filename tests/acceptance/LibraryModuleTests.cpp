@@ -1,16 +1,19 @@
 // What the default library must hold, checked on the modules scripts/build-library made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 #include "builder/KjvVersification.h"
+#include "core/Base205.h"
 #include "core/ReferenceParser.h"
 #include "modules/TQMBible.h"
 #include "modules/TQMCommentary.h"
 #include "modules/TQMDictionary.h"
 #include "modules/TQMStrongs.h"
+#include "render/LinkSchemes.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -136,6 +139,8 @@ TEST_F(LibraryTest, ParagraphMapMarksParagraphStarts) {
     EXPECT_LT(starts, 8000);
 }
 
+// Full names, the usual abbreviations, names glued to their chapter, and in a book of one
+// chapter a lone number, which is the verse.
 TEST_F(LibraryTest, BookTitlesReadWhatPeopleType) {
     TQMBibleModule& kjv = Kjv();
     const struct {
@@ -150,7 +155,10 @@ TEST_F(LibraryTest, BookTitlesReadWhatPeopleType) {
         {"ca 1:1", 22, 1, 1},      {"2jn 1:1", 63, 1, 1},      {"3jn 1:1", 64, 1, 1},
         {"sos 1:1", 22, 1, 1},     {"phlm 1:1", 57, 1, 1},     {"2kgs 1:1", 12, 1, 1},
         {"mtt 1:1", 40, 1, 1},     {"Ex 20:3", 2, 20, 3},      {"Mt 5:3", 40, 5, 3},
-        {"Psalm 23", 19, 23, 0},   {"Eccles 1:2", 21, 1, 2},
+        {"Psalm 23", 19, 23, 0},   {"Eccles 1:2", 21, 1, 2},   {"Matt 5:3", 40, 5, 3},
+        {"Judg 6:12", 7, 6, 12},   {"Eccl 3:1", 21, 3, 1},     {"Jn3:16", 43, 3, 16},
+        {"Phlm 4", 57, 1, 4},      {"Philemon 6", 57, 1, 6},   {"Jude 5", 65, 1, 5},
+        {"Obadiah 3", 31, 1, 3},   {"2 John 4", 63, 1, 4},     {"3 John 2", 64, 1, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -283,6 +291,53 @@ TEST_F(LibraryTest, StrongsDataAndLexiconsGiveTheWords) {
     EXPECT_TRUE(Contains(agape, "from \x04"
                                 "25\x08"))
         << agape;
+}
+
+// The lexicons' cross-references read as numbers in the tooltips of Strong's links.
+TEST_F(LibraryTest, LexiconTooltipsNameTheNumbersTheyReferTo) {
+    const TQMDictionaryModule greek(Path("Books/StrongsGreek.qmk"));
+    const std::pair<int, const char*> cases[] = {{4100, "from G4102;"}, {25, "Compare G5368."}};
+    for (const auto& [number, part] : cases) {
+        const std::string hint = LexiconToPlainText(greek.GetEntryText(number - 1));
+        EXPECT_TRUE(Contains(hint, part)) << hint;
+        EXPECT_EQ(std::count_if(hint.begin(), hint.end(), [](char ch) { return ch > 0 && ch < 9; }), 0)
+            << hint;
+    }
+}
+
+// Nave's and the commentaries cite verses of books of one chapter as "2Jo 1" with the verse
+// after the reference: the compiler moves the verse into it.
+TEST_F(LibraryTest, ReferencesIntoBooksOfOneChapterNameTheirVerses) {
+    const TQMDictionaryModule nave(Path("Books/Nave.qmk"));
+    const int love = nave.FindTitle("LOVE");
+    ASSERT_GE(love, 0);
+    for (const int verse : {Verse(63, 1, 6), Verse(65, 1, 21), Verse(57, 1, 5)}) {
+        const TEntryIndex links = nave.GetVerseLinks(verse - 1);
+        EXPECT_NE(std::find(links.begin(), links.end(), love), links.end()) << verse;
+    }
+    std::vector<std::string> firstVerses; // of the books of one chapter, as stored items
+    for (int book : {31, 57, 63, 64, 65})
+        firstVerses.push_back(EncodeNumber(uint32_t(Verse(book, 1, 1))));
+    // A reference ending in such a verse with ":N" right after it.
+    const auto versesLeftOutside = [&](const std::string& text) {
+        int count = 0;
+        for (size_t end = text.find("\x08:"); end != std::string::npos; end = text.find("\x08:", end + 1)) {
+            const size_t item = text.find_last_of("\x05,", end) + 1;
+            if (end + 2 < text.size() && IsDigit(text[end + 2]))
+                count +=
+                    int(std::count(firstVerses.begin(), firstVerses.end(), text.substr(item, end - item)));
+        }
+        return count;
+    };
+    for (int entry = 0; entry < nave.EntryCount(); ++entry)
+        EXPECT_EQ(versesLeftOutside(nave.GetEntryText(entry)), 0) << nave.Titles()[size_t(entry)];
+    for (const char* path : {"Commentaries/MHCC.qmc", "Commentaries/Scofield.qmc"}) {
+        const TQMCommentaryModule commentary(Path(path));
+        for (int n = 0; n < commentary.EntryCount(); ++n)
+            if (commentary.HasEntry(n)) {
+                EXPECT_EQ(versesLeftOutside(commentary.GetEntryText(n)), 0) << path << " " << n;
+            }
+    }
 }
 
 TEST_F(LibraryTest, NaveTopicsLinkTheirVerses) {

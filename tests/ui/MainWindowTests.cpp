@@ -473,6 +473,12 @@ private slots:
             bool unrecognized;
         } cases[] = {
             {"1 john 3:16", 62, 3, 16, false},
+            {"Jude 5", 65, 1, 5, false},
+            {"2 John 4", 63, 1, 4, false},
+            {"Matt 5:3", 40, 5, 3, false},
+            {"Judg 6:12", 7, 6, 12, false},
+            {"Phlm 4", 57, 1, 4, false},
+            {"Jn3:16", john, 3, 16, false},
             {"3:16", john, 3, 16, false},
             {"3.16", john, 3, 16, false},
             {"3 : 16", john, 3, 16, false},

@@ -1,6 +1,9 @@
+#include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QToolTip>
 #include <QtTest>
 
@@ -79,7 +82,8 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("Hebrew letters, right to left")
             << QByteArray("<font face=\"Basic Hebrew\" color=\"008000\">\xE0\xE1\xF9</font> x")
-            << QString::fromUtf8("<font face=\"DejaVu Sans\" color=\"#008000\">\u05D0\u05D1\u05E9</font> x");
+            << QString::fromUtf8("<font face=\"DejaVu Sans\" "
+                                 "color=\"#008000\">\u200E\u2067\u05D0\u05D1\u05E9\u2069</font> x");
         QTest::newRow("Greek in the Symbol layout, final sigma")
             << QByteArray("<font face=\"Symbol\">logoV</font> logoV")
             << QString::fromUtf8("<font face=\"DejaVu Sans\">\u03BB\u03BF\u03B3\u03BF\u03C2</font> logoV");
@@ -100,6 +104,27 @@ private slots:
         QFETCH(QByteArray, page);
         QFETCH(QString, shown);
         QCOMPARE(PageToDisplayHtml(std::string_view(page.constData(), size_t(page.size()))), shown);
+    }
+
+    // A lexicon heading starts with the Hebrew word: the line still reads left to right, only
+    // the word runs right to left.
+    void hebrewWordRunsRightToLeftInALeftToRightLine() {
+        const std::string page = "<p><font face=\"Basic Hebrew\" size=+1>\xE0\xEC\xE4\xE9\xED</font> "
+                                 "<i>el\xF4h\xEEym</i> (el-o-heem')";
+        QTextDocument document;
+        document.setTextWidth(600);
+        document.setHtml(PageToDisplayHtml(page));
+        const QTextBlock block = document.begin();
+        QCOMPARE(block.textDirection(), Qt::LeftToRight);
+        document.documentLayout()->blockBoundingRect(block);
+        const QTextLine line = block.layout()->lineAt(0);
+        const QString text = block.text();
+        const auto x = [&](QChar ch) { return line.cursorToX(text.indexOf(ch)); };
+        // Inside the word the cursor moves leftwards (lamed is written before the final mem);
+        // the transliteration follows on the right.
+        QVERIFY(x(QChar(0x05DC)) > x(QChar(0x05DD)));
+        QVERIFY(x('e') > x(QChar(0x05DC)));
+        QVERIFY(x('(') > x('e'));
     }
 
     void goToVerseBringsTheVerseToTheTop_data() {

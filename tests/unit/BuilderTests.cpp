@@ -281,6 +281,40 @@ TEST(EntryMarkupTest, ConvertsReferencesLayoutAndScripts) {
     }
 }
 
+// Topical and commentary sources point into books of one chapter as "<ref>2Jo 1</ref>:6":
+// the reference names verse 1 and the verse stands after it.
+TEST(EntryMarkupTest, TakesTheVerseAfterAReferenceIntoABookOfOneChapterIntoIt) {
+    const auto ref = [](int book, int verse, int count = 0) {
+        const std::string item = EncodeNumber(KjvVerseNumber(book, 1, verse));
+        return count ? item + "+" + EncodeNumber(count) : item;
+    };
+    const struct {
+        const char* markup;
+        std::string entry;
+        int repaired;
+    } cases[] = {
+        {"<ref osisRef=\"2John.1.1\">2Jo 1</ref>:6; <ref osisRef=\"Jude.1.1\">Jude 1</ref>:21; "
+         "<ref osisRef=\"Phlm.1.1\">Phm 1</ref>:5",
+         "\x05" + ref(63, 6) + "," + ref(65, 21) + "," + ref(57, 5) + "\x08", 3},
+        {"<reference osisRef=\"Obad.1.1\">Ob 1</reference>:3-5.", "\x05" + ref(31, 3, 2) + "\x08.", 1},
+        {"<ref osisRef=\"Phlm.1.1\">Phm 1</ref>:8,9,16-21, 3",
+         "\x05" + ref(57, 8) + "," + ref(57, 9) + "," + ref(57, 16, 5) + "\x08, 3", 1},
+        // Left as they stand: the verse was shown, the book has chapters, no such verse.
+        {"<ref osisRef=\"Jude.1.1\">Jude 1:1</ref>:21", "\x05" + ref(65, 1) + "\x08:21", 0},
+        {"<ref osisRef=\"Gen.1.1\">Ge 1</ref>:6", "\x05" + EncodeNumber(1) + "\x08:6", 0},
+        {"<ref osisRef=\"Jude.1.1\">Jude 1</ref>:26", "\x05" + ref(65, 1) + "\x08:26", 0},
+        {"<ref osisRef=\"Jude.1.1\">Jude 1</ref>:3,26", "\x05" + ref(65, 1) + "\x08:3,26", 0},
+        {"<ref osisRef=\"Jude.1.1\">Jude 1</ref> and 2:6", "\x05" + ref(65, 1) + "\x08 and 2:6", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.markup);
+        BuildReport report;
+        EXPECT_EQ(ConvertEntryMarkup(c.markup, report), c.entry);
+        EXPECT_EQ(report.Count("references into books of one chapter whose verse stood after them repaired"),
+                  c.repaired);
+    }
+}
+
 TEST(OriginalScriptTest, WritesDisplayEncodingsWithoutPointsOrAccents) {
     EXPECT_EQ(HebrewToCp1255("\xD7\x90\xD6\xB1\xD7\x9C\xD6\xB9\xD7\x94\xD6\xB4\xD7\x99\xD7\x9D"),
               "\xE0\xEC\xE4\xE9\xED");

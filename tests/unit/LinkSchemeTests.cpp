@@ -23,6 +23,14 @@ TEST(LinkSchemes, LexiconTextBecomesPlainTooltipText) {
     EXPECT_EQ(LexiconToPlainText("<b>ab</b><p>father &amp; chief<br>a \x01"
                                  "ab\x08 word See Hebrew 2 See Greek 3"),
               "ab\n\nfather & chief\na  word");
+    // Strong's cross-references name their numbers, as the lexicon shows them.
+    EXPECT_EQ(LexiconToPlainText("from \x04"
+                                 "4102\x08; compare \x03"
+                                 "430\x08."),
+              "from G4102; compare H430.");
+    EXPECT_EQ(LexiconToPlainText("see \x04"
+                                 "26"),
+              "see 26");
     // A span without its end loses only its code byte.
     EXPECT_EQ(LexiconToPlainText(" &lt;<i>x</i>&gt; \x02"
                                  "ab"),
