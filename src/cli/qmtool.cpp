@@ -16,15 +16,13 @@ const cli::Command kCommands[] = {
      cli::SearchCommand},
     {"bench", "bench FOLDER", cli::BenchCommand},
     {"entry", "entry MODULE INDEX [--plain]", cli::EntryCommand},
-    {"page",
-     "page BIBLE REFERENCE [--columns|--lines|--paragraphs] [--footnotes] [--strongs] [--bare]\n"
-     "  qmtool page MODULE INDEX",
+    {"page", "page BIBLE REFERENCE [--columns|--lines|--paragraphs] [--footnotes] [--strongs] [--bare]\n"
+             "  qmtool page MODULE INDEX",
      cli::PageCommand},
     {"build",
      "build bible EXPORT OUTPUT --title TITLE --abbreviation ABBR [--strongs] [--paragraph-map FILE]\n"
      "    [--verse-map RV1909]\n"
-     "  qmtool build book EXPORT OUTPUT --title TITLE --abbreviation ABBR [--tag TAG] [--lexicon "
-     "hebrew|greek]\n"
+     "  qmtool build book EXPORT OUTPUT --title TITLE --abbreviation ABBR [--tag TAG] [--lexicon hebrew|greek]\n"
      "  qmtool build commentary EXPORT OUTPUT --title TITLE --abbreviation ABBR\n"
      "  qmtool build strongs HEBREW-EXPORT GREEK-EXPORT OUTPUT\n"
      "  qmtool build pmap BIBLE-EXPORT OUTPUT",
@@ -35,8 +33,7 @@ const cli::Command kCommands[] = {
 
 void PrintUsage(std::ostream& out) {
     out << "usage: qmtool COMMAND ...\n";
-    for (const auto& c : kCommands)
-        out << "  qmtool " << c.usage << "\n";
+    for (const auto& c : kCommands) out << "  qmtool " << c.usage << "\n";
 }
 
 } // namespace
