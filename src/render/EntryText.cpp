@@ -16,19 +16,14 @@
 
 namespace {
 
-constexpr char kHebrewSpan = 0x01;
-constexpr char kGreekSpan = 0x02;
-constexpr char kScriptureRef = 0x05;
-constexpr char kEntryLink = 0x06;
-constexpr char kCodeEnd = 0x08;
-constexpr char kCommentRef = 0x0E;
+using namespace entrycode;
 
 // Opening and closing codes of one span kind become `open` and `close`; an opening code
 // without a closing one becomes "?" and ends the work on that kind.
 void ReplaceSpans(std::string& text, char code, const std::string& open, const std::string& close) {
     size_t at = 0;
     while ((at = text.find(code, at)) != std::string::npos) {
-        const size_t end = text.find(kCodeEnd, at + 1);
+        const size_t end = text.find(CodeEnd, at + 1);
         if (end == std::string::npos) {
             text.replace(at, 1, "?");
             return;
@@ -60,7 +55,7 @@ std::string VerseLink(int64_t verse, const TQMBibleModule& bible) {
 template <typename Convert> void ReplaceElements(std::string& text, char code, Convert convert) {
     size_t at = 0;
     while ((at = text.find(code, at)) != std::string::npos) {
-        const size_t end = text.find(kCodeEnd, at + 1);
+        const size_t end = text.find(CodeEnd, at + 1);
         if (end == std::string::npos) return;
         const std::string replacement = convert(std::string_view(text).substr(at + 1, end - at - 1));
         text.replace(at, end - at + 1, replacement);
@@ -155,18 +150,18 @@ std::string ConvertEntryText(std::string_view markup, const TQMDictionaryModule*
                              bool plainText) {
     std::string text(markup);
     const auto font = [](std::string_view face) { return "<font face=\"" + std::string(face) + "\">"; };
-    ReplaceSpans(text, kHebrewSpan, plainText ? "{" : font(TQMProperties::HebrewFontName),
+    ReplaceSpans(text, HebrewSpan, plainText ? "{" : font(TQMProperties::HebrewFontName),
                  plainText ? "}" : "</font>");
-    ReplaceSpans(text, kGreekSpan, plainText ? "{" : font(TQMProperties::GreekFontName),
+    ReplaceSpans(text, GreekSpan, plainText ? "{" : font(TQMProperties::GreekFontName),
                  plainText ? "}" : "</font>");
 
     if (expandReferences)
-        ReplaceElements(text, kScriptureRef, [&](std::string_view content) {
+        ReplaceElements(text, ScriptureRef, [&](std::string_view content) {
             const std::string reference = ReferenceText(content, bible);
             return plainText ? reference : "<scripref><a href=\"0:0\">" + reference + "</a></scripref>";
         });
 
-    ReplaceElements(text, kEntryLink, [&](std::string_view digits) {
+    ReplaceElements(text, EntryLink, [&](std::string_view digits) {
         const int64_t number = ParseHexNumber(digits);
         if (!book) return VerseLink(number, bible);
         const auto& titles = book->Titles();
@@ -175,7 +170,7 @@ std::string ConvertEntryText(std::string_view markup, const TQMDictionaryModule*
         return "<a href=\"0:0\">" + title + "</a>";
     });
 
-    for (size_t at = 0; (at = text.find(kCommentRef, at)) != std::string::npos;) {
+    for (size_t at = 0; (at = text.find(CommentRef, at)) != std::string::npos;) {
         const std::string digits = text.substr(at + 1, 2);
         const std::string replacement = book ? std::string() : VerseLink(DecodeNumber(digits), bible);
         text.replace(at, 1 + digits.size(), replacement);

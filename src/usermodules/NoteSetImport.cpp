@@ -10,6 +10,7 @@
 #include "modules/CommentaryWriter.h"
 #include "modules/EntryFormat.h"
 #include "modules/TQMBible.h"
+#include "render/EntryPage.h"
 #include "render/PageText.h"
 #include "render/VerseFormat.h"
 #include "usermodules/UserModuleNames.h"
@@ -18,8 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kScriptureRef = 0x05;
-constexpr char kCodeEnd = 0x08;
 constexpr char kReferenceMark = 0x02; // a "#" not yet looked at
 constexpr char kPlainHash = 0x01;     // a "#" that is not a reference
 constexpr uint64_t kIndexSize = 4 * uint64_t(kStandardVerseCount);
@@ -149,7 +148,8 @@ std::string ConvertNoteLine(const std::string& source, const TQMBibleModule& bib
             --consumed;
             if (endsWith(",.;")) --consumed;
         }
-        line.replace(mark, consumed + 1, kScriptureRef + EncodeVerseRanges(ranges) + kCodeEnd);
+        line.replace(mark, consumed + 1,
+                     entrycode::ScriptureRef + EncodeVerseRanges(ranges) + entrycode::CodeEnd);
     }
     for (char& ch : line)
         if (ch == kPlainHash || ch == kReferenceMark) ch = '#';
