@@ -423,6 +423,24 @@ private slots:
         Start();
         fs::create_directories(program_->File("notes"));
         WriteNoteSet(program_->File("notes/My Notes"), SampleNotes());
+        // Abort at the first step: nothing is written and the command is back.
+        TFormImportProgress* progress = window_->ImportProgressWindow();
+        QTimer abort;
+        abort.setInterval(0);
+        connect(&abort, &QTimer::timeout, progress, [progress] {
+            if (progress->isVisible()) progress->AbortButton()->click();
+        });
+        abort.start();
+        QCOMPARE(Trigger("ActionImport3x",
+                         {Press(QMessageBox::Ok),
+                          ChooseFile(QString::fromStdString(program_->File("notes/My Notes.nmi"))),
+                          FillNames("My Notes", "MN")}),
+                 0);
+        abort.stop();
+        QVERIFY(!fs::exists(User("MN.qmc")));
+        QVERIFY(window_->Action("ActionImport3x")->isEnabled());
+        QVERIFY(!progress->isVisible());
+
         QString topLine, success;
         QStringList proposed;
         QCOMPARE(
