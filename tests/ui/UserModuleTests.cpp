@@ -281,6 +281,25 @@ private slots:
         QCOMPARE(window_->CommentaryPane()->CurrentCommentary()->GetAbbreviation(), std::string("ABCDEFG"));
     }
 
+    void existingFilesAreNeverOverwritten() {
+        // A file the library could not open still keeps its name from new and renamed modules.
+        WriteFileBytes(User("TAKEN.qmc"), "not a module");
+        WriteUserCommentary({{kJohn3v16, "Loved."}});
+        Start();
+        QString told;
+        QCOMPARE(Trigger("ActionNewCommentary", {FillNames("Taken", "TAKEN"), Press(QMessageBox::Ok, &told)}),
+                 0);
+        QCOMPARE(told, QString("Error creating user commentary."));
+        QCOMPARE(RunMenuItem("MenuRenameUserCommentary", "Rename MYN (My Notes)",
+                             {FillNames("Taken", "TAKEN"), Press(QMessageBox::Ok, &told)}),
+                 0);
+        QCOMPARE(told, QString("Renaming failed -- it may be necessary to restart Quillmere."));
+        QCOMPARE(ReadFileBytes(User("TAKEN.qmc")), std::string("not a module"));
+        QCOMPARE(window_->Library.Commentaries.back()->GetEntryText(kJohn3v16 - 1), std::string("Loved."));
+        QCOMPARE(ItemTexts(window_->Menu("MenuRenameUserCommentary")),
+                 QStringList({"Rename MYN (My Notes)"}));
+    }
+
     void renameKeepsTheEntriesAndFollowsEverywhere() {
         WriteUserCommentary({{kJohn3v16, "Loved."}});
         Start();
