@@ -628,14 +628,15 @@ void TMain::RebuildUserMenus() {
         const char* format;
         bool commentary;
         bool enabledOnlyWithItems;
+        void (TMain::*run)(bool commentary, int index);
     };
     const SubMenu subMenus[] = {
-        {"MenuDeleteUserCommentary", "Delete %1 (%2)", true, true},
-        {"MenuRenameUserCommentary", "Rename %1 (%2)", true, true},
-        {"MenuExportUserCommentary", "Export %1 (%2)", true, false},
-        {"MenuDeleteUserBook", "Delete %1 (%2)", false, true},
-        {"MenuRenameUserBook", "Rename %1 (%2)", false, true},
-        {"MenuExportUserBook", "Export %1 (%2)", false, false},
+        {"MenuDeleteUserCommentary", "Delete %1 (%2)", true, true, &TMain::DeleteUserModule},
+        {"MenuRenameUserCommentary", "Rename %1 (%2)", true, true, &TMain::RenameUserModule},
+        {"MenuExportUserCommentary", "Export %1 (%2)", true, false, &TMain::ExportUserModule},
+        {"MenuDeleteUserBook", "Delete %1 (%2)", false, true, &TMain::DeleteUserModule},
+        {"MenuRenameUserBook", "Rename %1 (%2)", false, true, &TMain::RenameUserModule},
+        {"MenuExportUserBook", "Export %1 (%2)", false, false, &TMain::ExportUserModule},
     };
     for (const SubMenu& spec : subMenus) {
         QMenu* menu = Menu(spec.name);
@@ -646,8 +647,11 @@ void TMain::RebuildUserMenus() {
             QAction* item =
                 menu->addAction(QString(spec.format).arg(modules[index].Abbreviation, modules[index].Title));
             item->setData(index);
-            // Creating, renaming, deleting and exporting user modules is not built yet.
-            item->setEnabled(false);
+            // Queued: the operation rebuilds this menu, which deletes the item.
+            connect(item, &QAction::triggered, this, [this, spec, index] {
+                QTimer::singleShot(0, this,
+                                   [this, spec, index] { (this->*spec.run)(spec.commentary, index); });
+            });
         }
         menu->setEnabled(!spec.enabledOnlyWithItems || !menu->isEmpty());
     }
@@ -673,6 +677,10 @@ template <typename Module> TModuleMenuList MenuList(const std::vector<Module*>& 
 }
 
 } // namespace
+
+void TMain::RebuildModuleMenusFromLibrary() {
+    RebuildModuleMenus(MenuList(Library.Bibles), MenuList(Library.Books), MenuList(Library.Commentaries));
+}
 
 // Settings, the required files and the module library; false when the program must close.
 bool TMain::OpenLibrary(TFormSplashScreen* splash) {
@@ -792,7 +800,7 @@ bool TMain::RunStartup(TFormSplashScreen* splash, bool openLibrary) {
         ShowAllTabs();
 
     if (openLibrary)
-        RebuildModuleMenus(MenuList(Library.Bibles), MenuList(Library.Books), MenuList(Library.Commentaries));
+        RebuildModuleMenusFromLibrary();
     else
         RebuildModuleMenus(bibles_, books_, commentaries_);
     if (!settings.ViewDict) HideBookPane();

@@ -2,6 +2,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "app/PaneFrame.h"
@@ -24,7 +25,10 @@ class TFrameResourceView;
 class TFrameCommentView;
 class TDlgResourceLink2;
 class TFrameVerseListView;
+class TBookRangeDlg;
+class TFormImportProgress;
 class TGlobalHotKey;
+class TImportNameDlg;
 class THelpWindow;
 class TQMBibleModule;
 class TResourceTabBar;
@@ -178,6 +182,24 @@ public:
     void CopySelectedText();
     void AppendSelectedText();
 
+    // --- User modules: create, rename, delete, export, copy ranges, import note sets ------
+    // True while the entry editor edits an entry; renaming and deleting wait for it to close.
+    std::function<bool()> EditorEditing;
+    void NewUserCommentary();
+    void NewUserBook();
+    // `index` is the module's position in Commentaries (or Books).
+    void RenameUserModule(bool commentary, int index);
+    void DeleteUserModule(bool commentary, int index);
+    void ExportUserModule(bool commentary, int index);
+    // The range commands on the module the commentary (book) pane shows.
+    void CopyCommentRange();
+    void CopyBookRange();
+    // "Import Quillmere 3.x Note Set".
+    void ImportNoteSet();
+    TImportNameDlg* NameDialog();
+    TBookRangeDlg* BookRangeDialog();
+    TFormImportProgress* ImportProgressWindow();
+
 signals:
     // A "qmcmt:" link: the commentary pane shows commentary `commentary` at the verse index.
     void CommentaryLinkRequested(int commentary, int verseIndex);
@@ -236,6 +258,16 @@ private:
     void StoreSplitterRatios();
     void RebuildModuleMenu(QMenu* menu, TPane pane, const TModuleMenuList& modules, const char* format);
     void RebuildUserMenus();
+    void RebuildModuleMenusFromLibrary();
+    void ConnectUserModuleActions();
+    void UpdateUserModuleActions();
+    // Takes a user module out of the library, the panes and the menus, and frees it;
+    // `deleteFile` removes its file too.
+    void DropUserModule(TQMCommentaryModule* commentary, TQMDictionaryModule* book, bool deleteFile);
+    // Runs the import; true when a commentary was written.
+    bool RunNoteSetImport();
+    // The panes that draw commentary and book links take the library's arrays again.
+    void RefreshLinkingPanes();
     void ChooseModule(TPane pane, int index);
     void CheckModuleMenu(QMenu* menu, TPane pane);
     bool CanShowPane(TPane pane) const;
@@ -287,6 +319,9 @@ private:
     QPointer<TAboutDlg> about_;
     QPointer<TDlgResourceLink2> resourceLinks_;
     QPointer<TSearchBibleDlg> searchBible_;
+    QPointer<TImportNameDlg> nameDialog_;
+    QPointer<TBookRangeDlg> bookRangeDialog_;
+    QPointer<TFormImportProgress> importProgress_;
 
     // The window as the verse-paste hot key sees it.
     THotKeyDesktop::WindowId MainWindowId() const override;

@@ -458,6 +458,7 @@ void TMain::ConnectImplementedActions() {
         QDesktopServices::openUrl(QUrl(QString("mailto:%1?subject=Quillmere%20%2")
                                            .arg(kSupportMailAddress, QApplication::applicationVersion())));
     });
+    ConnectUserModuleActions();
     for (const char* name : {"ActionViewVerseList", "ActionViewBible", "ActionViewDict", "ActionViewComment",
                              "ActionMaxVerseList", "ActionMaxBible", "ActionMaxBook", "ActionMaxCommentary"})
         Action(name)->setCheckable(true);
@@ -599,5 +600,6 @@ void TMain::UpdateActions() {
     Action("ActionSearchBible")->setEnabled(!Library.Bibles.empty());
     Action("ActionNextBible")->setEnabled(bibles_.size() >= 2);
     Action("ActionPrevBible")->setEnabled(bibles_.size() >= 2);
+    UpdateUserModuleActions();
     UpdateTabActions();
 }

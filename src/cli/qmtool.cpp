@@ -29,6 +29,8 @@ const cli::Command kCommands[] = {
      "  qmtool build strongs HEBREW-EXPORT GREEK-EXPORT OUTPUT\n"
      "  qmtool build pmap BIBLE-EXPORT OUTPUT",
      cli::BuildCommand},
+    {"import-notes", "import-notes FILE.nmi OUTPUT.qmc --title TITLE --abbreviation ABBR [--bible KJV.qmb]",
+     cli::ImportNotesCommand},
 };
 
 void PrintUsage(std::ostream& out) {

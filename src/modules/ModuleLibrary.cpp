@@ -34,6 +34,15 @@ ModuleRef LookupList::Module(std::string_view name) const {
     return i < 0 ? ModuleRef{} : items_[size_t(i)].module;
 }
 
+void LookupList::Remove(std::string_view name) {
+    const int i = Find(name);
+    if (i >= 0) items_.erase(items_.begin() + i);
+}
+
+void LookupList::RemoveModule(ModuleRef module) {
+    std::erase_if(items_, [&](const Item& item) { return item.module == module; });
+}
+
 std::vector<std::string> ModuleFileNames(const std::string& folder, const std::string& extension) {
     std::vector<std::string> names;
     std::error_code ec;
@@ -377,4 +386,112 @@ LibraryLoadResult ModuleLibrary::Load(const std::string& programFolder, const Li
     Status("Initializing");
     ApplyFlags(options);
     return LibraryLoadResult::Loaded;
+}
+
+namespace {
+
+std::string FileNameOf(const std::string& path) {
+    return fs::path(path).filename().string();
+}
+
+// Drops the module from `array` and hands over what `owned` held of it.
+template <typename Module>
+std::unique_ptr<Module> Release(Module* module, std::vector<Module*>& array,
+                                std::vector<std::unique_ptr<Module>>& owned) {
+    std::erase(array, module);
+    std::unique_ptr<Module> released;
+    for (auto it = owned.begin(); it != owned.end(); ++it)
+        if (it->get() == module) {
+            released = std::move(*it);
+            owned.erase(it);
+            break;
+        }
+    return released;
+}
+
+} // namespace
+
+void ModuleLibrary::AddAllNames() {
+    // Start-up order: Bibles, books, commentaries; the first module with a name keeps it.
+    for (TQMBibleModule* bible : Bibles) {
+        if (bible->StrongsLinks) continue;
+        ResourceNames.Add(bible->GetAbbreviation(), bible);
+        ResourceNames.Add(bible->GetTitle(), bible);
+    }
+    for (TQMDictionaryModule* book : Books) {
+        BookTitles.Add(book->GetTitle(), book);
+        BookAbbreviations.Add(book->GetAbbreviation(), book);
+        ResourceNames.Add(book->GetAbbreviation(), book);
+        ResourceNames.Add(book->GetTitle(), book);
+    }
+    for (TQMCommentaryModule* commentary : Commentaries) {
+        CommentaryTitles.Add(commentary->GetTitle(), commentary);
+        CommentaryAbbreviations.Add(commentary->GetAbbreviation(), commentary);
+        ResourceNames.Add(commentary->GetAbbreviation(), commentary);
+        ResourceNames.Add(commentary->GetTitle(), commentary);
+    }
+}
+
+int ModuleLibrary::AddCommentaries(const std::string& folder,
+                                   const std::vector<std::string>& excludeFromLinking) {
+    const size_t before = Commentaries.size();
+    ScanCommentaries(folder.empty() || folder.back() == '/' ? folder : folder + "/");
+    SortByLowerCaseAbbreviation(Commentaries);
+    UserCommentaries.clear();
+    for (TQMCommentaryModule* commentary : Commentaries) {
+        if (!commentary->ReadOnly()) UserCommentaries.push_back(commentary);
+        commentary->LinkingEnabled = !ListHas(excludeFromLinking, commentary->GetAbbreviation());
+    }
+    return int(Commentaries.size() - before);
+}
+
+int ModuleLibrary::AddBooks(const std::string& folder, const std::vector<std::string>& excludeFromLinking) {
+    const size_t before = Books.size();
+    ScanBooks(folder.empty() || folder.back() == '/' ? folder : folder + "/");
+    SortByLowerCaseAbbreviation(Books);
+    for (TQMDictionaryModule* book : Books)
+        book->LinkingEnabled = !ListHas(excludeFromLinking, book->GetAbbreviation());
+    return int(Books.size() - before);
+}
+
+void ModuleLibrary::ModuleRenamed(TQMCommentaryModule* commentary, const std::string& oldFileName) {
+    LoadedFileNames.Remove(oldFileName);
+    LoadedFileNames.Add(FileNameOf(commentary->FileName()));
+    for (LookupList* list : {&ResourceNames, &CommentaryTitles, &CommentaryAbbreviations})
+        list->RemoveModule(commentary);
+    SortByLowerCaseAbbreviation(Commentaries);
+    UserCommentaries.clear();
+    for (TQMCommentaryModule* c : Commentaries)
+        if (!c->ReadOnly()) UserCommentaries.push_back(c);
+    AddAllNames();
+}
+
+void ModuleLibrary::ModuleRenamed(TQMDictionaryModule* book, const std::string& oldFileName) {
+    LoadedFileNames.Remove(oldFileName);
+    LoadedFileNames.Add(FileNameOf(book->FileName()));
+    for (LookupList* list : {&ResourceNames, &BookTitles, &BookAbbreviations})
+        list->RemoveModule(book);
+    SortByLowerCaseAbbreviation(Books);
+    AddAllNames();
+}
+
+std::unique_ptr<TQMCommentaryModule> ModuleLibrary::RemoveModule(TQMCommentaryModule* commentary) {
+    LoadedFileNames.Remove(FileNameOf(commentary->FileName()));
+    for (LookupList* list : {&ResourceNames, &CommentaryTitles, &CommentaryAbbreviations})
+        list->RemoveModule(commentary);
+    std::erase(UserCommentaries, commentary);
+    std::unique_ptr<TQMCommentaryModule> released = Release(commentary, Commentaries, ownedCommentaries_);
+    AddAllNames();
+    return released;
+}
+
+std::unique_ptr<TQMDictionaryModule> ModuleLibrary::RemoveModule(TQMDictionaryModule* book) {
+    LoadedFileNames.Remove(FileNameOf(book->FileName()));
+    for (LookupList* list : {&ResourceNames, &BookTitles, &BookAbbreviations})
+        list->RemoveModule(book);
+    for (TQMDictionaryModule** special : {&HebrewLexicon, &GreekLexicon, &WebsterAJ, &WebsterKZ})
+        if (*special == book) *special = nullptr;
+    std::unique_ptr<TQMDictionaryModule> released = Release(book, Books, ownedBooks_);
+    AddAllNames();
+    return released;
 }

@@ -28,6 +28,9 @@ public:
     // Position of the name, or -1.
     int Find(std::string_view name) const;
     ModuleRef Module(std::string_view name) const;
+    // Removes the name, or every name of the module.
+    void Remove(std::string_view name);
+    void RemoveModule(ModuleRef module);
     const std::vector<Item>& Items() const { return items_; }
     void Clear() { items_.clear(); }
 
@@ -106,6 +109,21 @@ public:
                ParagraphMap[size_t(verse - 1)] != 0;
     }
 
+    // --- User modules, changed while the program runs ---------------------------------
+    // Opens the module files of `folder` that are not loaded yet, as the start-up does, and
+    // sorts the array again; every module's LinkingEnabled follows `excludeFromLinking`.
+    // Returns how many were added.
+    int AddCommentaries(const std::string& folder, const std::vector<std::string>& excludeFromLinking);
+    int AddBooks(const std::string& folder, const std::vector<std::string>& excludeFromLinking);
+    // After a module changed its names and file (`oldFileName`): the lookup lists name it
+    // anew and its array is sorted again.
+    void ModuleRenamed(TQMCommentaryModule* commentary, const std::string& oldFileName);
+    void ModuleRenamed(TQMDictionaryModule* book, const std::string& oldFileName);
+    // Takes the module out of the lookup lists and arrays and hands it over, to be freed
+    // once nothing points at it any more.
+    std::unique_ptr<TQMCommentaryModule> RemoveModule(TQMCommentaryModule* commentary);
+    std::unique_ptr<TQMDictionaryModule> RemoveModule(TQMDictionaryModule* book);
+
     // Module files that could not be opened, and books or commentaries left out because
     // a module with their abbreviation was loaded before them.
     std::vector<ModuleLoadProblem> LoadProblems;
@@ -125,6 +143,8 @@ private:
     void ScanBooks(const std::string& folder);
     void ScanCommentaries(const std::string& folder);
     void ApplyFlags(const LibraryLoadOptions& options);
+    // The names of every loaded module again in the lookup lists that lack them.
+    void AddAllNames();
     void Free();
 
     LibraryLoadOptions options_;

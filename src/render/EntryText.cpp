@@ -1,0 +1,183 @@
+#include "render/EntryText.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/Base205.h"
+#include "core/Cp1252.h"
+#include "core/VerseTypes.h"
+#include "modules/EntryFormat.h"
+#include "modules/TQMBible.h"
+#include "modules/TQMDictionary.h"
+#include "render/EntryPage.h"
+#include "render/PageText.h"
+#include "render/VerseFormat.h"
+#include "settings/QMProperties.h"
+
+namespace {
+
+using namespace entrycode;
+
+// Opening and closing codes of one span kind become `open` and `close`; an opening code
+// without a closing one becomes "?" and ends the work on that kind.
+void ReplaceSpans(std::string& text, char code, const std::string& open, const std::string& close) {
+    size_t at = 0;
+    while ((at = text.find(code, at)) != std::string::npos) {
+        const size_t end = text.find(CodeEnd, at + 1);
+        if (end == std::string::npos) {
+            text.replace(at, 1, "?");
+            return;
+        }
+        text.replace(end, 1, close);
+        text.replace(at, 1, open);
+        at += open.size();
+    }
+}
+
+std::string ReferenceText(std::string_view content, const TQMBibleModule& bible) {
+    TVerseList verses;
+    for (const ScriptureItem& item : SplitScriptureItems(content)) {
+        if (item.start < 1 || item.start > kStandardVerseCount) continue;
+        const int64_t end = item.end > kStandardVerseCount || item.end < item.start ? item.start : item.end;
+        for (int64_t v = item.start; v <= end; ++v)
+            verses.push_back(uint16_t(v));
+    }
+    return CompactReferenceText(verses, bible);
+}
+
+std::string VerseLink(int64_t verse, const TQMBibleModule& bible) {
+    if (verse < 1 || verse > kStandardVerseCount) return "<a href=\"0:0\">Cmt. on </a>";
+    return "<a href=\"0:0\">Cmt. on " + CompactReferenceText(TVerseList{uint16_t(verse)}, bible) + "</a>";
+}
+
+// Every element that starts with `code` and ends with CodeEnd becomes `convert(content)`;
+// an element without its end is left as it stands.
+template <typename Convert> void ReplaceElements(std::string& text, char code, Convert convert) {
+    size_t at = 0;
+    while ((at = text.find(code, at)) != std::string::npos) {
+        const size_t end = text.find(CodeEnd, at + 1);
+        if (end == std::string::npos) return;
+        const std::string replacement = convert(std::string_view(text).substr(at + 1, end - at - 1));
+        text.replace(at, end - at + 1, replacement);
+        at += replacement.size();
+    }
+}
+
+bool IsBlank(char ch) {
+    return static_cast<unsigned char>(ch) <= ' ';
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// The lines joined into one: every later line that is not blank is added after a blank.
+std::string OneLine(const std::string& text) {
+    std::vector<std::string> lines = entryformat::SplitLines(text);
+    if (lines.empty()) return "\r\n";
+    for (size_t k = lines.size(); k-- > 1;) {
+        const std::string_view line = Trim(lines[k]);
+        if (!line.empty()) lines[k - 1].append(" ").append(line);
+    }
+    return lines.front() + "\r\n";
+}
+
+void ReplaceAllNoCase(std::string& text, std::string_view from, std::string_view to) {
+    const std::string lowerFrom = cp1252::AsciiLower(from);
+    std::string lower = cp1252::AsciiLower(text);
+    size_t at = 0;
+    while ((at = lower.find(lowerFrom, at)) != std::string::npos) {
+        text.replace(at, from.size(), to);
+        lower.replace(at, from.size(), cp1252::AsciiLower(to));
+        at += to.size();
+    }
+}
+
+void CleanUpPlainText(std::string& text, bool paragraphBreaks) {
+    const std::string lower = cp1252::AsciiLower(text);
+    size_t head = lower.find("</head>");
+    if (head == std::string::npos) head = lower.find("<html>");
+    if (head != std::string::npos) text.erase(0, head);
+
+    if (paragraphBreaks) {
+        ReplaceAllNoCase(text, "<p>", "\r\n\r\n");
+        ReplaceAllNoCase(text, "<p ", "\r\n\r\n<");
+        ReplaceAllNoCase(text, "<br>", "\r\n");
+        ReplaceAllNoCase(text, "<blockquote>", "\r\n\r\n");
+        ReplaceAllNoCase(text, "</blockquote>", "\r\n\r\n");
+    } else {
+        ReplaceAllNoCase(text, "<p>", "  ");
+        ReplaceAllNoCase(text, "<p ", "  <");
+        ReplaceAllNoCase(text, "<br>", " ");
+        ReplaceAllNoCase(text, "<blockquote>", "  ");
+        ReplaceAllNoCase(text, "</blockquote>", "  ");
+        std::replace(text.begin(), text.end(), '\r', ' ');
+        std::replace(text.begin(), text.end(), '\n', ' ');
+    }
+    ReplaceAll(text, "&nbsp;", " ");
+    ReplaceAll(text, "&quot;", "\"");
+
+    std::string untagged;
+    untagged.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '<') {
+            untagged += text[i];
+            continue;
+        }
+        const size_t close = text.find('>', i + 1);
+        if (close == std::string::npos) { // not a tag: the text stays
+            untagged.append(text, i);
+            break;
+        }
+        i = close;
+    }
+    text = std::move(untagged);
+    for (const char code : {'\x01', '\x02', '\x03', '\x04', '\x08'})
+        DeleteAll(text, code);
+    ReplaceAll(text, "&amp;", "&");
+    ReplaceAll(text, "&lt;", "<");
+    ReplaceAll(text, "&gt;", ">");
+}
+
+} // namespace
+
+std::string ConvertEntryText(std::string_view markup, const TQMDictionaryModule* book,
+                             const TQMBibleModule& bible, bool paragraphBreaks, bool expandReferences,
+                             bool plainText) {
+    std::string text(markup);
+    const auto font = [](std::string_view face) { return "<font face=\"" + std::string(face) + "\">"; };
+    ReplaceSpans(text, HebrewSpan, plainText ? "{" : font(TQMProperties::HebrewFontName),
+                 plainText ? "}" : "</font>");
+    ReplaceSpans(text, GreekSpan, plainText ? "{" : font(TQMProperties::GreekFontName),
+                 plainText ? "}" : "</font>");
+
+    if (expandReferences)
+        ReplaceElements(text, ScriptureRef, [&](std::string_view content) {
+            const std::string reference = ReferenceText(content, bible);
+            return plainText ? reference : "<scripref><a href=\"0:0\">" + reference + "</a></scripref>";
+        });
+
+    ReplaceElements(text, EntryLink, [&](std::string_view digits) {
+        const int64_t number = ParseHexNumber(digits);
+        if (!book) return VerseLink(number, bible);
+        const auto& titles = book->Titles();
+        const std::string title =
+            number >= 0 && number < int64_t(titles.size()) ? titles[size_t(number)] : std::string();
+        return "<a href=\"0:0\">" + title + "</a>";
+    });
+
+    for (size_t at = 0; (at = text.find(CommentRef, at)) != std::string::npos;) {
+        const std::string digits = text.substr(at + 1, 2);
+        const std::string replacement = book ? std::string() : VerseLink(DecodeNumber(digits), bible);
+        text.replace(at, 1 + digits.size(), replacement);
+        at += replacement.size();
+    }
+
+    text = OneLine(text);
+    if (plainText) CleanUpPlainText(text, paragraphBreaks);
+    return text;
+}

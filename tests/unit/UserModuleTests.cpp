@@ -1,0 +1,279 @@
+// User module management and the note-set import without windows: the name checks, the
+// text conversion of entries for export and copy, and the note-set reader and converter.
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "core/Base205.h"
+#include "modules/BookWriter.h"
+#include "modules/CommentaryWriter.h"
+#include "modules/TQMCommentary.h"
+#include "modules/TQMDictionary.h"
+#include "render/EntryText.h"
+#include "support/NoteSetFixture.h"
+#include "support/TestSupport.h"
+#include "usermodules/NoteSetImport.h"
+#include "usermodules/UserModuleNames.h"
+#include "usermodules/UserModuleText.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kJohn3v16 = 26137, kJohn3v18 = 26139, kRomans5v8 = 28056, kGenesis1v1 = 1;
+
+std::string Ref(const std::string& items) {
+    return "\x05" + items + "\x08";
+}
+
+class UserModuleTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        bibleDir_ = new TempDir;
+        BibleModuleSource source = KjvShapedSource();
+        for (BibleVerseSource& verse : source.verses)
+            verse.hasText = false;
+        WriteBibleFixture(bibleDir_->File("KJV.qmb"), source);
+        bible_ = new TQMBibleModule(bibleDir_->File("KJV.qmb"));
+    }
+    static void TearDownTestSuite() {
+        delete bible_;
+        delete bibleDir_;
+    }
+
+    std::string WriteCommentary(const std::map<int, std::string>& entries) {
+        CommentaryModuleSource source;
+        source.title = "My Notes";
+        source.abbreviation = "MYN";
+        source.tag = "USER";
+        source.entries.resize(kStandardVerseCount);
+        for (const auto& [verse, markup] : entries)
+            source.entries[size_t(verse - 1)] = markup;
+        source.verseTitles = CommentaryVerseTitles(*bible_);
+        const std::string path = dir_.File("MYN.qmc");
+        std::string error;
+        EXPECT_TRUE(WriteCommentaryModule(path, source, &error)) << error;
+        return path;
+    }
+
+    static TempDir* bibleDir_;
+    static TQMBibleModule* bible_;
+    TempDir dir_;
+};
+TempDir* UserModuleTest::bibleDir_ = nullptr;
+TQMBibleModule* UserModuleTest::bible_ = nullptr;
+
+TEST(UserModuleNames, ChecksCollectTheirMessagesInOrder) {
+    const std::vector<TModuleName> loaded = {{"King James Version", "KJV"}, {"My Notes", "MYN"}};
+    const std::string invalid =
+        "Abbreviations may not contain spaces or the following characters: ?*<>:\"/\\|.,&&";
+    const struct {
+        const char* title;
+        const char* abbreviation;
+        std::string messages;
+    } cases[] = {
+        {"Study Notes", "STUDY12", ""}, // seven characters are allowed
+        {"Study Notes", "STUDY123", "Abbreviations may not be longer than 7 characters."},
+        {"kjv", "SN",
+         "A module with the title or abbreviation kjv already exists. Please specify a different title."},
+        {"Study Notes", "myn",
+         "A module with the title or abbreviation myn already exists. Please specify a different "
+         "abbreviation."},
+        {"", "", "Please specify a title.\n\nPlease specify an abbreviation."},
+        {"Study Notes", "A.B", invalid},
+        {"Study Notes", "..", invalid},
+        {"Study Notes", "a/b", invalid},
+        {"Study Notes", "a\\b", invalid},
+        {"Study Notes", "a\tb", "Titles and abbreviations may not contain control characters."},
+        {"Line\nbreak", "LB", "Titles and abbreviations may not contain control characters."},
+        {"Study Notes", "Nul",
+         "The abbreviation Nul is a name reserved for devices. Please specify a different abbreviation."},
+        {"Study Notes", "LPT1",
+         "The abbreviation LPT1 is a name reserved for devices. Please specify a different abbreviation."},
+        {"Study Notes", "COM", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckUserModuleName(c.title, c.abbreviation, loaded), c.messages)
+            << c.title << " / " << c.abbreviation;
+    // A renamed module is left out of the list, so it may keep its names in any case.
+    EXPECT_EQ(CheckUserModuleName("My Notes", "myn", {{"King James Version", "KJV"}}), "");
+    EXPECT_EQ(TrimBlanks("  My Notes \t"), "My Notes");
+}
+
+TEST_F(UserModuleTest, ExportWritesEveryEntryWithPlainReferenceElements) {
+    const std::string path = WriteCommentary({
+        {kGenesis1v1, "See " + Ref(EncodeNumber(kJohn3v16) + "+" + EncodeNumber(2)) + " and " +
+                          Ref(EncodeNumber(kRomans5v8)) + ".<p>More"},
+        {kJohn3v16, "Love <B>given</B> &amp; kept."},
+    });
+    const TQMCommentaryModule commentary(path);
+    EXPECT_FALSE(CommentaryIsEmpty(commentary));
+    EXPECT_EQ(ExportUserCommentaryText(commentary, *bible_, "4.0.1"),
+              "; User commentary module export from Quillmere 4.0.1\r\n"
+              "; Title: My Notes\r\n"
+              "; Abbreviation: MYN\r\n"
+              "\r\n"
+              "$VERSECOMMENT$ Genesis 1:1\r\n"
+              "See <scripref>John 3:16-18</scripref> and <scripref>Romans 5:8</scripref>.<p>More\r\n"
+              "\r\n"
+              "$VERSECOMMENT$ John 3:16\r\n"
+              "Love <B>given</B> &amp; kept.\r\n"
+              "\r\n");
+    fs::remove(path);
+    EXPECT_TRUE(CommentaryIsEmpty(TQMCommentaryModule(WriteCommentary({}))));
+}
+
+TEST_F(UserModuleTest, EntryTextConversion) {
+    const struct {
+        std::string markup;
+        bool paragraphBreaks, plainText;
+        std::string expected;
+    } cases[] = {
+        {"A\r\n  b  \r\n\r\nc", true, false, "A b   c\r\n"},
+        {"See " + Ref(EncodeNumber(kJohn3v16) + "+" + EncodeNumber(2)), true, false,
+         "See <scripref><a href=\"0:0\">John 3:16-18</a></scripref>\r\n"},
+        {"One<p>Two<BR>Three &lt;x&gt; &amp;lt; &quot;q&quot;&nbsp;", true, true,
+         "One\r\n\r\nTwo\r\nThree <x> < \"q\" \r\n"},
+        {"One<p>Two", false, true, "One  Two  "},
+        {"\x01"
+         "abc\x08 \x02"
+         "xyz",
+         true, true, "{abc} ?xyz\r\n"},
+        {"<html><head><title>t</title></head><body>Body</body>", true, true, "Body\r\n"},
+        {"Note \x0E" + EncodeNumber(kJohn3v16), true, false,
+         "Note <a href=\"0:0\">Cmt. on John 3:16</a>\r\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ConvertEntryText(c.markup, nullptr, *bible_, c.paragraphBreaks, true, c.plainText),
+                  c.expected)
+            << c.markup;
+}
+
+TEST_F(UserModuleTest, CommentaryAndBookRangesCopyEveryEntryInOrder) {
+    const TQMCommentaryModule commentary(
+        WriteCommentary({{kJohn3v16, "Loved."}, {kJohn3v18, "Believe " + Ref(EncodeNumber(kRomans5v8))}}));
+    EXPECT_EQ(FormatCommentaryRange({{kJohn3v16, kJohn3v18}}, *bible_, commentary, true),
+              "[[ MYN JOHN 3:16 ]]\r\n\r\nLoved.\r\n\r\n\r\n"
+              "[[ MYN JOHN 3:18 ]]\r\n\r\nBelieve Romans 5:8\r\n\r\n\r\n");
+    EXPECT_EQ(FormatCommentaryRange({{kJohn3v16, kJohn3v16}}, *bible_, commentary, false),
+              "<p><font size=+1><b>MYN John 3:16</b></font><p>Loved.\r\n");
+    EXPECT_EQ(FormatCommentaryRange({{1, 3}}, *bible_, commentary, true), "");
+
+    BookModuleSource source{
+        "Word Book", "WB", "USER", false, {{"Beta", "Second"}, {"alpha", "First"}, {"Gamma", ""}}};
+    std::string error;
+    ASSERT_TRUE(WriteBookModule(dir_.File("WB.qmk"), source, &error)) << error;
+    const TQMDictionaryModule book(dir_.File("WB.qmk"));
+    EXPECT_EQ(FormatBookEntryRange(0, 1, *bible_, true, book),
+              "[[ WB - alpha ]]\r\n\r\nFirst\r\n\r\n\r\n[[ WB - Beta ]]\r\n\r\nSecond\r\n\r\n\r\n");
+    EXPECT_EQ(ExportUserBookText(book, *bible_, "4"),
+              "; User book module export from Quillmere 4\r\n; Title: Word Book\r\n; Abbreviation: WB\r\n\r\n"
+              "$ENTRYTITLE$ alpha\r\nFirst\r\n\r\n$ENTRYTITLE$ Beta\r\nSecond\r\n\r\n$ENTRYTITLE$ "
+              "Gamma\r\n\r\n\r\n");
+}
+
+TEST_F(UserModuleTest, NoteLinesBecomeEntryMarkup) {
+    const std::string john = Ref(EncodeNumber(kJohn3v16)), romans = Ref(EncodeNumber(kRomans5v8));
+    const struct {
+        const char* line;
+        std::string expected;
+    } cases[] = {
+        {"See #Jn 3:16, and #Rom 5:8.", "See " + john + ", and " + romans + "."},
+        {"#Jn 3:16-18; more", Ref(EncodeNumber(kJohn3v16) + "+" + EncodeNumber(2)) + "; more"},
+        {"Item #1 and #", "Item #1 and #"},
+        {"a #word", "a #word"},
+        {"  indented", "<p>  indented"},
+        {"   ", "<p>"},
+        {"", "<p>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ConvertNoteLine(c.line, *bible_), c.expected) << c.line;
+}
+
+TEST_F(UserModuleTest, NoteSetImportWritesOneEntryPerNote) {
+    const std::string base = dir_.File("My Notes");
+    WriteNoteSet(base, SampleNotes());
+    EXPECT_EQ(NoteSetBasePath(base + ".NMI"), base);
+    std::string message;
+    ASSERT_TRUE(CheckNoteSetFiles(base, message)) << message;
+    TNoteSet notes;
+    std::vector<std::string> stages;
+    const TImportProgress progress = [&](const TImportStatus& status) {
+        if (stages.empty() || stages.back() != status.Stage) stages.push_back(status.Stage);
+        return true;
+    };
+    ASSERT_EQ(ReadNoteSet(base, notes, progress, message), TImportResult::Done) << message;
+    EXPECT_EQ(notes.Count, 3);
+    EXPECT_TRUE(notes.Notes[1].empty()); // blanks only: no note
+    const std::string path = dir_.File("MN.qmc");
+    ASSERT_EQ(WriteNoteSetCommentary(notes, "My Notes", "MN", path, *bible_, progress, message),
+              TImportResult::Done)
+        << message;
+    EXPECT_EQ(stages,
+              (std::vector<std::string>{"Loading Note Set index...", "Loading Note Set entries...",
+                                        "Formatting and parsing...", "Writing converted module entries...",
+                                        "Writing module data..."}));
+    const TQMCommentaryModule imported(path);
+    EXPECT_EQ(imported.GetTitle(), "My Notes");
+    EXPECT_FALSE(imported.ReadOnly() && path.find("user") != std::string::npos);
+    EXPECT_EQ(imported.Titles(), (std::vector<std::string>{"Genesis 1:1", "John 3:16", "Revelation 22:21"}));
+    EXPECT_FALSE(imported.HasEntry(1));
+    EXPECT_EQ(imported.GetEntryText(kStandardVerseCount - 1), "Amen.\r\n");
+    EXPECT_EQ(imported.GetVerseLinks(kRomans5v8 - 1), TCmtEntryIndex{0});
+
+    // The same target again is refused and leaves the file as it was.
+    const std::string before = ReadFileBytes(path);
+    EXPECT_EQ(WriteNoteSetCommentary(notes, "Other", "MN", path, *bible_, nullptr, message),
+              TImportResult::Failed);
+    EXPECT_EQ(message, kImportTargetExists);
+    EXPECT_EQ(ReadFileBytes(path), before);
+}
+
+TEST_F(UserModuleTest, NoteSetRefusalsAndAbort) {
+    const std::string base = dir_.File("Set");
+    WriteNoteSet(base, SampleNotes());
+    std::string message;
+    TNoteSet notes;
+
+    // Abort while reading ends without writing anything.
+    const TImportProgress abort = [](const TImportStatus& s) {
+        return s.Stage != "Loading Note Set entries...";
+    };
+    EXPECT_EQ(ReadNoteSet(base, notes, abort, message), TImportResult::Aborted);
+    ASSERT_EQ(ReadNoteSet(base, notes, nullptr, message), TImportResult::Done);
+    const TImportProgress abortWriting = [](const TImportStatus& s) {
+        return s.Stage != "Writing module data...";
+    };
+    EXPECT_EQ(
+        WriteNoteSetCommentary(notes, "Set", "SET", dir_.File("SET.qmc"), *bible_, abortWriting, message),
+        TImportResult::Aborted);
+    EXPECT_FALSE(fs::exists(dir_.File("SET.qmc")));
+
+    // A start offset that goes back, or one beyond the end of the notes, is a damaged set.
+    std::string index = ReadFileBytes(base + ".nmi");
+    const std::string good = index;
+    index[4 * 5] = '\x7F';
+    WriteFileBytes(base + ".nmi", index);
+    EXPECT_EQ(ReadNoteSet(base, notes, nullptr, message), TImportResult::Failed);
+    EXPECT_EQ(message, kNoteSetTextCorrupt);
+
+    // One value short of the verse count, or no text file at all.
+    WriteFileBytes(base + ".nmi", good.substr(0, good.size() - 4));
+    EXPECT_FALSE(CheckNoteSetFiles(base, message));
+    EXPECT_EQ(message, kNoteSetIndexSizeWrong);
+    WriteFileBytes(base + ".nmi", good);
+    fs::remove(base + ".nmd");
+    EXPECT_FALSE(CheckNoteSetFiles(base, message));
+    EXPECT_EQ(message, kNoteSetFilesMissing);
+}
+
+TEST(NoteSetNames, ProposalsFollowTheFileName) {
+    const auto none = [](const std::string&) { return false; };
+    EXPECT_EQ(ProposedNoteSetTitle("My Notes", none), "My Notes");
+    EXPECT_EQ(ProposedNoteSetAbbreviation("My Notes", none), "MN");
+    EXPECT_EQ(ProposedNoteSetAbbreviation("a b c d e f g h i", none), "abcdefg");
+    const auto taken = [](const std::string& name) { return name == "My Notes"; };
+    EXPECT_EQ(ProposedNoteSetTitle("My Notes", taken), "");
+    EXPECT_EQ(NoteSetBasePath("/x/notes"), "/x/");
+}
+
+} // namespace
