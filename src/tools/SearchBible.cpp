@@ -1,6 +1,7 @@
 #include "tools/SearchBible.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 #include "core/Cp1252.h"
@@ -77,11 +78,31 @@ std::vector<Candidate> CandidateWords(const TQMBibleModule& bible, const WordPat
         candidates.push_back({pattern.part, false});
     if (pattern.kind == WordPattern::kWhole) return candidates;
     const WordPattern folded{pattern.kind, cp1252::ToLower(pattern.part)};
+    // The whole list is folded for every such term: a table lookup a byte keeps that cheap.
+    static const std::array<char, 256> lowerOf = [] {
+        std::array<char, 256> map{};
+        for (int c = 0; c < 256; ++c)
+            map[size_t(c)] = cp1252::ToLower(static_cast<char>(c));
+        return map;
+    }();
+    const std::string& part = folded.part; // never empty
+    const auto foldedEquals = [&](std::string_view entry, size_t at) {
+        for (size_t i = 0; i < part.size(); ++i)
+            if (lowerOf[static_cast<unsigned char>(entry[at + i])] != part[i]) return false;
+        return true;
+    };
     std::string lower;
     for (std::string_view entry : bible.Words()) {
-        lower.assign(entry);
-        for (char& ch : lower)
-            ch = cp1252::ToLower(ch);
+        if (entry.size() < part.size()) continue;
+        // Most words fail at their first or last letters and are never folded whole.
+        if (folded.kind == WordPattern::kBeginning) {
+            if (foldedEquals(entry, 0)) candidates.push_back({std::string(entry), true});
+            continue;
+        }
+        if (folded.kind == WordPattern::kEnding && !foldedEquals(entry, entry.size() - part.size())) continue;
+        lower.resize(entry.size());
+        for (size_t i = 0; i < entry.size(); ++i)
+            lower[i] = lowerOf[static_cast<unsigned char>(entry[i])];
         if (folded.Fits(lower)) candidates.push_back({std::string(entry), true});
     }
     return candidates;
