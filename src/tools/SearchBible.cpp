@@ -94,7 +94,7 @@ std::vector<Candidate> CandidateWords(const TQMBibleModule& bible, const WordPat
     std::string lower;
     for (std::string_view entry : bible.Words()) {
         if (entry.size() < part.size()) continue;
-        // Most words fail at their first or last letters and are never folded whole.
+        // A beginning or an ending is compared in place; only what passes it is folded whole.
         if (folded.kind == WordPattern::kBeginning) {
             if (foldedEquals(entry, 0)) candidates.push_back({std::string(entry), true});
             continue;
