@@ -112,8 +112,8 @@ void TFrameDictView::CreateActions() {
          }},
         {"ActionSearchSelected", "Search Bible for Selected Text", "", false,
          [this] {
-             const QString text = resourceView_->textCursor().selectedText().trimmed();
-             if (!text.isEmpty()) emit BibleSearchRequested(text, nullptr);
+             emit BibleSearchRequested(SelectionSearchText(resourceView_->textCursor().selectedText()),
+                                       nullptr);
          }},
         // The topic guide and the entry editor come with their own windows.
         {"ActionTopicGuideDct", "Topic Guide", "", false, nullptr},

@@ -23,6 +23,13 @@ bool IsStrongsCode(char ch) {
     return ch == kHebrewCode || ch == kGreekCode;
 }
 
+// Whether position p lies within the five characters after a Strong's code byte.
+bool InsideStrongsCode(std::string_view text, size_t p) {
+    for (size_t q = p; q-- > 0 && p - q < kStrongsCodeLength;)
+        if (IsStrongsCode(text[q])) return true;
+    return false;
+}
+
 std::string Number(int64_t n) {
     return std::to_string(n);
 }
@@ -34,26 +41,32 @@ void HighlightKeys(std::string& text, const TKeyArray& keys, bool caseSensitive,
     std::string work = caseSensitive ? text : cp1252::ToLower(text);
     bool marked = false;
     const char markers[] = {kHighlightStart, kHighlightEnd};
-    for (const std::string& key : keys) {
+    for (const std::string& givenKey : keys) {
         // A key holding a marker byte would match the markers it inserts, without end.
-        if (key.empty() || key.find_first_of(std::string_view(markers, 2)) != std::string::npos) continue;
+        if (givenKey.empty() || givenKey.find_first_of(std::string_view(markers, 2)) != std::string::npos)
+            continue;
+        // Folded as the text is: a word found through a wildcard comes as the word list
+        // spells it ("Israel").
+        const std::string key = caseSensitive ? givenKey : cp1252::ToLower(givenKey);
         const bool strongsKey = IsStrongsCode(key[0]);
-        if (strongsLinks && !strongsKey) {
-            // A word key must never match inside a Strong's code.
-            for (size_t i = 0; i < work.size(); ++i)
-                if (IsStrongsCode(work[i]))
-                    for (size_t j = i + 1; j < std::min(work.size(), i + kStrongsCodeLength); ++j)
-                        work[j] = '$';
-        }
+        // The working copy is left as the text reads (but for the markers), so that a later
+        // key still finds what an earlier one touched: "loved" after "love", a Strong's code
+        // after a word key.
         size_t p = work.find(key);
         while (p != std::string::npos) {
-            work[p] = '^'; // the next search moves on
             const size_t end = p + key.size();
             size_t start = p;
             bool highlight = true;
             if (strongsKey) {
+                // From the code before it, or from a small print mark ("<<", ">>") if that
+                // comes first: a highlight that spanned the mark would close the small
+                // print's tag instead of its own.
                 start = 0;
                 for (size_t q = p; q-- > 0;) {
+                    if (q > 0 && (work[q] == '<' || work[q] == '>') && work[q - 1] == work[q]) {
+                        start = q + 1;
+                        break;
+                    }
                     if (!IsStrongsCode(work[q])) continue;
                     start = q + kStrongsCodeLength;
                     if (start < work.size() &&
@@ -63,8 +76,10 @@ void HighlightKeys(std::string& text, const TKeyArray& keys, bool caseSensitive,
                 }
                 start = std::min(start, p);
             } else {
-                highlight =
-                    (p == 0 || !IsLetter(work[p - 1])) && (end >= work.size() || !IsLetter(work[end]));
+                // A word key must never match inside a Strong's code ("add" in "$0add").
+                highlight = !(strongsLinks && InsideStrongsCode(work, p)) &&
+                            (p == 0 || !IsLetter(work[p - 1])) &&
+                            (end >= work.size() || !IsLetter(work[end]));
             }
             size_t next = p + 1;
             if (highlight) {
@@ -83,9 +98,22 @@ void HighlightKeys(std::string& text, const TKeyArray& keys, bool caseSensitive,
     // ">>" cannot form a ">>" with the closing tag.
     ReplaceAll(text, ">>", "</font>");
     ReplaceAll(text, "<<", "<font size=-1>");
-    ReplaceAll(text, std::string_view(&kHighlightStart, 1),
-               "<b><font color=\"#" + std::string(color) + "\">");
-    ReplaceAll(text, std::string_view(&kHighlightEnd, 1), "</font></b>");
+    // Overlapping and nested finds (a word inside a Strong's highlight) become one span, so
+    // that every closing tag closes the highlight's own.
+    const std::string open = "<b><font color=\"#" + std::string(color) + "\">";
+    std::string out;
+    out.reserve(text.size() + 64);
+    int depth = 0;
+    for (const char ch : text) {
+        if (ch == kHighlightStart) {
+            if (depth++ == 0) out += open;
+        } else if (ch == kHighlightEnd) {
+            if (--depth == 0) out += "</font></b>";
+        } else {
+            out += ch;
+        }
+    }
+    text.swap(out);
 }
 
 void BibleTextPage::SetBible(const TQMBibleModule* bible) {

@@ -1,5 +1,7 @@
 #include "settings/HistoryComboBox.h"
 
+#include <QCompleter>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSettings>
 
@@ -21,6 +23,30 @@ THistoryComboBox::THistoryComboBox(const QString& historyName, QWidget* parent, 
     setMaxCount(limit);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     LoadHistory();
+    // Enter reaches the line edit directly, or through the box when the box has the focus.
+    installEventFilter(this);
+    lineEdit()->installEventFilter(this);
+}
+
+bool THistoryComboBox::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == this || watched == lineEdit()) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) DropStaleCompletion();
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+// On Enter the line edit accepts its completer's current completion whenever the text ends in
+// a selection. That completion belongs to the last text the user typed; text put in since
+// (and selected whole when the dialog opens) would be replaced by it, and the Enter spent.
+// Only a selection that is the completed tail of the typed prefix is left in place.
+void THistoryComboBox::DropStaleCompletion() {
+    QLineEdit* edit = lineEdit();
+    if (!edit->hasSelectedText()) return;
+    const QString prefix = completer() ? completer()->completionPrefix() : QString();
+    const bool completing = !prefix.isEmpty() && edit->selectionStart() == prefix.size() &&
+                            edit->text().startsWith(prefix, Qt::CaseInsensitive);
+    if (!completing) edit->deselect();
 }
 
 QStringList THistoryComboBox::History() const {

@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // An editable query box that remembers earlier queries, most recent first, in the settings
-// store's "MRUs" section under its own name.
+// store's "MRUs" section under its own name. It completes what the user types from that
+// history, and never replaces text put into it otherwise (by a caller, or picked from the list).
 class THistoryComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -20,8 +21,12 @@ public:
     // and saves the list. An empty text is not recorded.
     void AddToHistory(const QString& text);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void SaveHistory() const;
+    void DropStaleCompletion();
 
     QString historyName_;
     int limit_;

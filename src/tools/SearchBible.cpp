@@ -1,6 +1,7 @@
 #include "tools/SearchBible.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 #include "core/Cp1252.h"
@@ -26,37 +27,109 @@ void SetPostings(TKeyLocation& set, const PostingList& postings, unsigned lo, un
     }
 }
 
-// The candidate words of a term, in word-list order. Wildcards and the substring
-// search compare the term, lower-cased, with each entry as stored.
-std::vector<std::string> CandidateWords(const TQMBibleModule& bible, const std::string& term,
-                                        bool substring) {
-    const std::string folded = cp1252::ToLower(term);
+// How a term chooses its words from the word list: "*ight*" every word containing "ight",
+// "*ness" every word ending in "ness", "right*" every word beginning with "right", a plain
+// term under the substring switch every word containing it; otherwise the term itself.
+struct WordPattern {
+    enum Kind { kWhole, kContaining, kEnding, kBeginning };
+    Kind kind = kWhole;
+    std::string part; // the term without its stars
+
+    bool Fits(std::string_view word) const {
+        switch (kind) {
+        case kContaining:
+            return Contains(word, part);
+        case kEnding: {
+            // Only the first occurrence counts: "nessness" is not taken for "*ness".
+            const size_t at = word.find(part);
+            return at != std::string_view::npos && at > 0 && at + part.size() == word.size();
+        }
+        case kBeginning:
+            return word.starts_with(part);
+        case kWhole:
+            break;
+        }
+        return word == part;
+    }
+};
+
+WordPattern PatternOf(const std::string& term, bool substring) {
     const size_t n = term.size();
-    std::vector<std::string> candidates;
-    auto collect = [&](auto matches) {
-        for (std::string_view entry : bible.Words())
-            if (matches(entry)) candidates.emplace_back(entry);
+    if (n > 2 && term.front() == '*' && term.back() == '*')
+        return {WordPattern::kContaining, term.substr(1, n - 2)};
+    if (n > 1 && term.front() == '*') return {WordPattern::kEnding, term.substr(1)};
+    if (n > 1 && term.back() == '*') return {WordPattern::kBeginning, term.substr(0, n - 1)};
+    if (substring) return {WordPattern::kContaining, term};
+    return {WordPattern::kWhole, term};
+}
+
+struct Candidate {
+    std::string word;
+    bool fromList = false; // chosen from the word list by a pattern, not looked up as typed
+};
+
+// The candidate words of a term, in word-list order. The list keeps one spelling of each
+// word ("Israel", "lord"), so the pattern is compared without case: the case switch is
+// applied to the verse text afterwards.
+std::vector<Candidate> CandidateWords(const TQMBibleModule& bible, const WordPattern& pattern) {
+    std::vector<Candidate> candidates;
+    // "*ness" also looks up "ness" itself.
+    if (pattern.kind == WordPattern::kWhole || pattern.kind == WordPattern::kEnding)
+        candidates.push_back({pattern.part, false});
+    if (pattern.kind == WordPattern::kWhole) return candidates;
+    const WordPattern folded{pattern.kind, cp1252::ToLower(pattern.part)};
+    // The whole list is folded for every such term: a table lookup a byte keeps that cheap.
+    static const std::array<char, 256> lowerOf = [] {
+        std::array<char, 256> map{};
+        for (int c = 0; c < 256; ++c)
+            map[size_t(c)] = cp1252::ToLower(static_cast<char>(c));
+        return map;
+    }();
+    const std::string& part = folded.part; // never empty
+    const auto foldedEquals = [&](std::string_view entry, size_t at) {
+        for (size_t i = 0; i < part.size(); ++i)
+            if (lowerOf[static_cast<unsigned char>(entry[at + i])] != part[i]) return false;
+        return true;
     };
-    if (n > 2 && term.front() == '*' && term.back() == '*') {
-        const std::string inner = folded.substr(1, n - 2);
-        collect([&](std::string_view entry) { return Contains(entry, inner); });
-    } else if (n > 1 && term.front() == '*') {
-        const std::string ending = folded.substr(1);
-        candidates.push_back(term.substr(1));
-        // Only the first occurrence counts: "nessness" is not taken for "*ness".
-        collect([&](std::string_view entry) {
-            const size_t at = entry.find(ending);
-            return at != std::string::npos && at > 0 && at + ending.size() == entry.size();
-        });
-    } else if (n > 1 && term.back() == '*') {
-        const std::string start = folded.substr(0, n - 1);
-        collect([&](std::string_view entry) { return entry.starts_with(start); });
-    } else if (substring) {
-        collect([&](std::string_view entry) { return Contains(entry, folded); });
-    } else {
-        candidates.push_back(term);
+    std::string lower;
+    for (std::string_view entry : bible.Words()) {
+        if (entry.size() < part.size()) continue;
+        // A beginning or an ending is compared in place; only what passes it is folded whole.
+        if (folded.kind == WordPattern::kBeginning) {
+            if (foldedEquals(entry, 0)) candidates.push_back({std::string(entry), true});
+            continue;
+        }
+        if (folded.kind == WordPattern::kEnding && !foldedEquals(entry, entry.size() - part.size())) continue;
+        lower.resize(entry.size());
+        for (size_t i = 0; i < entry.size(); ++i)
+            lower[i] = lowerOf[static_cast<unsigned char>(entry[i])];
+        if (folded.Fits(lower)) candidates.push_back({std::string(entry), true});
     }
     return candidates;
+}
+
+// Whether the verse spells the word-list entry (in any case) so that it fits the pattern as
+// typed; adds each such spelling to `spellings` once.
+bool CollectFittingSpellings(std::string_view text, std::string_view entry, const WordPattern& pattern,
+                             TKeyArray& spellings) {
+    bool found = false;
+    for (size_t i = 0; i < text.size();) {
+        if (!cp1252::IsWordLetter(text[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && cp1252::IsWordLetter(text[end]))
+            ++end;
+        const std::string_view word = text.substr(i, end - i);
+        if (cp1252::SameText(word, entry) && pattern.Fits(word)) {
+            found = true;
+            if (std::find(spellings.begin(), spellings.end(), word) == spellings.end())
+                spellings.emplace_back(word);
+        }
+        i = end;
+    }
+    return found;
 }
 
 // A Strong's term is "g" or "h" (either case) and a decimal number ending in a digit.
@@ -170,24 +243,38 @@ TKeyLocation FindTermVerses(const TQMBibleModule& bible, const std::string& term
 
     const bool excludeFootnotes = !includeFootnotes && bible.HasFootnotes();
     const bool recheck = excludeFootnotes || caseSensitive;
+    const WordPattern pattern = PatternOf(term, substring);
     TKeyLocation verses(count);
-    for (const std::string& candidate : CandidateWords(bible, term, substring)) {
-        const int w = bible.FindWord(candidate);
+    for (const Candidate& candidate : CandidateWords(bible, pattern)) {
+        const int w = bible.FindWord(candidate.word);
         if (w < 0) continue;
-        keys.push_back(candidate);
         verses.Clear();
         SetPostings(verses, bible.WordPostings(w), lo, hi);
-        if (recheck) {
-            // The index knows whole words in any case and anywhere in the verse; text is
-            // read only for the verses the index gave.
+        if (caseSensitive && candidate.fromList) {
+            // "LORD*" takes the verses that spell the word "LORD...", not those with only
+            // "lord...": the pattern as typed must fit the word as the verse spells it. Those
+            // spellings are what the verse list highlights.
+            TKeyArray spellings;
             verses.ForEach([&](unsigned k) {
-                const int n = static_cast<int>(k) + 1;
-                if (excludeFootnotes &&
-                    !OccursOutsideFootnotes(bible.GetVerseText(n, false, true), candidate, caseSensitive))
-                    verses.Reset(k);
-                else if (caseSensitive && !Contains(bible.GetVerseText(n, true, includeFootnotes), candidate))
-                    verses.Reset(k);
+                const std::string text = bible.GetVerseText(static_cast<int>(k) + 1, false, includeFootnotes);
+                if (!CollectFittingSpellings(text, candidate.word, pattern, spellings)) verses.Reset(k);
             });
+            keys.insert(keys.end(), spellings.begin(), spellings.end());
+        } else {
+            keys.push_back(candidate.word);
+            if (recheck) {
+                // The index knows whole words in any case and anywhere in the verse; text is
+                // read only for the verses the index gave.
+                verses.ForEach([&](unsigned k) {
+                    const int n = static_cast<int>(k) + 1;
+                    if (excludeFootnotes && !OccursOutsideFootnotes(bible.GetVerseText(n, false, true),
+                                                                    candidate.word, caseSensitive))
+                        verses.Reset(k);
+                    else if (caseSensitive &&
+                             !Contains(bible.GetVerseText(n, true, includeFootnotes), candidate.word))
+                        verses.Reset(k);
+                });
+            }
         }
         result.Union(verses);
     }

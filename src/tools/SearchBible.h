@@ -26,8 +26,10 @@ std::string PrepareSearchQuery(std::string_view typed);
 
 // The verses of one term: a word (whole word through the index), a wildcard ("*ness",
 // "right*", "*ight*"), any word containing the term when `substring` is on, or a Strong's
-// number ("g26", "H430"). Only postings of verses firstVerse..lastVerse are taken. Appends
-// the keys of what it found to `keys`.
+// number ("g26", "H430"). Wildcards and substrings choose words from the word list without
+// regard to case; with `caseSensitive` a verse counts only where it spells a chosen word so
+// that the term as typed fits it ("LORD*" finds "LORD" but not "lord"). Only postings of
+// verses firstVerse..lastVerse are taken. Appends the keys of what it found to `keys`.
 TKeyLocation FindTermVerses(const TQMBibleModule& bible, const std::string& term, bool includeFootnotes,
                             int firstVerse, int lastVerse, bool substring, bool caseSensitive,
                             TKeyArray& keys);

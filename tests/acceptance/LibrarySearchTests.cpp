@@ -1,5 +1,6 @@
 // Search counts on the default library's KJV. The library is built from the public-domain
 // texts (scripts/build-library); QUILLMERE_LIBRARY names its program folder.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -17,17 +18,20 @@ protected:
         const std::filesystem::path path = std::filesystem::path(folder) / "Bibles" / "KJV.qmb";
         if (!std::filesystem::exists(path)) GTEST_SKIP() << path.string() << " does not exist";
         kjv_ = std::make_unique<TQMBibleModule>(path.string());
+        folder_ = folder;
     }
 
-    size_t Count(const std::string& query, int type, bool includeFootnotes) const {
+    size_t Count(const std::string& query, int type, bool includeFootnotes, bool substring = false,
+                 bool caseSensitive = false) const {
         TVerseList verses;
         TKeyArray keys;
-        FindVerses(*kjv_, PrepareSearchQuery(query), type, false, false, includeFootnotes, 1,
+        FindVerses(*kjv_, PrepareSearchQuery(query), type, substring, caseSensitive, includeFootnotes, 1,
                    kjv_->VerseCount(), verses, keys);
         return verses.size();
     }
 
     std::unique_ptr<TQMBibleModule> kjv_;
+    std::filesystem::path folder_;
 };
 
 } // namespace
@@ -44,4 +48,27 @@ TEST_F(LibrarySearch, KjvCounts) {
     // Footnotes excluded: 2 Samuel 20:18 has the phrase only in its margin note.
     EXPECT_EQ(Count("in the beginning", kMatchExactPhrase, false), 17u);
     EXPECT_EQ(Count("in the beginning", kMatchExactPhrase, true), 18u);
+}
+
+// The word list spells names with a capital ("Israel", "Jehovah"); wildcards and substrings
+// must find them. The counts were taken from the verse texts, word by word, apart from the
+// search.
+TEST_F(LibrarySearch, KjvWildcardsFindCapitalisedWords) {
+    EXPECT_EQ(Count("israel*", kMatchAllWords, true), 2321u);
+    EXPECT_EQ(Count("jeho*", kMatchAllWords, true), 252u);
+    EXPECT_EQ(Count("israel", kMatchAllWords, true, true), 2321u);
+    EXPECT_EQ(Count("*srael", kMatchAllWords, true), 2302u);
+    // Case-sensitive: the words that begin with "LORD" as written, not "lord" or "Lord".
+    EXPECT_EQ(Count("LORD*", kMatchAllWords, true, false, true), 5557u);
+    EXPECT_EQ(Count("lord*", kMatchAllWords, true), 6784u);
+}
+
+// RV1909's word list spells its names with a capital ("José", also written "JOSÉ").
+TEST_F(LibrarySearch, Rv1909WildcardFindsCapitalisedWords) {
+    const TQMBibleModule rv((folder_ / "Bibles" / "RV1909.qmb").string());
+    TVerseList verses;
+    TKeyArray keys;
+    FindVerses(rv, "Jos*", kMatchAllWords, false, false, true, 1, rv.VerseCount(), verses, keys);
+    EXPECT_EQ(verses.size(), 584u);
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "Jos\xE9"), keys.end());
 }

@@ -26,6 +26,10 @@ expect "case-sensitive hit and key" "$(printf '1533\nGen')" "$(search Gen --case
 expect "range, ascending lines" "$(printf '1532\n1533')" "$(search gen --range 1532-1540)"
 expect "one-word phrase" "$(printf '1\n2\n3')" "$(search gen --type phrase --range 1-3)"
 expect "wildcard key and count" "$(printf '1213\nExod')" "$(search '*xod' --count --keys)"
+expect "wildcard ignores the list's capital" "$(printf '1213\nExod')" "$(search 'ex*' --count --keys)"
+expect "substring ignores the list's capital" 1213 "$(search xo --substring --count)"
+expect "case-sensitive wildcard as typed" "$(printf '1213\nExod')" "$(search 'Ex*' --case --count --keys)"
+expect "case-sensitive wildcard miss" 0 "$(search 'EX*' --case --count)"
 
 "$QMTOOL" search "$BIBLE" "   " >/dev/null 2>&1
 expect "blank query is refused" 2 "$?"

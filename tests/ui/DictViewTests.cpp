@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include "MessageBoxAnswer.h"
@@ -139,7 +140,8 @@ private slots:
         WriteBook(books + "StrHeb.qmk", "StrHeb", "StrHeb", hebrew);
         WriteBook(books + "BookA.qmk", "BookA", "", {{"Aaron", "Brother of Moses."}, {"Zion", "The hill."}});
         WriteBook(books + "BookB.qmk", "BookB", "", {{"aaron", "The priest."}, {"Bethel", "House of God."}});
-        WriteBook(books + "BookC.qmk", "BookC", "", {{"Cana", "A town."}, {"Dan", "A tribe."}});
+        WriteBook(books + "BookC.qmk", "BookC", "",
+                  {{"Cana", "A town."}, {"Dan", "A tribe \xBB of Israel."}});
         WriteBook(books + "WebAJ.qmk", "WebAJ", "W-AJ", {{"Abide", "To stay."}, {"Joy", "Gladness."}});
         WriteBook(books + "WebKZ.qmk", "WebKZ", "W-KZ", {{"Kindness", "Goodwill."}, {"Zeal", "Fervour."}});
         WriteBook(library_->Path() + "/User/Mine.qmk", "Mine", "USER", {{"grace", ""}});
@@ -420,6 +422,28 @@ private slots:
         QCOMPARE(bookmark.Number, -1);
         QCOMPARE(bookmark.Caption, std::string("ABBA"));
         Properties().LinkMultipleVerses = false;
+    }
+
+    // The selection is searched as the other panes search it: only ASCII letters, digits,
+    // blanks and "-", a line break becoming a blank.
+    void searchingTheSelectionKeepsOnlyWhatTheSearchReads() {
+        Open("BookC", "Dan");
+        QTextBrowser* view = pane_->ResourceView();
+        const QTextCursor found = view->document()->find("of Israel.");
+        QVERIFY(!found.isNull());
+        QTextCursor selection(view->document());
+        selection.setPosition(found.selectionEnd(), QTextCursor::KeepAnchor); // from the title on
+        view->setTextCursor(selection);
+        QVERIFY(pane_->Action("ActionSearchSelected")->isEnabled());
+        QString query;
+        const ModalStep look = [&](QWidget* modal) {
+            auto* dialog = qobject_cast<TSearchBibleDlg*>(modal);
+            QVERIFY(dialog);
+            query = dialog->QueryText();
+            dialog->reject();
+        };
+        QCOMPARE(RunModalSteps([this] { pane_->Action("ActionSearchSelected")->trigger(); }, {look}), 0);
+        QCOMPARE(query, QString("Dan A tribe  of Israel"));
     }
 
     // "ActiveResources" items 3 and 4 bring back the book and entry of the last run.

@@ -437,6 +437,46 @@ private slots:
         QCOMPARE(THistoryComboBox("SearchBible").History(), history); // read back from the store
     }
 
+    // A query put into the box by a pane is searched as it stands on Enter: the box's
+    // completion of what the user typed before ("G26") must not replace it.
+    void aQueryFilledInIsSearchedAsItStands_data() {
+        QTest::addColumn<bool>("toLineEdit");
+        QTest::newRow("keys to the box") << false;
+        QTest::newRow("keys to its line edit") << true;
+    }
+    void aQueryFilledInIsSearchedAsItStands() {
+        QFETCH(bool, toLineEdit);
+        const auto target = [toLineEdit](QWidget* modal) -> QWidget* {
+            THistoryComboBox* box = qobject_cast<TSearchBibleDlg*>(modal)->QueryBox();
+            return toLineEdit ? static_cast<QWidget*>(box->lineEdit()) : box;
+        };
+        const ModalStep typeAndEnter = [&](QWidget* modal) {
+            QTest::keyClicks(target(modal), "G26");
+            QTest::keyClick(target(modal), Qt::Key_Return);
+        };
+        const ModalStep pressEnter = [&](QWidget* modal) { QTest::keyClick(target(modal), Qt::Key_Return); };
+        QCOMPARE(RunSearchAction({typeAndEnter}), 0);
+        QCOMPARE(VerseList()->Title(), std::string("KJV search: G26"));
+
+        QCOMPARE(RunModalSteps([this] { window_->SearchBibleFor("joy", Bible("KJVSL")); }, {pressEnter}), 0);
+        QCOMPARE(VerseList()->Title(), std::string("KJVSL search: joy"));
+        QCOMPARE(VerseList()->Verses(),
+                 (TVerseList{uint16_t(Psalm16_11()), uint16_t(Galatians5_22()), uint16_t(FirstJohn4_16())}));
+        QCOMPARE(Dialog()->QueryBox()->History(), (QStringList{"joy", "G26"}));
+
+        // Typed text is still completed from the history, and Enter takes the completion
+        // (whether that Enter also closes the dialog is the line edit's own rule).
+        const ModalStep typeG2 = [&](QWidget* modal) {
+            auto* dialog = qobject_cast<TSearchBibleDlg*>(modal);
+            QTest::keyClicks(target(modal), "G2");
+            QCOMPARE(dialog->QueryText(), QString("G26"));
+            QTest::keyClick(target(modal), Qt::Key_Return);
+            if (dialog->isVisible()) dialog->accept();
+        };
+        QCOMPARE(RunSearchAction({typeG2}), 0);
+        QCOMPARE(VerseList()->Title(), std::string("KJVSL search: G26"));
+    }
+
     void panesSearchTheSelectionAndStrongsNumbers_data() {
         QTest::addColumn<QString>("pane");
         QTest::addColumn<QString>("address");

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
 
 #include "LibraryFolder.h"
@@ -84,6 +85,38 @@ private slots:
         QCOMPARE(query, QString("G26"));
         QCOMPARE(window.VerseListPane()->Verses().size(), size_t(106));
         QCOMPARE(window.VerseListPane()->Title(), std::string("KJVSL search: G26"));
+        window.close();
+    }
+
+    // Psalm 23:1 begins with its title in small print; the highlight of "The LORD is my
+    // shepherd" that follows it must leave the title's end to the title.
+    void strongsHighlightsAfterAPsalmTitleStayOutOfItsSmallPrint() {
+        TMain window;
+        QVERIFY(window.RunStartup(nullptr));
+        const ModalStep search = [&window](QWidget* modal) {
+            auto* dialog = qobject_cast<TSearchBibleDlg*>(modal);
+            QVERIFY(dialog);
+            dialog->SetQueryText("H3068 H7462");
+            dialog->accept();
+        };
+        QCOMPARE(RunModalSteps([&] { window.SearchBibleFor("", window.Library.StrongsBible); }, {search}), 0);
+        const int psalm23 = window.ReferenceBible->GetVerseNumber(19, 23, 1);
+        TFrameVerseListView* list = window.VerseListPane();
+        QVERIFY(list->Verses().size() > 1);
+        list->TextView()->ShowPageAt(
+            int(std::find(list->Verses().begin(), list->Verses().end(), psalm23) - list->Verses().begin()));
+        QTextDocument* page = list->TextView()->document();
+        const QTextCursor label = page->find("Psalms 23:1");
+        QVERIFY(!label.isNull());
+        const auto format = [&](const QString& text) { return page->find(text, label).charFormat(); };
+        const auto small = [](const QTextCharFormat& f) {
+            return f.intProperty(QTextFormat::FontSizeAdjustment) < 0;
+        };
+        QVERIFY(small(format("A Psalm")));
+        const QTextCharFormat shepherd = format("my shepherd");
+        QVERIFY(!small(shepherd));
+        QCOMPARE(shepherd.foreground().color(), QColor(Qt::red));
+        QVERIFY(!small(format("I shall not")));
         window.close();
     }
 };

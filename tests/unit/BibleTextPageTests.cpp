@@ -221,6 +221,8 @@ TEST(BibleTextPage, KeysHighlightWholeWordsAndStrongsNumbers) {
         std::string result;
     };
     const std::string code = "\x02$01ae";
+    const std::string title = "\x02$1072", david = "\x02$06c4", lord = "\x02$0bec", shepherd = "\x02$1d26";
+    const std::string agape = "\x03$001a";
     const Case cases[] = {
         {"We love him, he loved us. Love beloved. ",
          {"love"},
@@ -239,6 +241,53 @@ TEST(BibleTextPage, KeysHighlightWholeWordsAndStrongsNumbers) {
         {"a^b ^ ", {"^", ""}, false, false, "a^b " + kRed + "^" + kEnd + " "},
         // Control bytes the highlighter uses itself are never keys (this once looped).
         {"we love ", {"love", "\x05", "\x04"}, false, true, "we " + kRed + "love" + kEnd + " "},
+        // Wildcards give keys as the word list spells them.
+        {"Israel and israel ",
+         {"Israel"},
+         false,
+         false,
+         kRed + "Israel" + kEnd + " and " + kRed + "israel" + kEnd + " "},
+        {"JOS\xC9 y Jos\xE9 ",
+         {"JOS\xC9"},
+         false,
+         false,
+         kRed + "JOS\xC9" + kEnd + " y " + kRed + "Jos\xE9" + kEnd + " "},
+        {"JOS\xC9 y Jos\xE9 ", {"JOS\xC9"}, true, false, kRed + "JOS\xC9" + kEnd + " y Jos\xE9 "},
+        // A Strong's highlight stays on its side of a Psalm title's small print.
+        {"<<A Psalm" + title + " of David" + david + ".>> The LORD" + lord + " is my shepherd" + shepherd +
+             "; ",
+         {lord, shepherd},
+         false,
+         true,
+         "<font size=-1>A Psalm" + title + " of David" + david + ".</font>" + kRed + " The LORD" + lord +
+             " is my shepherd" + shepherd + kEnd + "; "},
+        {"<<A Psalm" + title + " of David.>> ",
+         {title},
+         false,
+         true,
+         "<font size=-1>" + kRed + "A Psalm" + title + kEnd + " of David.</font> "},
+        // A key that an earlier key's find lies in is still highlighted.
+        {"he loved us, love ",
+         {"love", "loved"},
+         false,
+         false,
+         "he " + kRed + "loved" + kEnd + " us, " + kRed + "love" + kEnd + " "},
+        {"God" + code + " ae ",
+         {"ae", code},
+         false,
+         true,
+         kRed + "God" + code + kEnd + " " + kRed + "ae" + kEnd + " "},
+        // A word inside a Strong's highlight does not open a second one.
+        {"God is love" + agape + ". ",
+         {"love", agape},
+         false,
+         true,
+         kRed + "God is love" + agape + kEnd + ". "},
+        {"God is love" + agape + ". ",
+         {agape, "love"},
+         false,
+         true,
+         kRed + "God is love" + agape + kEnd + ". "},
     };
     for (const Case& c : cases) {
         std::string text = c.text;

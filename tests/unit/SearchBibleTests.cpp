@@ -24,6 +24,13 @@ BibleModuleSource SearchSource(bool strongs) {
     set(101, "Beloved, love not the world {love is here}.");
     set(102, "They wear lovers' mittens {Heb. love}.");
     set(103, "The Lord God said: gloves and lovely things.");
+    // Words the word list can only spell with a capital, and one it spells in lower case
+    // that a verse begins with.
+    set(104, "Israel went out.");
+    set(105, "The Israelites saw the Almighty at \xC9"
+             "FESO.");
+    set(106, "There be lords many, and LORDSHIP.");
+    set(107, "Righteousness exalteth.");
     set(23145, "Love and joy.");
     set(23146, "Love, joy, peace.");
     set(26046, "In the beginning was the Word" + StrongsCode(3, 3056) + ", and the Word was with God" +
@@ -177,9 +184,23 @@ TEST_F(SearchBibleTest, PhraseTakesOnlyTheFirstOccurrenceOnWordBoundaries) {
 TEST_F(SearchBibleTest, WildcardsAndSubstrings) {
     ExpectRows(
         {
-            {"*ness", false, {2, 4, 5}, {"ness", "darkness", "goodness", "righteousness", "witness"}},
-            {"right*", false, {5}, {"right", "righteous", "righteousness"}},
-            {"*ight*", false, {5, 6}, {"bright", "light", "right", "righteous", "righteousness"}},
+            {"*ness", false, {2, 4, 5, 107}, {"ness", "darkness", "goodness", "righteousness", "witness"}},
+            {"right*", false, {5, 107}, {"right", "righteous", "righteousness"}},
+            {"*ight*",
+             false,
+             {5, 6, 105, 107},
+             {"Almighty", "bright", "light", "right", "righteous", "righteousness"}},
+            // The word list spells these with a capital only.
+            {"israel*", false, {104, 105}, {"Israel", "Israelites"}},
+            {"ISRAEL*", false, {104, 105}, {"Israel", "Israelites"}},
+            {"israel", true, {104, 105}, {"Israel", "Israelites"}},
+            {"*srael", false, {104}, {"Israel"}},
+            {"\xE9"
+             "fe*",
+             false,
+             {105},
+             {"\xC9"
+              "FESO"}},
             {"love",
              true,
              {100, 101, 102, 103, 23145, 23146, 26137, 31102},
@@ -246,6 +267,36 @@ TEST_F(SearchBibleTest, CaseSensitiveSearchChecksTheText) {
         });
 }
 
+TEST_F(SearchBibleTest, CaseSensitiveWildcardsFitTheWordAsTheVerseSpellsIt) {
+    struct Case {
+        Search search;
+        TVerseList verses;
+        TKeyArray keys; // the spellings found
+    };
+    const auto caseSensitive = [](const std::string& query, bool substring = false) {
+        return Search{query, kMatchAllWords, substring, true};
+    };
+    const Case cases[] = {
+        {caseSensitive("LORD*"), {100, 106}, {"LORD", "LORDSHIP"}},
+        {caseSensitive("Lord*"), {100, 103}, {"Lord"}},
+        {caseSensitive("lord*"), {106}, {"lords"}},
+        // The list spells "righteousness" in lower case; verse 107 begins with it.
+        {caseSensitive("*ness"),
+         {2, 4, 5, 107},
+         {"ness", "darkness", "goodness", "righteousness", "Righteousness", "witness"}},
+        {caseSensitive("Right*"), {107}, {"Righteousness"}},
+        {caseSensitive("*NESS"), {}, {"NESS"}},
+        {caseSensitive("*SHIP*"), {106}, {"LORDSHIP"}},
+        {caseSensitive("srael", true), {104, 105}, {"Israel", "Israelites"}},
+        {caseSensitive("SRAEL", true), {}, {}},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run(c.search);
+        EXPECT_EQ(r.verses, c.verses) << c.search.query;
+        EXPECT_EQ(r.keys, c.keys) << c.search.query;
+    }
+}
+
 TEST_F(SearchBibleTest, RangesAndTestamentBoundary) {
     Search s{"love"};
     s.last = kLastOldTestamentVerse;
@@ -271,5 +322,5 @@ TEST_F(SearchBibleTest, KeysFollowTheTermsAndEmptyQueryLeavesResults) {
                kStandardVerseCount, verses, keys);
     EXPECT_EQ(keys,
               (TKeyArray{"love", Greek("0019"), "ness", "darkness", "goodness", "righteousness", "witness"}));
-    EXPECT_EQ(verses, (TVerseList{2, 4, 5, 100, 101, 102, 23145, 23146, 26137, 31102}));
+    EXPECT_EQ(verses, (TVerseList{2, 4, 5, 100, 101, 102, 107, 23145, 23146, 26137, 31102}));
 }
