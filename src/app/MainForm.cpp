@@ -43,6 +43,7 @@
 #include "settings/QMProperties.h"
 #include "settings/SettingsStorage.h"
 #include "tools/SearchBibleDlg.h"
+#include "usermodules/EditorForm.h"
 
 namespace {
 
@@ -114,7 +115,9 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent) {
     ScheduleUpdateActions();
 }
 
-TMain::~TMain() = default;
+TMain::~TMain() {
+    delete editor_;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Panels
@@ -182,6 +185,7 @@ void TMain::CreatePanels() {
     panelLeft_->setStretchFactor(1, 1);
 
     ConnectBookLinks();
+    ConnectEditorRequests();
 
     connect(splitterLR_, &QSplitter::splitterMoved, this, [this] { StoreSplitterRatios(); });
     connect(panelLeft_, &QSplitter::splitterMoved, this, [this] { StoreSplitterRatios(); });
@@ -228,7 +232,10 @@ template <typename PaneType> void TMain::ConnectCommentaryRequests(PaneType* pan
         else
             commentaryPane_->ShowCommentaryAt(commentary, verseIndex);
     });
-    connect(pane, &PaneType::EditCommentaryRequested, this, [this] { commentaryPane_->EditComment(); });
+    connect(pane, &PaneType::EditCommentaryRequested, this, [this](int userCommentary, int verseIndex) {
+        if (userCommentary >= 0 && userCommentary < int(Library.UserCommentaries.size()))
+            EditCommentary(Library.UserCommentaries[size_t(userCommentary)], verseIndex);
+    });
 }
 
 TPaneFrame* TMain::CreateCommentaryPane(QWidget* panel) {
@@ -849,6 +856,11 @@ void TMain::RecordStateForShutdown() {
 }
 
 void TMain::closeEvent(QCloseEvent* event) {
+    // The editor asks about its unsaved text first; the program stays when it keeps it.
+    if (editor_ && editor_->isVisible() && !editor_->close()) {
+        event->ignore();
+        return;
+    }
     if (saveSettingsAtShutdown_) {
         RecordStateForShutdown();
         if (startupComplete_) SaveSettings(Properties());

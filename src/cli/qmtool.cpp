@@ -16,6 +16,8 @@ const cli::Command kCommands[] = {
      cli::SearchCommand},
     {"bench", "bench FOLDER", cli::BenchCommand},
     {"entry", "entry MODULE INDEX [--plain]", cli::EntryCommand},
+    {"edit-text", "edit-text BIBLE MODULE INDEX", cli::EditTextCommand},
+    {"edit-save", "edit-save BIBLE MODULE INDEX FILE [--raw]", cli::EditSaveCommand},
     {"page", "page BIBLE REFERENCE [--columns|--lines|--paragraphs] [--footnotes] [--strongs] [--bare]\n"
              "  qmtool page MODULE INDEX",
      cli::PageCommand},

@@ -48,4 +48,17 @@ out=$("$QMTOOL" entry "$DIR/Books/FXT.qmk" 1 --plain)
 expect "$out" '“The substance of things hoped for” Hebrews 11:1-6; Hebrews 12:2'
 
 if "$QMTOOL" entry "$DIR/Books/FXT.qmk" 4 2>/dev/null; then echo "entry 4 of 4 was accepted"; fail=1; fi
+
+# The entry editor's text of an entry, and edited text saved into a user commentary.
+out=$("$QMTOOL" edit-text "$DIR/Bibles/KJV.qmb" "$DIR/Commentaries/FXC.qmc" 0)
+expect "$out" '<p>In the <b>beginning</b> &amp; before it; see #John 1:1; Genesis 1:1-3| and \x03430\x08.</p><p>Hebrew: \x01àìäéí\x08</p>'
+mkdir -p "$DIR/User"
+cp "$DIR/Commentaries/FXC.qmc" "$DIR/User/FXC.qmc"
+printf '<font color="#FF0000">Called</font> #Rom 8:28|, #nothing| here' >"$DIR/edited.html"
+"$QMTOOL" edit-save "$DIR/Bibles/KJV.qmb" "$DIR/User/FXC.qmc" 5 "$DIR/edited.html" >/dev/null
+out=$("$QMTOOL" edit-text "$DIR/Bibles/KJV.qmb" "$DIR/User/FXC.qmc" 5)
+expect "$out" '<font color="#FF0000">Called</font> #Romans 8:28|, #nothing| here'
+if "$QMTOOL" edit-save "$DIR/Bibles/KJV.qmb" "$DIR/Commentaries/FXC.qmc" 5 "$DIR/edited.html" 2>/dev/null; then
+  echo "a read-only commentary was written"; fail=1
+fi
 exit $fail
