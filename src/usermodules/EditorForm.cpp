@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <span>
 
 #include "core/Cp1252.h"
 #include "modules/TQMCommentary.h"
@@ -65,11 +66,34 @@ constexpr ActionSpec kActions[] = {
     {"ActionHelp", "Editor Help", "", "help-contents", false},
 };
 
-// The formatting commands: only for the rich surface.
-constexpr const char* kFormatActions[] = {
-    "ActionBold",      "ActionItalic",    "ActionUnderline", "ActionLeft",     "ActionCenter",
-    "ActionRight",     "ActionJustify",   "ActionNumbering", "ActionBulleted", "ActionIndentDec",
-    "ActionIndentInc", "ActionBackColor", "ActionForeColor", "ActionHR",       "ActionRemoveFormatting"};
+// Menus and tool bars; "-" is a separator.
+constexpr const char* kFileMenu[] = {"ActionSave", "ActionCancel"};
+constexpr const char* kEditMenu[] = {"ActionCopy", "ActionCut",  "ActionPaste", "ActionPasteAsPlainText",
+                                     "-",          "ActionUndo", "ActionRedo"};
+constexpr const char* kFormatLayout[] = {"ActionBold",
+                                         "ActionItalic",
+                                         "ActionUnderline",
+                                         "-",
+                                         "ActionLeft",
+                                         "ActionCenter",
+                                         "ActionRight",
+                                         "ActionJustify",
+                                         "-",
+                                         "ActionNumbering",
+                                         "ActionBulleted",
+                                         "ActionIndentDec",
+                                         "ActionIndentInc",
+                                         "-",
+                                         "ActionBackColor",
+                                         "ActionForeColor",
+                                         "-",
+                                         "ActionHR",
+                                         "-",
+                                         "ActionRemoveFormatting"};
+constexpr const char* kHelpMenu[] = {"ActionHelp"};
+constexpr const char* kMainToolBar[] = {
+    "ActionSave", "ActionCancel", "-",          "ActionCopy", "ActionCut", "ActionPaste",
+    "-",          "ActionUndo",   "ActionRedo", "-",          "ActionHelp"};
 
 std::string VerseCaption(const TQMBibleModule& bible, int verseIndex) {
     const VerseLocation at = bible.GetVerseLocation(verseIndex + 1);
@@ -178,7 +202,7 @@ void TEditorForm::CreateActions() {
 }
 
 void TEditorForm::CreateMenusAndToolBars() {
-    const auto fill = [this](QWidget* target, std::initializer_list<const char*> names) {
+    const auto fill = [this](QWidget* target, std::span<const char* const> names) {
         for (const char* name : names) {
             if (std::string_view(name) == "-") {
                 if (auto* menu = qobject_cast<QMenu*>(target)) menu->addSeparator();
@@ -190,41 +214,20 @@ void TEditorForm::CreateMenusAndToolBars() {
     };
     QMenu* file = menuBar()->addMenu(tr("&File"));
     file->setObjectName("MenuFile");
-    fill(file, {"ActionSave", "ActionCancel"});
+    fill(file, kFileMenu);
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
     edit->setObjectName("MenuEdit");
-    fill(edit, {"ActionCopy", "ActionCut", "ActionPaste", "ActionPasteAsPlainText", "-", "ActionUndo",
-                "ActionRedo"});
+    fill(edit, kEditMenu);
     QMenu* format = menuBar()->addMenu(tr("F&ormat"));
     format->setObjectName("MenuFormat");
-    fill(format, {"ActionBold",
-                  "ActionItalic",
-                  "ActionUnderline",
-                  "-",
-                  "ActionLeft",
-                  "ActionCenter",
-                  "ActionRight",
-                  "ActionJustify",
-                  "-",
-                  "ActionNumbering",
-                  "ActionBulleted",
-                  "ActionIndentDec",
-                  "ActionIndentInc",
-                  "-",
-                  "ActionBackColor",
-                  "ActionForeColor",
-                  "-",
-                  "ActionHR",
-                  "-",
-                  "ActionRemoveFormatting"});
+    fill(format, kFormatLayout);
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName("MenuHelp");
-    fill(help, {"ActionHelp"});
+    fill(help, kHelpMenu);
 
     QToolBar* main = addToolBar(tr("Editor"));
     main->setObjectName("ToolBarMain");
-    fill(main, {"ActionSave", "ActionCancel", "-", "ActionCopy", "ActionCut", "ActionPaste", "-",
-                "ActionUndo", "ActionRedo", "-", "ActionHelp"});
+    fill(main, kMainToolBar);
     addToolBarBreak();
     formatBar_ = addToolBar(tr("Formatting"));
     formatBar_->setObjectName("ToolBarFormat");
@@ -239,26 +242,8 @@ void TEditorForm::CreateMenusAndToolBars() {
     formatBar_->addWidget(fontSize_);
     connect(fontName_, &QComboBox::textActivated, this, &TEditorForm::ApplyFontName);
     connect(fontSize_, &QComboBox::activated, this, &TEditorForm::ApplyFontSize);
-    fill(formatBar_, {"-",
-                      "ActionBold",
-                      "ActionItalic",
-                      "ActionUnderline",
-                      "-",
-                      "ActionLeft",
-                      "ActionCenter",
-                      "ActionRight",
-                      "ActionJustify",
-                      "-",
-                      "ActionNumbering",
-                      "ActionBulleted",
-                      "ActionIndentDec",
-                      "ActionIndentInc",
-                      "-",
-                      "ActionBackColor",
-                      "ActionForeColor",
-                      "-",
-                      "ActionHR",
-                      "ActionRemoveFormatting"});
+    formatBar_->addSeparator();
+    fill(formatBar_, kFormatLayout);
 }
 
 // --- Opening -------------------------------------------------------------------------------------
@@ -605,8 +590,9 @@ void TEditorForm::UpdateActions() {
         ->setEnabled(rawMode_ ? textBox_->document()->isUndoAvailable()
                               : htmlEdit_->document()->isUndoAvailable());
     Action("ActionRedo")->setEnabled(!rawMode_ && htmlEdit_->document()->isRedoAvailable());
-    for (const char* name : kFormatActions)
-        Action(name)->setEnabled(!rawMode_);
+    // The formatting commands work on the rich surface only.
+    for (const char* name : kFormatLayout)
+        if (std::string_view(name) != "-") Action(name)->setEnabled(!rawMode_);
     fontName_->setEnabled(!rawMode_);
     fontSize_->setEnabled(!rawMode_);
 }
