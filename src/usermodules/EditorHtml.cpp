@@ -1,6 +1,8 @@
 #include "usermodules/EditorHtml.h"
 
+#include <QGuiApplication>
 #include <QHash>
+#include <QPalette>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
@@ -48,21 +50,25 @@ void FormatTags(const QTextCharFormat& format, QString& open, QString& close) {
         opens << tag;
         closes.prepend("</" + name + ">");
     };
-    if (format.isAnchor() && !format.anchorHref().isEmpty())
-        add("<a href=\"" + Attribute(format.anchorHref()) + "\">", "a");
+    // A link's own look (the palette's link colour, underlined) is the reader's to give,
+    // not part of the entry.
+    const bool link = format.isAnchor() && !format.anchorHref().isEmpty();
+    if (link) add("<a href=\"" + Attribute(format.anchorHref()) + "\">", "a");
+    const bool linkColor =
+        link && format.foreground().color() == QGuiApplication::palette().color(QPalette::Link);
     QString font;
     const QStringList families = format.fontFamilies().toStringList();
     if (format.hasProperty(QTextFormat::FontFamilies) && !families.isEmpty())
         font += " face=\"" + Attribute(families.first()) + "\"";
     if (const int size = HtmlFontSize(format)) font += QString(" size=\"%1\"").arg(size);
-    if (HasBrush(format, QTextFormat::ForegroundBrush))
+    if (HasBrush(format, QTextFormat::ForegroundBrush) && !linkColor)
         font += " color=\"" + ColorText(format.foreground()) + "\"";
     if (!font.isEmpty()) add("<font" + font + ">", "font");
     if (HasBrush(format, QTextFormat::BackgroundBrush))
         add("<span style=\"background-color:" + ColorText(format.background()) + "\">", "span");
     if (format.hasProperty(QTextFormat::FontWeight) && format.fontWeight() >= QFont::Bold) add("<b>", "b");
     if (format.fontItalic()) add("<i>", "i");
-    if (format.fontUnderline()) add("<u>", "u");
+    if (format.fontUnderline() && !link) add("<u>", "u");
     if (format.fontStrikeOut()) add("<s>", "s");
     if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript) add("<sup>", "sup");
     if (format.verticalAlignment() == QTextCharFormat::AlignSubScript) add("<sub>", "sub");

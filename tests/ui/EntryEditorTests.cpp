@@ -197,7 +197,8 @@ private slots:
         // the editor's own, and a second save changes nothing.
         QVERIFY(
             mine_->SaveEntry("a<p>b <font size=\"5\" face=\"Arial\">c</font><br>d<blockquote>e</blockquote>"
-                             "<ol><li>f</li></ol><p align=\"right\"><i>g</i>  h &amp; \x80</p><p></p>",
+                             "<ol><li>f</li></ol><p align=\"right\"><i>g</i>  h &amp; \x80 <a "
+                             "href=\"qmbook:NOTES|Grace\">Grace</a></p><p></p>",
                              john316_, *window_->ReferenceBible));
         std::string first;
         for (int round = 0; round < 2; ++round) {
@@ -209,8 +210,9 @@ private slots:
             QCOMPARE(QString::fromLatin1(entry), QString::fromLatin1(first));
             CloseEditorWithout();
         }
-        for (const char* part : {"<font face=\"Arial\" size=\"5\">c</font><br>d",
-                                 "<blockquote><p>e</p></blockquote>", "<ol>", "<i>g</i> h &amp; \x80"})
+        for (const char* part :
+             {"<font face=\"Arial\" size=\"5\">c</font><br>d", "<blockquote><p>e</p></blockquote>", "<ol>",
+              "<i>g</i> h &amp; \x80 <a href=\"qmbook:NOTES|Grace\">Grace</a></p>"})
             QVERIFY2(first.find(part) != std::string::npos, first.c_str());
     }
 
@@ -228,7 +230,7 @@ private slots:
                  QString::fromLatin1("<font color=\"#FF0000\">x</font> " + ScriptureRef({VerseItem(john)})));
     }
 
-    void verseLinkSentFromTheBiblePaneIsInserted() {
+    void linksSentFromThePanesAreInserted() {
         TFrameBibleView* bible = window_->BiblePane();
         TTextViewRightClick click;
         click.Verse = john316_ + 1;
@@ -238,6 +240,19 @@ private slots:
         QVERIFY(send->isEnabled());
         send->trigger();
         QCOMPARE(Editor()->HtmlEditor()->toPlainText(), QString(" #John 3:16| "));
+        // The commentary and book panes send links to what they show.
+        TFrameCommentView* commentary = window_->CommentaryPane();
+        commentary->ShowCommentaryAt(0, john316_);
+        const QString shown = QString::fromStdString(commentary->CurrentCommentary()->GetAbbreviation());
+        commentary->PrepareRightClickMenu({})->findChild<QAction*>("PUSendLinkToEditor")->trigger();
+        TFrameDictView* books = window_->BookPane();
+        books->SelectBook(notes_);
+        books->ShowBookEntry(notes_->FindTitle("Grace"), NoVerse, 0);
+        books->PrepareRightClickMenu({})->findChild<QAction*>("PUSendLinkToEditor")->trigger();
+        const QString html = EditorDocumentHtml(*Editor()->HtmlEditor()->document());
+        QVERIFY2(html.contains(QString("<a href=\"qmcmt:%1|John 3:16\">%1: John 3:16</a>").arg(shown)) &&
+                     html.contains("<a href=\"qmbook:NOTES|Grace\">NOTES: Grace</a>"),
+                 qPrintable(html));
         // A second entry cannot be opened while this one is edited.
         QString refused;
         RunModalSteps([this] { window_->EditCommentary(mine_, john316_ + 1); },
