@@ -53,6 +53,7 @@ TEST(SaveCrash, KilledSavesLeaveTheOldOrTheNewModule) {
         ASSERT_TRUE(module.SaveEntry(previous, edited, bible));
     }
     const auto saveTime = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(std::filesystem::exists(path + ".bak"));
 
     constexpr int kRounds = 40;
     int killedInSave = 0, newTexts = 0;
