@@ -19,7 +19,14 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 #include <span>
+
+#if QM_HAVE_X11 && QT_CONFIG(xcb)
+#include <QtGui/qguiapplication_platform.h>
+#include <cstdlib>
+#include <xcb/xcb.h>
+#endif
 
 #include "core/Cp1252.h"
 #include "modules/TQMCommentary.h"
@@ -99,6 +106,26 @@ std::string VerseCaption(const TQMBibleModule& bible, int verseIndex) {
     const VerseLocation at = bible.GetVerseLocation(verseIndex + 1);
     return bible.GetLongBookTitle(at.book) + " " + std::to_string(at.chapter) + ":" +
            std::to_string(at.verse);
+}
+
+// Whether Caps Lock is on; unknown (nullopt) where the desktop does not tell.
+std::optional<bool> CapsLockOn() {
+#if QM_HAVE_X11 && QT_CONFIG(xcb)
+    auto* native = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!native || !native->connection()) return std::nullopt;
+    xcb_connection_t* connection = native->connection();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!screen) return std::nullopt;
+    // The pointer's modifier mask carries the lock state.
+    xcb_query_pointer_reply_t* reply =
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, screen->root), nullptr);
+    if (!reply) return std::nullopt;
+    const bool on = (reply->mask & XCB_MOD_MASK_LOCK) != 0;
+    std::free(reply);
+    return on;
+#else
+    return std::nullopt;
+#endif
 }
 
 // Restores the cursor however a save ends.
@@ -602,7 +629,8 @@ QString TEditorForm::StatusText() const {
 }
 
 void TEditorForm::UpdateKeyStates() {
-    capsLabel_->setText(capsLock_ ? tr("CAPS") : QString());
+    const std::optional<bool> caps = CapsLockOn();
+    capsLabel_->setText(caps.value_or(false) ? tr("CAPS") : QString());
     const bool overwrite = rawMode_ ? textBox_->overwriteMode() : htmlEdit_->overwriteMode();
     insertLabel_->setText(overwrite ? tr("OVR") : tr("INS"));
 }
@@ -616,10 +644,9 @@ bool TEditorForm::eventFilter(QObject* watched, QEvent* event) {
             UpdateKeyStates();
             return true;
         }
-        if (key == Qt::Key_CapsLock) {
-            capsLock_ = !capsLock_;
-            UpdateKeyStates();
-        }
     }
+    if ((watched == htmlEdit_ || watched == textBox_) &&
+        (event->type() == QEvent::KeyRelease || event->type() == QEvent::FocusIn))
+        UpdateKeyStates();
     return QMainWindow::eventFilter(watched, event);
 }

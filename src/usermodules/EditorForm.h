@@ -104,5 +104,4 @@ private:
     QLabel* capsLabel_ = nullptr;
     QLabel* insertLabel_ = nullptr;
     QHash<QString, QAction*> actions_;
-    bool capsLock_ = false;
 };
