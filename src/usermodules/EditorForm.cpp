@@ -38,7 +38,7 @@
 
 namespace {
 
-struct ActionSpec {
+struct EditorCommand {
     const char* name;
     const char* caption;
     const char* shortcut;
@@ -46,7 +46,7 @@ struct ActionSpec {
     bool checkable;
 };
 
-constexpr ActionSpec kActions[] = {
+constexpr EditorCommand kActions[] = {
     {"ActionSave", "Save", "Ctrl+S", "document-save", false},
     {"ActionCancel", "Close", "", "window-close", false},
     {"ActionCopy", "Copy", "Ctrl+C", "edit-copy", false},
@@ -191,13 +191,13 @@ TEditorForm::TEditorForm(const TQMBibleModule& referenceBible, QWidget* mainWind
 }
 
 void TEditorForm::CreateActions() {
-    for (const ActionSpec& spec : kActions) {
-        auto* action = new QAction(tr(spec.caption), this);
-        action->setObjectName(spec.name);
-        if (*spec.shortcut) action->setShortcut(QKeySequence(spec.shortcut));
-        if (*spec.icon) action->setIcon(QIcon::fromTheme(spec.icon));
-        action->setCheckable(spec.checkable);
-        actions_.insert(spec.name, action);
+    for (const EditorCommand& command : kActions) {
+        auto* action = new QAction(tr(command.caption), this);
+        action->setObjectName(command.name);
+        if (*command.shortcut) action->setShortcut(QKeySequence(command.shortcut));
+        if (*command.icon) action->setIcon(QIcon::fromTheme(command.icon));
+        action->setCheckable(command.checkable);
+        actions_.insert(command.name, action);
     }
     const auto bind = [this](const char* name, auto&& run) {
         connect(Action(name), &QAction::triggered, this, run);
