@@ -44,6 +44,7 @@
 #include "settings/QMProperties.h"
 #include "settings/SettingsStorage.h"
 #include "tools/SearchBibleDlg.h"
+#include "usermodules/EditorForm.h"
 
 namespace {
 
@@ -116,7 +117,9 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent) {
     ScheduleUpdateActions();
 }
 
-TMain::~TMain() = default;
+TMain::~TMain() {
+    delete editor_;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Panels
@@ -184,6 +187,7 @@ void TMain::CreatePanels() {
     panelLeft_->setStretchFactor(1, 1);
 
     ConnectBookLinks();
+    ConnectEditorRequests();
 
     connect(splitterLR_, &QSplitter::splitterMoved, this, [this] { StoreSplitterRatios(); });
     connect(panelLeft_, &QSplitter::splitterMoved, this, [this] { StoreSplitterRatios(); });
@@ -230,7 +234,10 @@ template <typename PaneType> void TMain::ConnectCommentaryRequests(PaneType* pan
         else
             commentaryPane_->ShowCommentaryAt(commentary, verseIndex);
     });
-    connect(pane, &PaneType::EditCommentaryRequested, this, [this] { commentaryPane_->EditComment(); });
+    connect(pane, &PaneType::EditCommentaryRequested, this, [this](int userCommentary, int verseIndex) {
+        if (userCommentary >= 0 && userCommentary < int(Library.UserCommentaries.size()))
+            EditCommentary(Library.UserCommentaries[size_t(userCommentary)], verseIndex);
+    });
 }
 
 TPaneFrame* TMain::CreateCommentaryPane(QWidget* panel) {
@@ -916,6 +923,11 @@ void TMain::RecordStateForShutdown() {
 }
 
 void TMain::closeEvent(QCloseEvent* event) {
+    // The editor asks about its unsaved text first; the program stays when it keeps it.
+    if (editor_ && editor_->isVisible() && !editor_->close()) {
+        event->ignore();
+        return;
+    }
     if (saveSettingsAtShutdown_) {
         RecordStateForShutdown();
         if (startupComplete_) SaveSettings(Properties());

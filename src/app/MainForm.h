@@ -24,6 +24,7 @@ class TFrameDictView;
 class TFrameResourceView;
 class TFrameCommentView;
 class TDlgResourceLink2;
+class TEditorForm;
 class TFrameVerseListView;
 class TBookRangeDlg;
 class TFormImportProgress;
@@ -178,6 +179,14 @@ public:
     // tooltips and verse clicks read (the Bible pane's).
     void ConnectEntryFrameLinks(TFrameResourceView* frame);
 
+    // The entry editor window, created the first time it is needed; true when it exists.
+    bool EditorAvailable();
+    TEditorForm* Editor() const;
+    // The entry editor opens the comment of a user commentary on a verse index, or an
+    // entry of a user book.
+    void EditCommentary(TQMCommentaryModule* commentary, int verseIndex);
+    void EditBookEntry(TQMDictionaryModule* book, int entry);
+
     // Copy / Append Selected Text on the HTML viewer that has the focus.
     void CopySelectedText();
     void AppendSelectedText();
@@ -322,6 +331,12 @@ private:
     QPointer<TImportNameDlg> nameDialog_;
     QPointer<TBookRangeDlg> bookRangeDialog_;
     QPointer<TFormImportProgress> importProgress_;
+    QPointer<TEditorForm> editor_;
+
+    // The panes' links and commands that lead into the entry editor.
+    void ConnectEditorRequests();
+    void CommentarySaved(TQMCommentaryModule* commentary, int verseIndex);
+    void BookEntrySaved(TQMDictionaryModule* book, int entry);
 
     // The window as the verse-paste hot key sees it.
     THotKeyDesktop::WindowId MainWindowId() const override;

@@ -143,7 +143,7 @@ const char* const kVerseListCommands[] = {"ActionVLCopyAllVerses",         "Acti
                                           "ActionVLToggleFootnotes"};
 
 // The Book menu's entry commands, carried out by the book pane.
-const char* const kBookCommands[] = {"ActionNewEntry", "ActionDeleteEntry"};
+const char* const kBookCommands[] = {"ActionNewEntry", "ActionEditEntry", "ActionDeleteEntry"};
 
 // Tool bar captions where the menu caption is longer.
 const std::pair<const char*, const char*> kIconTexts[] = {
@@ -442,13 +442,14 @@ void TMain::ConnectImplementedActions() {
          {"ActionVLToggleCommentaryLinks", "ActionVLToggleDictionaryLinks", "ActionVLToggleFootnotes"})
         Action(name)->setCheckable(true);
     bind("ActionSearchBible", [this] { ActionSearchBibleExecute(); });
-    // The book pane's entry commands; Edit Entry waits for the entry editor.
+    // The book pane's entry commands.
     for (const char* name : kBookCommands) {
         QAction* own = bookPane_->Action(name);
         bind(name, [own] { own->trigger(); });
     }
-    // Clear Commentary Entry is the commentary pane's. Edit Commentary waits for the entry editor.
-    bind("ActionClearComment", [this] { commentaryPane_->Action("ActionClearComment")->trigger(); });
+    // Edit and Clear Commentary Entry are the commentary pane's.
+    for (const char* name : {"ActionEditComment", "ActionClearComment"})
+        bind(name, [this, name] { commentaryPane_->Action(name)->trigger(); });
     bind("ActionExit", [this] { close(); });
     bind("ActionOpenHelp", [this] { ShowHelpTopic(1); });
     bind("ActionQuickStart", [this] { QuickStartWindow()->show(); });
@@ -578,7 +579,8 @@ void TMain::UpdateActions() {
         Action(name)->setEnabled(HasBooks() && bookPane_->Action(name)->isEnabled());
     commentaryPane_->UpdateActions();
     commentaryPane_->SetMaximized(maximizedPane_ == int(TPane::Commentary));
-    Action("ActionClearComment")->setEnabled(commentaryPane_->Action("ActionClearComment")->isEnabled());
+    for (const char* name : {"ActionEditComment", "ActionClearComment"})
+        Action(name)->setEnabled(commentaryPane_->Action(name)->isEnabled());
     Action("ActionViewDict")->setEnabled(HasBooks());
     Action("ActionMaxBook")->setEnabled(HasBooks());
     Action("ActionFocusBook")->setEnabled(HasBooks());

@@ -1,5 +1,6 @@
 #pragma once
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QTextBrowser;
@@ -30,6 +31,14 @@ public:
     // Lays the page out again with the current settings (font size included).
     virtual void Redisplay(int fontSize);
     int RedisplayCount() const { return redisplayCount_; }
+
+    // Set by the main window: whether the entry editor is open and takes links.
+    std::function<bool()> EditorAcceptsLinks;
+    bool EditorOpen() const { return EditorAcceptsLinks && EditorAcceptsLinks(); }
+
+signals:
+    // "Send ... Link to Editor": `text` goes in at the entry editor's selection.
+    void EditorInsertRequested(const QString& text);
 
 protected:
     // For a pane that builds its own controls around its own viewer: no title strip; the

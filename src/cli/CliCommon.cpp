@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/Cp1252.h"
 
@@ -67,6 +68,14 @@ std::string EscapeControlBytes(const std::string& text) {
         }
     }
     return out;
+}
+
+int ParseIndex(const std::string& text) {
+    char* rest = nullptr;
+    const long index = std::strtol(text.c_str(), &rest, 10);
+    if (text.empty() || *rest != '\0' || index < 0 || index > 0x7FFFFFFF)
+        throw UsageError("INDEX must be a number from 0");
+    return static_cast<int>(index);
 }
 
 std::string Extension(const std::string& path) {

@@ -40,6 +40,8 @@ void PrintField(const char* key, const std::string& value);
 void PrintField(const char* key, long value);
 // Control bytes of stored markup as \xNN, so that it reads on a terminal.
 std::string EscapeControlBytes(const std::string& text);
+// An entry or verse index given on the command line; UsageError unless a number from 0.
+int ParseIndex(const std::string& text);
 // The lower-cased extension of a file name ("qmb"), empty when there is none.
 std::string Extension(const std::string& path);
 
@@ -60,6 +62,8 @@ int EntryCommand(int argc, char** argv);
 int PageCommand(int argc, char** argv);
 int CheckCommand(int argc, char** argv);
 int ImportNotesCommand(int argc, char** argv);
+int EditTextCommand(int argc, char** argv);
+int EditSaveCommand(int argc, char** argv);
 
 // The info records of one module kind.
 void InfoBible(const std::string& path);

@@ -59,14 +59,6 @@ void InfoStrongs(const std::string& path) {
     PrintField("greek words", greek);
 }
 
-int ParseIndex(const std::string& text) {
-    char* rest = nullptr;
-    const long index = std::strtol(text.c_str(), &rest, 10);
-    if (text.empty() || *rest != '\0' || index < 0 || index > 0x7FFFFFFF)
-        throw UsageError("INDEX must be a number from 0");
-    return static_cast<int>(index);
-}
-
 } // namespace
 
 int InfoCommand(int argc, char** argv) {

@@ -18,6 +18,8 @@ const cli::Command kCommands[] = {
     {"bench", "bench FOLDER", cli::BenchCommand},
     {"entry", "entry MODULE INDEX [--plain]", cli::EntryCommand},
     {"check", "check FOLDER [--restore] [--cache FOLDER]", cli::CheckCommand},
+    {"edit-text", "edit-text BIBLE MODULE INDEX", cli::EditTextCommand},
+    {"edit-save", "edit-save BIBLE MODULE INDEX FILE [--raw]", cli::EditSaveCommand},
     {"page", "page BIBLE REFERENCE [--columns|--lines|--paragraphs] [--footnotes] [--strongs] [--bare]\n"
              "  qmtool page MODULE INDEX",
      cli::PageCommand},

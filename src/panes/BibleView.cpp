@@ -638,7 +638,10 @@ QMenu* TFrameBibleView::PrepareRightClickMenu(const TTextViewRightClick& click) 
         copyFrom->addAction(QString::number(n))->setEnabled(false);
     copyFrom->menuAction()->setEnabled(at.verse < verseCount);
     named("CopyAllVerses1", tr("Copy All Verses"))->setEnabled(false);
-    named("PUSendLinkToEditor", tr("Send Verse Link to Editor"))->setEnabled(false);
+    QAction* sendLink = named("PUSendLinkToEditor", tr("Send Verse Link to Editor"));
+    sendLink->setEnabled(EditorOpen());
+    connect(sendLink, &QAction::triggered, this,
+            [this, text = EditorVerseLink(*bible, verse)] { emit EditorInsertRequested(text); });
     QAction* searchSelected = named("SearchBibleforSelectedText1", tr("Search Bible for Selected Text"));
     searchSelected->setEnabled(selection);
     connect(searchSelected, &QAction::triggered, this, [this, text = SelectionSearchText(click.Selection)] {

@@ -125,7 +125,7 @@ void TFrameCommentView::CreateActions() {
         {"ActionLoadVerseList", "Load all Referenced Verses", "",
          [this] { emit VerseListRequested(resourceView_->ReferencedVerses(), tr("References")); }},
         {"ActionEditComment", "Edit Commentary", "Edit this commentary on this verse (user modules only)",
-         nullptr},
+         [this] { EditComment(); }},
         {"ActionClearComment", "Clear Commentary Entry", "Clear this user commentary entry",
          [this] { ClearComment(); }},
         {"ActionGoBible", "Go to This Verse in Bible View", "",
@@ -196,8 +196,9 @@ void TFrameCommentView::UpdateActions() {
     const QString reference = verse ? Text(VerseTitle(currentVerse_)) : QString();
     Action("ActionTopicGuideCmt")->setText(tr("Topic Guide for %1").arg(reference));
     Action("ActionTopicGuideCmt")->setToolTip(tr("Open Topic Guide for %1").arg(reference));
-    const bool writable = commentary && !commentary->ReadOnly() && verse;
+    const bool writable = commentary && !commentary->ReadOnly() && verse && !EditorOpen();
     Action("ActionClearComment")->setEnabled(writable && commentary->HasEntry(currentVerse_));
+    Action("ActionEditComment")->setEnabled(writable);
     Action("ActionGoBible")->setEnabled(verse);
     const bool entrySelected = commentary && comboBox_->currentIndex() >= 0;
     for (int slot = 0; slot < int(TQMProperties::kBookmarkCount); ++slot) {
@@ -540,7 +541,10 @@ void TFrameCommentView::ClearComment() {
 }
 
 void TFrameCommentView::EditComment() {
-    emit StatusTextRequested(tr("Editing comments is not available in this version."));
+    const int tab = tabs_->currentIndex();
+    TQMCommentaryModule* commentary = tab >= 0 ? commentaries_[size_t(tab)] : nullptr;
+    if (commentary && !commentary->ReadOnly() && currentVerse_ >= 0)
+        emit EditorRequested(commentary, currentVerse_);
 }
 
 void TFrameCommentView::SetBookmark(int slot) {
@@ -623,8 +627,21 @@ QMenu* TFrameCommentView::PrepareRightClickMenu(const TResourceViewRightClick& c
     connect(named("Printthiswindow1", tr("Print this window")), &QAction::triggered, this,
             [this] { PrintWindow(); });
     run(named("EditCommentary1", tr("Edit Commentary")), "ActionEditComment");
-    // Sending links waits for the entry editor.
-    named("PUSendLinkToEditor", tr("Send Commentary Link to Editor"))->setEnabled(false);
+    QAction* sendLink = named("PUSendLinkToEditor", tr("Send Commentary Link to Editor"));
+    const TQMCommentaryModule* shown = CurrentCommentary();
+    sendLink->setEnabled(EditorOpen() && shown && referenceBible_ && currentVerse_ >= 0);
+    if (sendLink->isEnabled()) {
+        const VerseLocation at = referenceBible_->GetVerseLocation(currentVerse_ + 1);
+        const QString abbreviation = Text(shown->GetAbbreviation());
+        const QString reference = QString("%1 %2:%3")
+                                      .arg(Text(referenceBible_->GetLongBookTitle(at.book)))
+                                      .arg(at.chapter)
+                                      .arg(at.verse);
+        connect(sendLink, &QAction::triggered, this, [this, abbreviation, reference] {
+            emit EditorInsertRequested(
+                QString("<a href=\"qmcmt:%1|%2\">%1: %2</a>").arg(abbreviation, reference));
+        });
+    }
     QAction* source = named("CopyHTMLSource1", tr("Copy HTML Source"));
     source->setVisible(false);
     connect(source, &QAction::triggered, this, [this] { CopyPageText(resourceView_->PageSource()); });

@@ -82,8 +82,8 @@ public:
 
     // Asks, then removes the current verse's comment from the user commentary.
     void ClearComment();
-    // What "Edit Commentary" and the edit links do while the program has no entry editor:
-    // they say so in the status bar.
+    // "Edit Commentary" and the edit links: the entry editor is asked to open the current
+    // verse of the current user commentary.
     void EditComment();
 
     // --- The window's view of a pane ---------------------------------------------------------
@@ -110,6 +110,8 @@ signals:
     void VerseListRequested(const TVerseList& verses, const QString& title);
     // A comment was removed: the panes that show commentary links draw them anew.
     void CommentaryChanged();
+    // The entry editor is to open the comment on `verseIndex`.
+    void EditorRequested(TQMCommentaryModule* commentary, int verseIndex);
 
 private:
     void CreateActions();

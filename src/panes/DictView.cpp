@@ -123,7 +123,7 @@ void TFrameDictView::CreateActions() {
              emit VerseListRequested(resourceView_->ReferencedVerses(), QStringLiteral("References"));
          }},
         {"ActionNewEntry", "Add New Entry...", "", false, [this] { AddNewEntry(); }},
-        {"ActionEditEntry", "Edit Entry", "Edit This Entry", false, nullptr},
+        {"ActionEditEntry", "Edit Entry", "Edit This Entry", false, [this] { EditEntry(); }},
         {"ActionDeleteEntry", "Delete Entry", "Delete This Entry", false, [this] { DeleteEntry(); }},
         {"ActionMax", "Maximize Book View", "", true, [this] { emit MaximizeRequested(); }},
         {"ActionPrintWindow", "Print this window", "", false,
@@ -193,7 +193,8 @@ void TFrameDictView::UpdateActions() {
     for (const char* name : {"ActionCopySelected", "ActionAppendSelection", "ActionSearchSelected"})
         Action(name)->setEnabled(selection);
     Action("ActionLoadVerseList")->setEnabled(!resourceView_->ReferencedVerses().empty());
-    Action("ActionNewEntry")->setEnabled(BookWritable());
+    Action("ActionNewEntry")->setEnabled(BookWritable() && !EditorOpen());
+    Action("ActionEditEntry")->setEnabled(BookWritable() && !EditorOpen() && currentEntry_ >= 0);
     Action("ActionDeleteEntry")->setEnabled(BookWritable() && currentEntry_ >= 0);
     const QString title = currentEntry_ >= 0 ? comboBox_->itemText(currentEntry_) : QString();
     Action("ActionTopicGuideDct")->setText(tr("Topic Guide for \"%1\"").arg(title));
@@ -295,6 +296,12 @@ void TFrameDictView::RebuildTabs() {
 }
 
 // --- Books ------------------------------------------------------------------------------
+
+void TFrameDictView::EditEntry() {
+    TQMDictionaryModule* book = CurrentBook();
+    if (book && !book->ReadOnly() && currentEntry_ >= 0 && currentEntry_ < book->EntryCount())
+        emit EditorRequested(book, currentEntry_);
+}
 
 TQMDictionaryModule* TFrameDictView::CurrentBook() const {
     const int index = tabs_->currentIndex();
@@ -679,8 +686,17 @@ QMenu* TFrameDictView::PrepareRightClickMenu(const TResourceViewRightClick& clic
     for (int slot = 0; slot < int(TQMProperties::kBookmarkCount); ++slot)
         bookmarks->addAction(Action(QString("ActionSetBookmark%1").arg(slot)));
     menu->addAction(Action("ActionPrintWindow"));
-    // The entry editor is not built yet.
-    named("PUSendLinkToEditor", tr("Send Book Entry Link to Editor"))->setEnabled(false);
+    QAction* sendLink = named("PUSendLinkToEditor", tr("Send Book Entry Link to Editor"));
+    const TQMDictionaryModule* shown = CurrentBook();
+    sendLink->setEnabled(EditorOpen() && shown && currentEntry_ >= 0 && currentEntry_ < shown->EntryCount());
+    if (sendLink->isEnabled()) {
+        const QString abbreviation = FromPageText(shown->GetAbbreviation());
+        const QString title = FromPageText(shown->Titles()[size_t(currentEntry_)]);
+        connect(sendLink, &QAction::triggered, this, [this, abbreviation, title] {
+            emit EditorInsertRequested(
+                QString("<a href=\"qmbook:%1|%2\">%1: %2</a>").arg(abbreviation, title));
+        });
+    }
     QAction* source = named("CopyHTMLSource1", tr("Copy HTML Source"));
     source->setVisible(false);
     connect(source, &QAction::triggered, this, [this] { CopyPageText(resourceView_->PageSource()); });

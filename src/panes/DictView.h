@@ -80,6 +80,8 @@ public:
     bool AddNewEntry();
     // Asks for confirmation and removes the current entry.
     bool DeleteEntry();
+    // "Edit Entry" and the edit links: the entry editor is asked to open the current entry.
+    void EditEntry();
 
     // --- The window's view of a pane ------------------------------------------------------
     TFrameResourceView* ResourceView() const { return resourceView_; }
@@ -103,6 +105,8 @@ signals:
     void VerseRequested(int verse);
     // An entry was added or deleted: verse links of the Bible views may have changed.
     void BookEntriesChanged();
+    // The entry editor is to open entry `entry` of `book`.
+    void EditorRequested(TQMDictionaryModule* book, int entry);
 
 private:
     void CreateActions();

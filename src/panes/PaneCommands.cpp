@@ -31,6 +31,14 @@ void CopyPageText(const std::string& text) {
     QApplication::clipboard()->setText(FromPageText(text));
 }
 
+QString EditorVerseLink(const TQMBibleModule& bible, int verse) {
+    const VerseLocation at = bible.GetVerseLocation(verse);
+    return QString(" #%1 %2:%3| ")
+        .arg(FromPageText(bible.GetLongBookTitle(at.book)))
+        .arg(at.chapter)
+        .arg(at.verse);
+}
+
 QString SelectionSearchText(const QString& selection) {
     QString text;
     for (const QChar ch : selection) {

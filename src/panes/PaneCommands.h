@@ -31,6 +31,10 @@ void CopyPageText(const std::string& text);
 // kept; line breaks and other white space become blanks so that words stay apart.
 QString SelectionSearchText(const QString& selection);
 
+// What "Send Verse Link to Editor" inserts: " #John 3:16| ", which the editor saves as a
+// verse reference.
+QString EditorVerseLink(const TQMBibleModule& bible, int verse);
+
 // The caption of a bookmark command: "&N" (or "1&0"), the title, then the current use.
 QString BookmarkCaption(int slot);
 // Makes bookmark `slot` a passage bookmark of `verse` in `bible`.

@@ -156,10 +156,13 @@ void TFrameVerseListView::CreateActions() {
     for (const char* name : {"ActionStrongsGreek", "ActionStrongsHebrew"})
         connect(Action(name), &QAction::triggered, this,
                 [this] { emit BibleSearchRequested(clickedStrongs_, strongsBible_); });
-    // The editor, the topic guide and the English-Strong's indexer come with their own
-    // windows; until then these items stay disabled.
-    for (const char* name :
-         {"ActionSendVerseLink", "ActionTopicGuideSelected", "ActionESI", "ActionTopicGuideVerse"})
+    connect(Action("ActionSendVerseLink"), &QAction::triggered, this, [this] {
+        if (bible_ && rightClickedVerse_ > 0)
+            emit EditorInsertRequested(EditorVerseLink(*bible_, rightClickedVerse_));
+    });
+    // The topic guide and the English-Strong's indexer come with their own windows; until
+    // then these items stay disabled.
+    for (const char* name : {"ActionTopicGuideSelected", "ActionESI", "ActionTopicGuideVerse"})
         Action(name)->setEnabled(false);
 }
 
@@ -440,6 +443,7 @@ QMenu* TFrameVerseListView::PrepareRightClickMenu(const TTextViewRightClick& cli
     UpdateActions();
     clickedWord_ = click.Word;
     rightClickedVerse_ = click.Verse;
+    Action("ActionSendVerseLink")->setEnabled(EditorOpen() && bible_ && click.Verse > 0);
     const QString reference = VerseReference(click.Verse, true);
     const TextViewLibrary& library = textView_->Page().Library;
     QMenu* menu = popupRightClick_;

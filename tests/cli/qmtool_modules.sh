@@ -63,4 +63,16 @@ out=$("$QMTOOL" check "$DIR" --restore)
 expect "$out" "restored	$DIR/User/MINE.qmc"
 expect "$out" "left out	$DIR/User/MINE.qmc	The abbreviation FXC is already loaded from $DIR/Commentaries/FXC.qmc"
 cmp -s "$DIR/User/MINE.qmc" "$DIR/User/MINE.qmc.bak" || { echo "MINE.qmc was not restored"; fail=1; }
+# The entry editor's text of an entry, and edited text saved into a user commentary.
+out=$("$QMTOOL" edit-text "$DIR/Bibles/KJV.qmb" "$DIR/Commentaries/FXC.qmc" 0)
+expect "$out" '<p>In the <b>beginning</b> &amp; before it; see #John 1:1; Genesis 1:1-3| and \x03430\x08.</p><p>Hebrew: \x01àìäéí\x08</p>'
+mkdir -p "$DIR/User"
+cp "$DIR/Commentaries/FXC.qmc" "$DIR/User/FXC.qmc"
+printf '<font color="#FF0000">Called</font> #Rom 8:28|, #nothing| here' >"$DIR/edited.html"
+"$QMTOOL" edit-save "$DIR/Bibles/KJV.qmb" "$DIR/User/FXC.qmc" 5 "$DIR/edited.html" >/dev/null
+out=$("$QMTOOL" edit-text "$DIR/Bibles/KJV.qmb" "$DIR/User/FXC.qmc" 5)
+expect "$out" '<font color="#FF0000">Called</font> #Romans 8:28|, #nothing| here'
+if "$QMTOOL" edit-save "$DIR/Bibles/KJV.qmb" "$DIR/Commentaries/FXC.qmc" 5 "$DIR/edited.html" 2>/dev/null; then
+  echo "a read-only commentary was written"; fail=1
+fi
 exit $fail

@@ -283,10 +283,12 @@ private slots:
         QCOMPARE(pane->EntryPicker()->currentIndex(), 1);
 
         pane->ShowCommentAtVerse(3);
-        QSignalSpy status(pane.get(), &TFrameCommentView::StatusTextRequested);
+        // The edit link asks for the entry editor on this verse of this commentary.
+        QSignalSpy edit(pane.get(), &TFrameCommentView::EditorRequested);
         pane->ResourceView()->HotSpotClick("editc:3");
-        QCOMPARE(status.count(), 1);
-        QVERIFY(!status.first().first().toString().isEmpty());
+        QCOMPARE(edit.count(), 1);
+        QCOMPARE(edit.first().at(0).value<TQMCommentaryModule*>(), pane->Commentaries()[size_t(mine)]);
+        QCOMPARE(edit.first().at(1).toInt(), 3);
     }
 
     void bookmarksNameTheCommentaryAndVerse() {

@@ -1,0 +1,317 @@
+// The entry editor in a started program on a copy of a program folder with a user
+// commentary and a user book: typing references, saving, what the panes then show,
+// reopening, links sent to the editor, and failed saves that must keep the text.
+#include <QAction>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QtTest>
+#include <filesystem>
+
+#include "MessageBoxAnswer.h"
+#include "ModalSteps.h"
+#include "app/MainForm.h"
+#include "modules/TQMCommentary.h"
+#include "modules/TQMDictionary.h"
+#include "panes/BibleView.h"
+#include "panes/CommentView.h"
+#include "panes/DictView.h"
+#include "render/ResourceView.h"
+#include "render/TextView.h"
+#include "settings/SettingsStorage.h"
+#include "support/TestSupport.h"
+#include "usermodules/EditorForm.h"
+#include "usermodules/EditorHtml.h"
+
+namespace {
+
+// Presses `button` of the message box that is up, and remembers its text.
+ModalStep Press(QMessageBox::StandardButton button, QString* text = nullptr) {
+    return [button, text](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) return QMetaObject::invokeMethod(modal, "reject"), void();
+        if (text) *text = box->text();
+        box->button(button)->click();
+    };
+}
+
+} // namespace
+
+class EntryEditorTests : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir settingsFolder_;
+    std::unique_ptr<TempDir> folder_;
+    std::unique_ptr<TMain> window_;
+    TQMCommentaryModule* mine_ = nullptr;
+    TQMDictionaryModule* notes_ = nullptr;
+    int john316_ = 0; // verse index
+
+    TEditorForm* Editor() const { return window_->Editor(); }
+
+    void OpenEditorOnJohn316() {
+        window_->EditCommentary(mine_, john316_);
+        QVERIFY(Editor() && Editor()->isVisible() && Editor()->Editing());
+    }
+
+    // Saves through the window's command, answering any message box with OK.
+    ShownMessageBox SaveInEditor() {
+        return AnswerMessageBox(QMessageBox::Ok, [this] { Editor()->Action("ActionSave")->trigger(); });
+    }
+
+    void CloseEditorWithout() {
+        RunModalSteps([this] { Editor()->close(); }, {Press(QMessageBox::No)});
+        QVERIFY(!Editor()->isVisible());
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(settingsFolder_.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder_.path());
+    }
+
+    void init() {
+        QFile::remove(OpenSettingsStore()->fileName());
+        Properties() = TQMProperties();
+        folder_ = std::make_unique<TempDir>();
+        WriteProgramFolder(folder_->Path());
+        const std::string user = folder_->File("User");
+        QVERIFY(TQMCommentaryModule::CreateUserCommentary("My Notes", "MINE", user));
+        QVERIFY(TQMDictionaryModule::CreateUserBook("Study Notes", "NOTES", user));
+        {
+            TQMDictionaryModule book(user + "/NOTES.qmk");
+            QVERIFY(book.AddEntry("Grace"));
+        }
+        qputenv("QUILLMERE_PROGRAM_FOLDER", QByteArray::fromStdString(folder_->Path()));
+        window_ = std::make_unique<TMain>();
+        bool started = false;
+        AnswerMessageBox(QMessageBox::Ok, [&] { started = window_->RunStartup(nullptr); });
+        QVERIFY(started);
+        window_->resize(1000, 700);
+        window_->show();
+        mine_ = window_->Library.UserCommentaries.empty() ? nullptr : window_->Library.UserCommentaries[0];
+        QVERIFY(mine_ && mine_->GetAbbreviation() == "MINE");
+        for (TQMDictionaryModule* book : window_->Library.Books)
+            if (book->GetAbbreviation() == "NOTES") notes_ = book;
+        QVERIFY(notes_);
+        john316_ = window_->ReferenceBible->GetVerseNumber(43, 3, 16) - 1;
+    }
+
+    void cleanup() {
+        if (Editor() && Editor()->isVisible()) CloseEditorWithout();
+        window_.reset();
+        folder_.reset();
+    }
+
+    void typedReferenceIsSavedLinkedShownAndReopened() {
+        // The Bible pane's edit link opens the editor on that verse.
+        TFrameBibleView* bible = window_->BiblePane();
+        bible->JumpToVerse(john316_ + 1);
+        bible->TextView()->HotSpotClick(QString("ec:0,%1").arg(john316_));
+        QVERIFY(Editor() && Editor()->isVisible());
+        QCOMPARE(Editor()->windowTitle(), QString("Editing MINE on John 3:16"));
+        QVERIFY(!Editor()->Action("ActionSave")->isEnabled());
+
+        QTest::keyClicks(Editor()->HtmlEditor(), "For this see #Rom 8:28|.");
+        QVERIFY(Editor()->Action("ActionSave")->isEnabled());
+        QVERIFY(!SaveInEditor().shown);
+
+        const std::string entry = mine_->GetEntryText(john316_);
+        const int rom828 = window_->ReferenceBible->GetVerseNumber(45, 8, 28);
+        QVERIFY2(entry.find("For this see " + ScriptureRef({VerseItem(rom828)}) + ".") != std::string::npos,
+                 entry.c_str());
+        QVERIFY(!Editor()->Action("ActionSave")->isEnabled());
+        // The Bible pane links the verse to the user commentary...
+        const int index =
+            int(std::find(window_->Library.Commentaries.begin(), window_->Library.Commentaries.end(), mine_) -
+                window_->Library.Commentaries.begin());
+        const std::string link = "lc:" + std::to_string(index) + "," + std::to_string(john316_);
+        QVERIFY(bible->TextView()->Page().Page().find(link) != std::string::npos);
+        // ...and the commentary pane shows the entry with the reference as a verse link.
+        TFrameCommentView* commentary = window_->CommentaryPane();
+        QCOMPARE(commentary->CurrentCommentary(), mine_);
+        QCOMPARE(commentary->CurrentVerseIndex(), john316_);
+        const std::string page = commentary->ResourceView()->PageSource();
+        QVERIFY2(page.find("For this see <a href=\"vr:") != std::string::npos &&
+                     page.find("<b>Romans</b> 8:28</a>.") != std::string::npos,
+                 page.c_str());
+
+        CloseEditorWithout();
+        OpenEditorOnJohn316();
+        QVERIFY2(Editor()->HtmlEditor()->toPlainText().contains("For this see #Romans 8:28|."),
+                 qPrintable(Editor()->HtmlEditor()->toPlainText()));
+
+        // Saved again unchanged, the module's bytes stay as they are.
+        const std::string before = ReadFileBytes(mine_->FileName());
+        Editor()->HtmlEditor()->document()->setModified(true);
+        QVERIFY(!SaveInEditor().shown);
+        QVERIFY(ReadFileBytes(mine_->FileName()) == before);
+    }
+
+    void formattedEntryIsCleanAndStable() {
+        OpenEditorOnJohn316();
+        QTextEdit* edit = Editor()->HtmlEditor();
+        QTest::keyClicks(edit, "Red words");
+        QTextCursor cursor = edit->textCursor();
+        cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+        edit->setTextCursor(cursor);
+        QTextCharFormat red;
+        red.setForeground(QColor(0xFF, 0, 0));
+        edit->mergeCurrentCharFormat(red);
+        Editor()->Action("ActionBold")->trigger();
+        Editor()->Action("ActionCenter")->trigger();
+        cursor.movePosition(QTextCursor::End);
+        edit->setTextCursor(cursor);
+        Editor()->Action("ActionHR")->trigger();
+        QTest::keyClicks(edit, "after the line #John 3:16|");
+        // The new paragraph took the red bold of the first; it loses it again.
+        cursor = edit->textCursor();
+        cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+        edit->setTextCursor(cursor);
+        Editor()->Action("ActionRemoveFormatting")->trigger();
+        Editor()->Action("ActionBulleted")->trigger();
+        QVERIFY(!SaveInEditor().shown);
+
+        const std::string entry = mine_->GetEntryText(john316_);
+        for (const char* part : {"<font color=\"#FF0000\">", "<b>Red words</b>", "align=\"center\"", "<hr>",
+                                 "<ul>", "<li>after the line "})
+            QVERIFY2(entry.find(part) != std::string::npos, entry.c_str());
+        for (const char* boilerplate :
+             {"DOCTYPE", "<meta", "<style", "margin", "qrichtext", "<html", "<body"})
+            QVERIFY2(entry.find(boilerplate) == std::string::npos, entry.c_str());
+        QVERIFY(entry.find('\x05') != std::string::npos);
+
+        // Opened and saved again, the entry stays byte for byte.
+        CloseEditorWithout();
+        OpenEditorOnJohn316();
+        Editor()->HtmlEditor()->document()->setModified(true);
+        QVERIFY(!SaveInEditor().shown);
+        QCOMPARE(QString::fromStdString(mine_->GetEntryText(john316_)), QString::fromStdString(entry));
+    }
+
+    void entriesFromElsewhereSettleAfterOneSave() {
+        // Markup of the kind other writers leave: after one save through the editor it is
+        // the editor's own, and a second save changes nothing.
+        QVERIFY(
+            mine_->SaveEntry("a<p>b <font size=\"5\" face=\"Arial\">c</font><br>d<blockquote>e</blockquote>"
+                             "<ol><li>f</li></ol><p align=\"right\"><i>g</i>  h &amp; \x80 <a "
+                             "href=\"qmbook:NOTES|Grace\">Grace</a></p><p></p>",
+                             john316_, *window_->ReferenceBible));
+        std::string first;
+        for (int round = 0; round < 2; ++round) {
+            OpenEditorOnJohn316();
+            Editor()->HtmlEditor()->document()->setModified(true);
+            QVERIFY(!SaveInEditor().shown);
+            const std::string entry = mine_->GetEntryText(john316_);
+            if (round == 0) first = entry;
+            QCOMPARE(QString::fromLatin1(entry), QString::fromLatin1(first));
+            CloseEditorWithout();
+        }
+        for (const char* part :
+             {"<font face=\"Arial\" size=\"5\">c</font><br>d", "<blockquote><p>e</p></blockquote>", "<ol>",
+              "<i>g</i> h &amp; \x80 <a href=\"qmbook:NOTES|Grace\">Grace</a></p>"})
+            QVERIFY2(first.find(part) != std::string::npos, first.c_str());
+    }
+
+    void rawModeSavesTheSourceAsTyped() {
+        Properties().EditorRawHTML = true;
+        OpenEditorOnJohn316();
+        QVERIFY(Editor()->TextBox()->isVisible());
+        QVERIFY(!Editor()->HtmlEditor()->isVisible());
+        QCOMPARE(Editor()->StatusText(), QString("Using raw HTML text editor."));
+        QVERIFY(!Editor()->Action("ActionBold")->isEnabled());
+        QTest::keyClicks(Editor()->TextBox(), "<font color=\"#FF0000\">x</font> #John 3:16|");
+        QVERIFY(!SaveInEditor().shown);
+        const int john = window_->ReferenceBible->GetVerseNumber(43, 3, 16);
+        QCOMPARE(QString::fromLatin1(mine_->GetEntryText(john316_)),
+                 QString::fromLatin1("<font color=\"#FF0000\">x</font> " + ScriptureRef({VerseItem(john)})));
+    }
+
+    void linksSentFromThePanesAreInserted() {
+        TFrameBibleView* bible = window_->BiblePane();
+        TTextViewRightClick click;
+        click.Verse = john316_ + 1;
+        QVERIFY(!bible->PrepareRightClickMenu(click)->findChild<QAction*>("PUSendLinkToEditor")->isEnabled());
+        OpenEditorOnJohn316();
+        QAction* send = bible->PrepareRightClickMenu(click)->findChild<QAction*>("PUSendLinkToEditor");
+        QVERIFY(send->isEnabled());
+        send->trigger();
+        QCOMPARE(Editor()->HtmlEditor()->toPlainText(), QString(" #John 3:16| "));
+        // The commentary and book panes send links to what they show.
+        TFrameCommentView* commentary = window_->CommentaryPane();
+        commentary->ShowCommentaryAt(0, john316_);
+        const QString shown = QString::fromStdString(commentary->CurrentCommentary()->GetAbbreviation());
+        commentary->PrepareRightClickMenu({})->findChild<QAction*>("PUSendLinkToEditor")->trigger();
+        TFrameDictView* books = window_->BookPane();
+        books->SelectBook(notes_);
+        books->ShowBookEntry(notes_->FindTitle("Grace"), NoVerse, 0);
+        books->PrepareRightClickMenu({})->findChild<QAction*>("PUSendLinkToEditor")->trigger();
+        const QString html = EditorDocumentHtml(*Editor()->HtmlEditor()->document());
+        QVERIFY2(html.contains(QString("<a href=\"qmcmt:%1|John 3:16\">%1: John 3:16</a>").arg(shown)) &&
+                     html.contains("<a href=\"qmbook:NOTES|Grace\">NOTES: Grace</a>"),
+                 qPrintable(html));
+        // A second entry cannot be opened while this one is edited.
+        QString refused;
+        RunModalSteps([this] { window_->EditCommentary(mine_, john316_ + 1); },
+                      {Press(QMessageBox::Ok, &refused)});
+        QCOMPARE(refused,
+                 QString("You are already using the editor. You must finish your current editing before "
+                         "editing something else."));
+        QCOMPARE(Editor()->windowTitle(), QString("Editing MINE on John 3:16"));
+    }
+
+    void bookEntryIsEditedAndFoundByTitle() {
+        TFrameDictView* books = window_->BookPane();
+        books->SelectBook(notes_);
+        books->ShowBookEntry(notes_->FindTitle("Grace"), NoVerse, 0);
+        // The empty entry's header offers the edit link.
+        books->ResourceView()->HotSpotClick(QString("editd:%1").arg(notes_->FindTitle("Grace")));
+        QVERIFY(Editor() && Editor()->isVisible());
+        QCOMPARE(Editor()->windowTitle(), QString("Editing Grace in NOTES"));
+        QTest::keyClicks(Editor()->HtmlEditor(), "Unmerited favour, #Eph 2:8|.");
+        QVERIFY(!SaveInEditor().shown);
+        CloseEditorWithout();
+
+        books->SelectBook(window_->Library.Books.front());
+        window_->OpenModuleLink("qmbook:NOTES|grace");
+        QCOMPARE(books->CurrentBook(), notes_);
+        const std::string page = books->ResourceView()->PageSource();
+        QVERIFY2(page.find("Unmerited favour, ") != std::string::npos, page.c_str());
+        QVERIFY2(page.find("<b>Ephesians</b> 2:8</a>") != std::string::npos, page.c_str());
+        const int eph28 = window_->ReferenceBible->GetVerseNumber(49, 2, 8);
+        QCOMPARE(int(notes_->GetVerseLinks(eph28 - 1).size()), 1);
+    }
+
+    void failedSaveKeepsTheTextAndTheWindow() {
+        OpenEditorOnJohn316();
+        QTest::keyClicks(Editor()->HtmlEditor(), "Words worth keeping");
+        // The user folder goes away behind the program's back.
+        const std::string user = folder_->File("User"), away = folder_->File("Away");
+        std::filesystem::rename(user, away);
+
+        QString error;
+        const int left = RunModalSteps([this] { Editor()->close(); },
+                                       {Press(QMessageBox::Yes), Press(QMessageBox::Ok, &error)});
+        QCOMPARE(left, 0);
+        QVERIFY2(error.startsWith("Unable to save changes.") && error.contains("User/MINE.qmc") &&
+                     error.contains("your text is still in the editor"),
+                 qPrintable(error));
+        QVERIFY(Editor()->isVisible() && Editor()->Editing());
+        QCOMPARE(Editor()->HtmlEditor()->toPlainText(), QString("Words worth keeping"));
+
+        // Closing the program asks too; Cancel keeps both windows and the text.
+        RunModalSteps([this] { window_->close(); }, {Press(QMessageBox::Cancel)});
+        QVERIFY(window_->isVisible() && Editor()->isVisible());
+
+        std::filesystem::rename(away, user);
+        QVERIFY(!SaveInEditor().shown);
+        QCOMPARE(QString::fromStdString(mine_->GetEntryText(john316_)),
+                 QString("<p>Words worth keeping</p>"));
+    }
+};
+
+QTEST_MAIN(EntryEditorTests)
+#include "EntryEditorTests.moc"
