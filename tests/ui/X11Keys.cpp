@@ -20,9 +20,13 @@ Display* ServerDisplay() {
 bool ActivateWindow(QWidget* window) {
     window->show();
     if (!QTest::qWaitForWindowExposed(window)) return false;
-    window->activateWindow();
-    window->raise();
-    return QTest::qWaitForWindowActive(window);
+    // A busy window manager may map the window and leave the focus where it was: ask again.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        window->raise();
+        window->activateWindow();
+        if (QTest::qWaitForWindowActive(window, 1000)) return true;
+    }
+    return false;
 }
 
 void Press(std::initializer_list<unsigned long> keySymbols) {
