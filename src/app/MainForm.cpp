@@ -41,6 +41,7 @@
 #include "render/PageResources.h"
 #include "render/ResourceLinkDlg.h"
 #include "render/ResourceView.h"
+#include "render/TextView.h"
 #include "settings/QMProperties.h"
 #include "settings/SettingsStorage.h"
 #include "tools/SearchBibleDlg.h"
@@ -81,6 +82,26 @@ void UseInstalledIconTheme() {
         if (!paths.contains(data + "/icons")) paths.append(data + "/icons");
     QIcon::setThemeSearchPaths(paths);
     QIcon::setThemeName("Adwaita");
+}
+
+// How much of a stored window a screen must show for the user to find it and grab it.
+constexpr int kVisibleEnough = 100;
+
+// The stored bounds of the main window where a screen shows them (at most that screen's
+// size); otherwise the same size, at most the screen's, centred on the primary screen.
+QRect OnScreen(const QRect& bounds) {
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        const QRect seen = area.intersected(bounds);
+        if (seen.width() >= kVisibleEnough && seen.height() >= kVisibleEnough)
+            return QRect(bounds.topLeft(), bounds.size().boundedTo(area.size()));
+    }
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary) return bounds;
+    const QRect area = primary->availableGeometry();
+    QRect placed(QPoint(), bounds.size().boundedTo(area.size()));
+    placed.moveCenter(area.center());
+    return placed;
 }
 
 constexpr std::array<TPane, kPaneCount> kAllPanes = {TPane::VerseList, TPane::Bible, TPane::Book,
@@ -211,6 +232,9 @@ TPaneFrame* TMain::CreateBiblePane(QWidget* panel) {
     connect(biblePane_, &TFrameBibleView::BibleSearchRequested, this, &TMain::SearchBibleFor);
     ConnectCommentaryRequests(biblePane_);
     SetBibleNavigator(biblePane_);
+    // Its chapter, book and verse steps work from every pane, also while it is hidden.
+    for (QAction* action : biblePane_->actions())
+        if (!action->shortcut().isEmpty()) addAction(action);
     return biblePane_;
 }
 
@@ -782,8 +806,9 @@ bool TMain::RunStartup(TFormSplashScreen* splash, bool openLibrary) {
     if (settings.ClosedMaximized) {
         setWindowState(windowState() | Qt::WindowMaximized);
     } else if (settings.StateMain.Left >= 0) {
-        move(settings.StateMain.Left, settings.StateMain.Top);
-        resize(settings.StateMain.Width, settings.StateMain.Height);
+        // Placed by its inside, as it was saved: the frame around it is the window manager's.
+        const TWindowPlacement& stored = settings.StateMain;
+        setGeometry(OnScreen(QRect(stored.Left, stored.Top, stored.Width, stored.Height)));
     }
     ApplyTabAppearance();
     if (splash) splash->Status(tr("Initializing"));
@@ -836,7 +861,7 @@ void TMain::RestoreBiblePane() {
         settings.DocPosBible = 0;
     }
     biblePane_->JumpToVerse(settings.LastBibleVerse);
-    biblePane_->TextView()->verticalScrollBar()->setValue(settings.DocPosBible);
+    bibleScroll_ = settings.DocPosBible;
 }
 
 void TMain::RestoreCommentaryPane() {
@@ -858,11 +883,26 @@ void TMain::RestoreCommentaryPane() {
     if (!isNumber || verseIndex < 0 || verseIndex >= Library.Commentaries[index]->EntryCount())
         verseIndex = bibleVerseIndex;
     commentaryPane_->ShowCommentaryAt(int(index), verseIndex);
-    commentaryPane_->Viewer()->verticalScrollBar()->setValue(settings.DocPosCommentary);
+    commentaryScroll_ = settings.DocPosCommentary;
+}
+
+void TMain::RestoreScrollPositions() {
+    if (bibleScroll_) {
+        // The position stands only while it shows the verse the reader left at the top; on a
+        // page laid out at another width the verse itself is what counts.
+        TFrameTextView* view = biblePane_->TextView();
+        view->verticalScrollBar()->setValue(*bibleScroll_);
+        const int verse = Properties().LastBibleVerse;
+        if (view->TopVisibleVerse() != verse) view->GoToVerse(verse);
+    }
+    if (bookScroll_) bookPane_->ResourceView()->verticalScrollBar()->setValue(*bookScroll_);
+    if (commentaryScroll_) commentaryPane_->Viewer()->verticalScrollBar()->setValue(*commentaryScroll_);
+    bibleScroll_ = bookScroll_ = commentaryScroll_ = std::nullopt;
 }
 
 void TMain::RecordStateForShutdown() {
     TQMProperties& settings = Properties();
+    // The inside of the window, where start-up places it again.
     const QRect bounds = normalGeometry().isValid() ? normalGeometry() : geometry();
     settings.StateMain = {bounds.left(), bounds.top(), bounds.height(), bounds.width()};
     settings.ClosedMaximized = isMaximized();
@@ -934,6 +974,14 @@ void TMain::closeEvent(QCloseEvent* event) {
     }
     SetVersePasteHotKey(false);
     QMainWindow::closeEvent(event);
+}
+
+void TMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Shown, the window has its size and its panes their share of it (the ratios are applied
+    // just before): the viewers can now be scrolled to where the last run left them.
+    if (bibleScroll_ || bookScroll_ || commentaryScroll_)
+        QTimer::singleShot(0, this, [this] { RestoreScrollPositions(); });
 }
 
 void TMain::FirstIdle(TFormSplashScreen* splash) {

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "app/PaneFrame.h"
@@ -218,6 +219,7 @@ protected:
     // Shutdown: records the window, pane and module state and saves the settings when
     // start-up completed with them.
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool OpenLibrary(TFormSplashScreen* splash);
@@ -233,6 +235,9 @@ private:
     // The commentary pane gets the commentaries and shows the commentary and verse of
     // "ActiveResources" items 1 and 2 (else the first at the Bible pane's verse).
     void RestoreCommentaryPane();
+    // The viewers' scroll positions of the last run, once the window is laid out: before
+    // that the viewers have no size to scroll in.
+    void RestoreScrollPositions();
     void RecordStateForShutdown();
     void CreatePanels();
     TPaneFrame* CreateBiblePane(QWidget* panel);
@@ -319,6 +324,7 @@ private:
     bool startupComplete_ = false;
     bool saveSettingsAtShutdown_ = false;
     bool updateScheduled_ = false;
+    std::optional<int> bibleScroll_, bookScroll_, commentaryScroll_; // until the window is first shown
 
     TModuleMenuList bibles_, books_, commentaries_;
     TBibleNavigator* bibleNavigator_ = nullptr;

@@ -121,7 +121,7 @@ void TMain::RestoreBookPane() {
     if (!isNumber || entry < 0 || entry >= book->EntryCount()) entry = 0;
     bookPane_->SelectBook(book);
     bookPane_->ShowBookEntry(entry, NoVerse, 0);
-    bookPane_->ResourceView()->verticalScrollBar()->setValue(settings.DocPosBook);
+    bookScroll_ = settings.DocPosBook;
 }
 
 void TMain::RecordBookPaneState() {

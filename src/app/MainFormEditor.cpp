@@ -36,6 +36,8 @@ void TMain::EditBookEntry(TQMDictionaryModule* book, int entry) {
 }
 
 void TMain::ConnectEditorRequests() {
+    // Renaming or deleting a module while its entry is open would pull the file from under the editor.
+    EditorEditing = [this] { return editor_ && editor_->Editing(); };
     for (TPaneFrame* pane : panes_) {
         pane->EditorAcceptsLinks = [this] { return editor_ && editor_->Editing(); };
         connect(pane, &TPaneFrame::EditorInsertRequested, this, [this](const QString& text) {

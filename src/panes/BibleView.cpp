@@ -113,7 +113,8 @@ void TFrameBibleView::CreateActions() {
         action->setCheckable(spec.checkable);
         if (*spec.shortcut) {
             action->setShortcut(QKeySequence(spec.shortcut));
-            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            // Chapter, book and verse steps are the window's commands: they work from every pane.
+            action->setShortcutContext(Qt::WindowShortcut);
         }
     }
     Action("ActionBack")->setToolTip(tr("Back"));

@@ -44,6 +44,9 @@ public:
         : QComboBox(parent), measure_(measure), enterPressed_(std::move(enterPressed)) {
         setEditable(true);
         setInsertPolicy(QComboBox::NoInsert);
+        // Typed keys reach the combo box, which hands them to its line edit directly; keys
+        // sent to the line edit itself arrive there.
+        installEventFilter(this);
         lineEdit()->installEventFilter(this);
     }
     void showPopup() override {
@@ -55,7 +58,7 @@ protected:
     // Enter is the pane's, not the combo box's: it would otherwise also choose a title
     // that happens to match the text.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
+        if ((watched == this || watched == lineEdit()) && event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 enterPressed_();

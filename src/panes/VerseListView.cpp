@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/HtmlPrinting.h"
 #include "core/SafeFileWriter.h"
@@ -218,9 +219,17 @@ void TFrameVerseListView::SetLibrary(const ModuleLibrary& library) {
 
 void TFrameVerseListView::SetListBible(const TQMBibleModule* bible) {
     bible_ = bible;
+    const auto found = std::find(bibles_.begin(), bibles_.end(), bible);
+    TPaneFrame::SelectModule(found == bibles_.end() ? -1 : int(found - bibles_.begin()));
     textView_->SetBible(bible);
     textView_->Page().NextChapterLink = false; // a list has no chapter
     ShowStatus();
+}
+
+void TFrameVerseListView::SelectModule(int index) {
+    if (index < 0 || index >= int(bibles_.size())) return;
+    SetListBible(bibles_[size_t(index)]);
+    RefreshVerses();
 }
 
 void TFrameVerseListView::SetListCompareBible(const TQMBibleModule* bible) {

@@ -43,6 +43,9 @@ public:
     // --- The list -------------------------------------------------------------------------
     // Makes `bible` the pane's version; does not render again.
     void SetListBible(const TQMBibleModule* bible);
+    // The Bible at `index` of the Bible list becomes the pane's version, shown at once (the
+    // window's Verse List menu).
+    void SelectModule(int index) override;
     const TQMBibleModule* ListBible() const { return bible_; }
     void SetListCompareBible(const TQMBibleModule* bible);
     const TQMBibleModule* ListCompareBible() const { return compareBible_; }

@@ -16,11 +16,11 @@ TLinkViewer::TLinkViewer(int hintPause, QWidget* parent) : QTextBrowser(parent) 
     hintTimer_.setSingleShot(true);
     hintTimer_.setInterval(hintPause);
     connect(&hintTimer_, &QTimer::timeout, this, [this] { ShowHint(); });
-    // The raw address was read under the pointer when the button went down; the signal's
-    // own address is re-encoded and never used.
+    // The raw address: for a click, the one read under the pointer when the button went
+    // down; for Enter, the focused link's. The signal's own address is re-encoded and never
+    // used.
     connect(this, &QTextBrowser::anchorClicked, this, [this] {
-        QString address = pressedAddress_;
-        if (address.isEmpty()) address = textCursor().charFormat().anchorHref(); // keyboard
+        const QString address = pressedAddress_.isEmpty() ? FocusedLinkAddress() : pressedAddress_;
         if (!address.isEmpty()) HotSpotClick(address);
     });
 }
@@ -56,6 +56,20 @@ void TLinkViewer::mouseMoveEvent(QMouseEvent* event) {
 void TLinkViewer::mousePressEvent(QMouseEvent* event) {
     pressedAddress_ = anchorAt(event->position().toPoint());
     QTextBrowser::mousePressEvent(event);
+}
+
+void TLinkViewer::mouseReleaseEvent(QMouseEvent* event) {
+    QTextBrowser::mouseReleaseEvent(event); // a click on a link is handled in here
+    pressedAddress_.clear();                // so a later Enter finds the focused link
+}
+
+// The link that Tab focused, found as the viewer finds the one Enter activates: by the
+// character after the start of the selection.
+QString TLinkViewer::FocusedLinkAddress() const {
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(cursor.selectionStart());
+    cursor.movePosition(QTextCursor::NextCharacter);
+    return cursor.charFormat().anchorHref();
 }
 
 void TLinkViewer::leaveEvent(QEvent* event) {

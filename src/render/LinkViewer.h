@@ -38,10 +38,12 @@ protected:
 
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
     void ShowHint();
+    QString FocusedLinkAddress() const;
 
     QString coveredAddress_;
     QString pressedAddress_;

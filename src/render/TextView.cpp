@@ -1,5 +1,6 @@
 #include "render/TextView.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -18,6 +19,9 @@ TFrameTextView::TFrameTextView(QWidget* parent) : TLinkViewer(kHintPause, parent
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     document()->setDocumentMargin(3);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!keepingPlace_) keptTopVerse_ = 0;
+    });
 }
 
 int TFrameTextView::ShowVerses(const TVerseList& verses, const TKeyArray& keys, bool verseLinkMode,
@@ -49,6 +53,7 @@ void TFrameTextView::ApplyDisplayProperties() {
 
 void TFrameTextView::Display() {
     HotSpotCovered(QString());
+    keptTopVerse_ = 0;
     setHtml(PageToDisplayHtml(page_.Page()));
     IndexVerseAnchors();
 }
@@ -105,6 +110,23 @@ void TFrameTextView::SelectVerse(int verse) {
     const int height = viewport()->height();
     if (line.top() >= 0 && line.bottom() <= height - 20) return;
     bar->setValue(bar->value() + line.top() - height / 2);
+}
+
+void TFrameTextView::resizeEvent(QResizeEvent* event) {
+    // The reader's place is the verse at the top, not the pixel offset, which means another
+    // verse once the lines wrap at a new width.
+    if (keptTopVerse_ <= 0 && verticalScrollBar()->value() > 0)
+        keptTopVerse_ = std::max(0, TopVisibleVerse());
+    keepingPlace_ = true;
+    TLinkViewer::resizeEvent(event);
+    if (keptTopVerse_ > 0) {
+        // The document is laid out anew bit by bit in the background, its height and the
+        // scroll range growing as it goes; the whole of it first, so that the verse's
+        // place and the range are final.
+        document()->documentLayout()->blockBoundingRect(document()->lastBlock());
+        GoToVerse(keptTopVerse_);
+    }
+    keepingPlace_ = false;
 }
 
 int TFrameTextView::TopVisibleVerse() const {

@@ -76,6 +76,8 @@ protected:
     QString LinkHint(const QString& address) const override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Keeps the verse at the top in place while the lines wrap anew.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Display();
@@ -87,4 +89,8 @@ private:
     TTextViewOwner* owner_ = nullptr;
     // Document position of each shown verse's label, indexed by verse number; -1 elsewhere.
     std::vector<int> anchorPositions_;
+    // The verse a run of resizes keeps at the top; 0 when the page is at its start or the
+    // reader has scrolled since.
+    int keptTopVerse_ = 0;
+    bool keepingPlace_ = false;
 };

@@ -67,9 +67,19 @@ std::string TSortedStringList::CommaText() const {
     return FormatCommaText(items_);
 }
 
+namespace {
+
+std::vector<std::string> StoredListItems(std::string_view commaText) {
+    std::vector<std::string> items = ParseCommaText(commaText);
+    if (items.size() > kMaxStoredListItems) items.resize(kMaxStoredListItems);
+    return items;
+}
+
+} // namespace
+
 void TSortedStringList::SetCommaText(std::string_view text) {
     items_.clear();
-    for (std::string& item : ParseCommaText(text))
+    for (std::string& item : StoredListItems(text))
         Add(std::move(item));
 }
 
@@ -284,7 +294,7 @@ struct ListCodec {
         return TStoredValue::FromString(FormatCommaText(value));
     }
     static bool Decode(const TStoredValue& stored, std::vector<std::string>& value) {
-        value = ParseCommaText(stored.Text);
+        value = StoredListItems(stored.Text);
         return true;
     }
 };
@@ -508,10 +518,14 @@ void LoadProperties(TQMProperties& properties, const TSettingsStore& store) {
         if (descriptor.WindowState && !properties.SaveWindowStates) continue;
         descriptor.Load(properties, store);
     }
-    // A ratio of 0 would collapse a pane for good; it reads as the default.
-    if (properties.RightBottomPct == 0) properties.RightBottomPct = TQMProperties::kDefaultRightBottomPct;
-    if (properties.LeftTopPct == 0) properties.LeftTopPct = TQMProperties::kDefaultLeftTopPct;
-    if (properties.LeftPanelPct == 0) properties.LeftPanelPct = TQMProperties::kDefaultLeftPanelPct;
+    // A ratio is a share of the window or of a column: 0 or anything outside 0..1 would
+    // collapse a pane for good, so it reads as the default.
+    const auto keepInRange = [](double& ratio, double fallback) {
+        if (!(ratio > 0 && ratio < 1)) ratio = fallback;
+    };
+    keepInRange(properties.RightBottomPct, TQMProperties::kDefaultRightBottomPct);
+    keepInRange(properties.LeftTopPct, TQMProperties::kDefaultLeftTopPct);
+    keepInRange(properties.LeftPanelPct, TQMProperties::kDefaultLeftPanelPct);
 }
 
 void SaveProperties(const TQMProperties& properties, TSettingsStore& store) {

@@ -91,6 +91,10 @@ struct TWindowPlacement {
     bool operator==(const TWindowPlacement&) const = default;
 };
 
+// The most items a list read from the settings keeps: a longer one comes from a damaged or
+// hand-made file, and reading all of it would hold up every start.
+inline constexpr std::size_t kMaxStoredListItems = 5000;
+
 // Strings in the case-insensitive order of the program, without duplicates (compared
 // without regard to case), as the excluded, hidden and reference-set lists are kept.
 class TSortedStringList {
@@ -107,6 +111,7 @@ public:
     bool Empty() const { return items_.empty(); }
 
     std::string CommaText() const;
+    // The first kMaxStoredListItems items of the comma text.
     void SetCommaText(std::string_view text);
 
     bool operator==(const TSortedStringList&) const = default;

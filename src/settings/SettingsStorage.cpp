@@ -2,10 +2,12 @@
 
 #include <limits>
 
+#include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
 #include <QMessageBox>
+#include <QSaveFile>
 #include <QStringList>
 
 #include "core/Cp1252.h"
@@ -96,6 +98,18 @@ private:
     QHash<QString, QString> keys_; // lower-case name -> name as stored
 };
 
+// Why the file cannot be written, in the system's words: the store itself only knows
+// that it failed. The file is written the way the store writes it, through a new file
+// beside it, and the attempt is abandoned before anything is replaced.
+QString WriteFailureReason(const QString& path) {
+    QSaveFile probe(path);
+    if (!probe.open(QIODevice::WriteOnly)) return probe.errorString();
+    probe.cancelWriting();
+    if (OpenSettingsStore()->status() == QSettings::FormatError)
+        return QObject::tr("the file is not a settings file that can be read");
+    return QObject::tr("the file could not be written");
+}
+
 } // namespace
 
 std::unique_ptr<QSettings> OpenSettingsStore() {
@@ -132,8 +146,10 @@ bool SaveSettings(const TQMProperties& properties, bool showErrors) {
     // error state even after a good write: reading the file back tells which happened.
     const bool saved = written && OpenSettingsStore()->status() == QSettings::NoError;
     if (!saved && showErrors) {
+        const QString path = OpenSettingsStore()->fileName();
         QMessageBox::critical(nullptr, QGuiApplication::applicationDisplayName(),
-                              QString::fromLatin1(kSettingsWriteError));
+                              QString::fromLatin1(kSettingsWriteError) + "\n\n" +
+                                  QDir::toNativeSeparators(path) + ": " + WriteFailureReason(path));
     }
     return saved;
 }

@@ -21,5 +21,5 @@ void SetDefaultSettings(TQMProperties& properties = Properties());
 void LoadSettings(TQMProperties& properties = Properties());
 
 // Writes the settings. When the store cannot be written nothing is changed in it, the
-// user is told (unless `showErrors` is off) and the result is false.
+// user is told (unless `showErrors` is off) which file and why, and the result is false.
 bool SaveSettings(const TQMProperties& properties = Properties(), bool showErrors = true);

@@ -368,15 +368,12 @@ private slots:
         QVERIFY(bibleMenu->actions().at(2)->isSeparator());
         QCOMPARE(window->Menu("MenuBook")->actions().at(0)->text(), QString("Nave - Nave's Topical Bible"));
 
-        // Choosing a module shows its pane, selects the module and gives the viewer the focus.
+        // Choosing a module shows its pane and gives the viewer the focus (the module itself
+        // is selected on a loaded library: StartupTests).
         window->HideVerseListPane();
         window->Menu("MenuVerseList")->actions().at(1)->trigger();
         Settle();
         QVERIFY(window->PaneVisible(TPane::VerseList));
-        QCOMPARE(window->Pane(TPane::VerseList)->CurrentModuleIndex(), 1);
-        emit window->Menu("MenuVerseList")->aboutToShow();
-        QVERIFY(window->Menu("MenuVerseList")->actions().at(1)->isChecked());
-        QVERIFY(!window->Menu("MenuVerseList")->actions().at(0)->isChecked());
 
         // Only writable modules reach the user menu; rebuilding replaces, never adds.
         window->RebuildModuleMenus(kBibles, kBooks, kCommentaries);

@@ -24,7 +24,9 @@ private slots:
         QVERIFY(!saved);
         QVERIFY(QFileInfo(OpenSettingsStore()->fileName()).isDir());
         QVERIFY(seen.shown);
-        QCOMPARE(seen.text, QStringLiteral("Error: Unable to write configuration to Registry."));
+        // The message's words, then which file and why.
+        QCOMPARE(seen.text, QStringLiteral("Error: Unable to write configuration to Registry.\n\n") +
+                                OpenSettingsStore()->fileName() + ": Filename refers to a directory");
     }
 
     void writableStoreSavesSilently() {

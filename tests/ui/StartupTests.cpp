@@ -213,6 +213,29 @@ private slots:
         window->close();
     }
 
+    void theVerseListMenuShowsTheListInTheChosenBible() {
+        std::unique_ptr<TMain> window;
+        QVERIFY(StartWithActiveResources(window, {"KJV", "", "", "", "", "KJV"}));
+        TFrameVerseListView* pane = window->VerseListPane();
+        pane->LoadVerses({26137}, {}, "User verse list", false); // John 3:16, with Strong's numbers
+        QMenu* menu = window->Menu("MenuVerseList");
+        emit menu->aboutToShow();
+        QVERIFY(menu->actions().at(0)->isChecked());
+        QVERIFY(!pane->TextView()->toHtml().contains("g:2316"));
+
+        menu->actions().at(1)->trigger(); // KJVSL
+        QCOMPARE(QString::fromStdString(pane->ListBible()->GetAbbreviation()), QString("KJVSL"));
+        QCOMPARE(pane->StatusPane(0), QString("KJVSL"));
+        QVERIFY2(pane->TextView()->toHtml().contains("g:2316"), "the list is shown in the chosen Bible");
+        emit menu->aboutToShow();
+        QVERIFY(menu->actions().at(1)->isChecked());
+        QVERIFY(!menu->actions().at(0)->isChecked());
+        window->close();
+        TQMProperties saved;
+        LoadSettings(saved);
+        QCOMPARE(saved.ActiveResources.at(5), std::string("KJVSL"));
+    }
+
     // The KJV's Strong's-links twin is not among the selected tabs ("HiddenTabs").
     void startupShowsAllOrOnlyTheSelectedTabs_data() {
         QTest::addColumn<bool>("onlySelected");

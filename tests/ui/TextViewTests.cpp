@@ -39,15 +39,29 @@ TVerseList ChapterVerses(const TQMBibleModule& bible, int book, int chapter) {
     return verses;
 }
 
-// The middle of the first character of `text` in the view, in viewport coordinates.
+// The middle of the character at document position `position`, in viewport coordinates.
+QPoint PointOfPosition(const TFrameTextView& view, int position) {
+    QTextCursor before(view.document()), after(view.document());
+    before.setPosition(position);
+    after.setPosition(position + 1);
+    const QRect a = view.cursorRect(before), b = view.cursorRect(after);
+    return {(a.left() + b.left()) / 2, a.center().y()};
+}
+
+// The middle of the first character of the link to `address`.
+QPoint PointOfLink(const TFrameTextView& view, const QString& address) {
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().anchorHref() == address)
+                return PointOfPosition(view, it.fragment().position());
+    return {-1, -1};
+}
+
+// The middle of the first character of `text` in the view.
 QPoint PointOfText(const TFrameTextView& view, const QString& text) {
     const QTextCursor found = view.document()->find(text);
     if (found.isNull()) return {-1, -1};
-    QTextCursor before(view.document()), after(view.document());
-    before.setPosition(found.selectionStart());
-    after.setPosition(found.selectionStart() + 1);
-    const QRect a = view.cursorRect(before), b = view.cursorRect(after);
-    return {(a.left() + b.left()) / 2, a.center().y()};
+    return PointOfPosition(view, found.selectionStart());
 }
 
 } // namespace
@@ -143,6 +157,21 @@ private slots:
             view->GoToVerse(v);
             QCOMPARE(view->TopVisibleVerse(), v);
         }
+    }
+
+    void resizingKeepsTheVerseAtTheTop() {
+        const TQMBibleModule& kjv = *fixture.kjv;
+        ShowChapter(kjv, 19, 119);
+        const int first = kjv.GetVerseNumber(19, 119, 1);
+        view->GoToVerse(first + 40);
+        for (int width : {260, 900, 420, 500}) {
+            view->resize(width, 300);
+            QCOMPARE(view->TopVisibleVerse(), first + 40);
+        }
+        // Once the reader scrolls, the place is where he scrolled to.
+        view->GoToVerse(first + 90);
+        view->resize(300, 300);
+        QCOMPARE(view->TopVisibleVerse(), first + 90);
     }
 
     void selectVerseScrollsOnlyWhenNeeded() {
@@ -248,6 +277,29 @@ private slots:
         QVERIFY(!view->document()->find("Showing 101 to 200 of 250.").isNull());
         QCOMPARE(owner.links.size(), size_t(1));
         QCOMPARE(view->TopVisibleVerse(), 101);
+    }
+
+    void enterFollowsTheFocusedLinkNotTheLastClickedOne() {
+        view->Page().NextChapterLink = false;
+        TPropertiesBibleView& shown = view->Page().Properties;
+        shown.LinkCommentaries = shown.LinkDictionaries = shown.ShowEditLinks = false; // labels only
+        view->SetBible(fixture.kjv.get());
+        view->ShowVerses({kGen1v1, kGen2v4, kGen3v1}, {}, true); // verse labels are "lp:" links
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, PointOfLink(*view, "lp:1"));
+        QCOMPARE(owner.links.size(), size_t(1));
+        QCOMPARE(owner.links[0].verse, kGen1v1);
+
+        view->setFocus();
+        const struct {
+            Qt::KeyboardModifiers modifiers;
+            int verse;
+        } steps[] = {{Qt::NoModifier, kGen2v4}, {Qt::NoModifier, kGen3v1}, {Qt::ShiftModifier, kGen2v4}};
+        for (const auto& step : steps) {
+            QTest::keyClick(view.get(), Qt::Key_Tab, step.modifiers); // the next (previous) link
+            QTest::keyClick(view.get(), Qt::Key_Return);
+            QCOMPARE(owner.links.back().verse, step.verse);
+        }
+        QCOMPARE(owner.links.size(), size_t(4));
     }
 
     void doubleClickHandsTheSelectedWordToThePane() {

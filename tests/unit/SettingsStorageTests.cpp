@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "ChangedSettings.h"
+#include "core/CommaText.h"
 #include "settings/SettingsStorage.h"
 #include "support/TestSupport.h"
 
@@ -69,13 +70,39 @@ TEST_F(SettingsStorage, EveryValueSurvivesSaveAndLoadInItsStoredKind) {
     EXPECT_EQ(Stored("RefSet2").toString(), "?BIBLES,\"King James Version\"");
 }
 
-TEST_F(SettingsStorage, RatiosOfZeroReadAsTheirDefaults) {
-    for (const char* name : {"RightBottomPct", "LeftTopPct", "LeftPanelPct"})
-        Store(name, DoubleBytes(0));
+TEST_F(SettingsStorage, RatiosOutsideTheirRangeReadAsTheirDefaults) {
+    for (double stored : {0.0, -5.0, 7.0, 1.0}) {
+        for (const char* name : {"RightBottomPct", "LeftTopPct", "LeftPanelPct"})
+            Store(name, DoubleBytes(stored));
+        const TQMProperties loaded = Loaded();
+        EXPECT_EQ(loaded.RightBottomPct, 0.45) << stored;
+        EXPECT_EQ(loaded.LeftTopPct, 0.5) << stored;
+        EXPECT_EQ(loaded.LeftPanelPct, 0.45) << stored;
+        // ...and the next save writes the defaults back.
+        ASSERT_TRUE(SaveSettings(loaded, false));
+        EXPECT_EQ(Stored("LeftTopPct").toByteArray(), DoubleBytes(0.5));
+    }
+    Store("LeftTopPct", DoubleBytes(0.2)); // within the range: kept
+    EXPECT_EQ(Loaded().LeftTopPct, 0.2);
+}
+
+// A damaged or hand-made file with huge lists: each keeps its first items only.
+TEST_F(SettingsStorage, StoredListsKeepAtMostTheirCap) {
+    std::vector<std::string> items;
+    for (int i = 0; i < 100000; ++i)
+        items.push_back("M" + std::to_string(100000 + i));
+    const QString huge = QString::fromStdString(FormatCommaText(items));
+    for (const char* name : {"HiddenTabs", "ExcludeFromLinking", "ActiveResources", "RefSets", "RefSet0"})
+        Store(name, huge);
     const TQMProperties loaded = Loaded();
-    EXPECT_EQ(loaded.RightBottomPct, 0.45);
-    EXPECT_EQ(loaded.LeftTopPct, 0.5);
-    EXPECT_EQ(loaded.LeftPanelPct, 0.45);
+    EXPECT_EQ(loaded.HiddenTabs.Count(), kMaxStoredListItems);
+    EXPECT_TRUE(loaded.HiddenTabs.Contains("M100000"));
+    EXPECT_FALSE(loaded.HiddenTabs.Contains("M199999"));
+    EXPECT_EQ(loaded.ExcludeFromLinking.Count(), kMaxStoredListItems);
+    ASSERT_EQ(loaded.ActiveResources.size(), kMaxStoredListItems);
+    EXPECT_EQ(loaded.ActiveResources.front(), "M100000");
+    ASSERT_EQ(loaded.ReferenceSets.size(), kMaxStoredListItems);
+    EXPECT_EQ(loaded.ReferenceSets.begin()->second.Count(), kMaxStoredListItems);
 }
 
 TEST_F(SettingsStorage, BookmarkTitlesAreAlwaysTen) {

@@ -1,0 +1,275 @@
+// The main window on a real X server with a window manager: where it is placed, where the
+// reader's place is after a start or a resize, and keys as the server delivers them.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <X11/keysym.h>
+#include <memory>
+
+#include "MessageBoxAnswer.h"
+#include "X11Keys.h"
+#include "app/MainForm.h"
+#include "modules/BibleWriter.h"
+#include "modules/BookWriter.h"
+#include "modules/CommentaryWriter.h"
+#include "modules/TQMBible.h"
+#include "panes/BibleView.h"
+#include "panes/CommentView.h"
+#include "panes/DictView.h"
+#include "panes/VerseListView.h"
+#include "render/ResourceView.h"
+#include "render/TextView.h"
+#include "settings/SettingsStorage.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+constexpr int kJohn3v1 = 26122;
+constexpr int kJohn3v16 = 26137;
+constexpr int kJohn3v20 = 26141;
+constexpr int kJohn3Verses = 36;
+
+std::string LongText(const std::string& start) {
+    std::string text = start;
+    for (int i = 0; i < 12; ++i)
+        text +=
+            " and the light shineth in darkness; and the darkness comprehended it not, for the word was made";
+    return text;
+}
+
+// The standard fixture folder with John 3, the MHCC comment on John 3:16 and Nave's entry
+// LOVE long enough to be scrolled at every window size.
+void WriteLongTexts(const std::string& folder) {
+    WriteProgramFolder(folder);
+    BibleModuleSource kjv = KjvShapedSource();
+    kjv.title = "King James Version";
+    kjv.hasStrongs = true;
+    for (int verse = kJohn3v1; verse < kJohn3v1 + kJohn3Verses; ++verse)
+        kjv.verses[size_t(verse - 1)].text = LongText(kjv.verses[size_t(verse - 1)].text);
+    std::string error;
+    QVERIFY2(WriteBibleModule(folder + "/Bibles/KJV.qmb", kjv, &error), error.c_str());
+    CommentaryModuleSource mhcc;
+    mhcc.title = "Matthew Henry's Concise Commentary";
+    mhcc.abbreviation = "MHCC";
+    mhcc.entries.resize(kStandardVerseCount);
+    mhcc.entries[kJohn3v16 - 1] = LongText(LongText(LongText("God so loved the world.")));
+    mhcc.verseTitles.resize(kStandardVerseCount, "verse");
+    QVERIFY2(WriteCommentaryModule(folder + "/Commentaries/MHCC.qmc", mhcc, &error), error.c_str());
+
+    BookModuleSource nave;
+    nave.title = "Nave's Topical Bible";
+    nave.abbreviation = "Nave";
+    nave.entries = {{"ABBA", "Father."}, {"LOVE", LongText(LongText(LongText("Love.")))}};
+    QVERIFY2(WriteBookModule(folder + "/Books/Nave.qmk", nave, &error), error.c_str());
+}
+
+} // namespace
+
+class MainWindowX11Tests : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir settingsFolder_;
+    std::unique_ptr<TempDir> library_;
+    std::unique_ptr<TMain> window;
+
+    // Settings as a previous run left them: a window of 900x700 at 60,80 that is not maximised.
+    static TQMProperties StoredSettings() {
+        TQMProperties settings;
+        settings.ClosedMaximized = false;
+        settings.StateMain = {60, 80, 700, 900};
+        settings.ViewVerseList = true;
+        return settings;
+    }
+
+    // Stores `stored`, starts the program's window on the fixture folder, shows and activates it.
+    void Start(const TQMProperties& stored) {
+        window.reset();
+        QVERIFY(SaveSettings(stored, false));
+        Properties() = TQMProperties();
+        window = std::make_unique<TMain>();
+        QVERIFY(window->RunStartup(nullptr));
+        QVERIFY(x11keys::ActivateWindow(window.get()));
+    }
+
+    // Closes the window (which saves the settings) and reads back what it saved.
+    TQMProperties CloseAndReadSaved() {
+        window->close();
+        window.reset();
+        TQMProperties saved;
+        LoadSettings(saved);
+        return saved;
+    }
+
+    int VerseNumber(int book, int chapter, int verse) const {
+        return window->ReferenceBible->GetVerseNumber(book, chapter, verse);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(settingsFolder_.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder_.path());
+        library_ = std::make_unique<TempDir>();
+        WriteLongTexts(library_->Path());
+        qputenv("QUILLMERE_PROGRAM_FOLDER", QByteArray::fromStdString(library_->Path()));
+    }
+    void cleanup() { window.reset(); }
+
+    void theWindowOpensWhereItWasLeft_data() {
+        QTest::addColumn<QPoint>("stored");
+        QTest::newRow("on the screen") << QPoint(51, 70);
+        QTest::newRow("far off every screen") << QPoint(100000, -100000);
+    }
+    void theWindowOpensWhereItWasLeft() {
+        QFETCH(QPoint, stored);
+        TQMProperties settings = StoredSettings();
+        settings.StateMain.Left = stored.x();
+        settings.StateMain.Top = stored.y();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const bool onScreen = screen.contains(stored);
+        QPoint expected = stored;
+        for (int start = 0; start < 3; ++start) {
+            Start(settings);
+            // The window manager frames the window: its title bar lies above the inside.
+            QTRY_VERIFY(window->frameGeometry().top() < window->geometry().top());
+            QTRY_VERIFY2(screen.contains(window->frameGeometry()), "the whole window is on the screen");
+            if (onScreen) QTRY_COMPARE(window->geometry().topLeft(), expected);
+            const QRect shown = window->geometry();
+            settings = CloseAndReadSaved();
+            QCOMPARE(QPoint(settings.StateMain.Left, settings.StateMain.Top), shown.topLeft());
+            QCOMPARE(QSize(settings.StateMain.Width, settings.StateMain.Height), shown.size());
+            expected = shown.topLeft(); // and there it stays from now on
+        }
+    }
+
+    void theReadersPlaceSurvivesEveryStart_data() {
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("maximised") << true;
+        QTest::newRow("placed") << false;
+    }
+    void theReadersPlaceSurvivesEveryStart() {
+        QFETCH(bool, maximized);
+        TQMProperties settings = StoredSettings();
+        settings.ClosedMaximized = maximized;
+        Start(settings);
+        window->BiblePane()->JumpToVerse(kJohn3v20);
+        window->CommentaryPane()->ShowCommentaryAt(0, kJohn3v16 - 1);
+        QScrollBar* comment = window->CommentaryPane()->Viewer()->verticalScrollBar();
+        QTRY_VERIFY(comment->maximum() > 100);
+        comment->setValue(comment->maximum() / 2);
+        TFrameDictView* books = window->BookPane();
+        books->ShowBookEntry(1);
+        QScrollBar* book = books->ResourceView()->verticalScrollBar();
+        QTRY_VERIFY(book->maximum() > 100);
+        book->setValue(book->maximum() / 3);
+        QTRY_COMPARE(window->BiblePane()->TopVerse(), kJohn3v20);
+        const int bibleScroll = window->BiblePane()->TextView()->verticalScrollBar()->value();
+        const int commentScroll = comment->value(), bookScroll = book->value();
+        QVERIFY(bibleScroll > 0);
+        settings = CloseAndReadSaved();
+
+        for (int start = 0; start < 3; ++start) {
+            Start(settings);
+            QTRY_COMPARE(window->BiblePane()->TopVerse(), kJohn3v20);
+            QTRY_COMPARE(window->BiblePane()->TextView()->verticalScrollBar()->value(), bibleScroll);
+            QTRY_COMPARE(window->CommentaryPane()->Viewer()->verticalScrollBar()->value(), commentScroll);
+            QTRY_COMPARE(window->BookPane()->ResourceView()->verticalScrollBar()->value(), bookScroll);
+            settings = CloseAndReadSaved();
+            QCOMPARE(settings.LastBibleVerse, kJohn3v20);
+            QCOMPARE(settings.DocPosBible, bibleScroll);
+            QCOMPARE(settings.DocPosCommentary, commentScroll);
+            QCOMPARE(settings.DocPosBook, bookScroll);
+        }
+    }
+
+    void resizingKeepsTheVerseAtTheTop() {
+        Start(StoredSettings());
+        window->BiblePane()->JumpToVerse(kJohn3v16);
+        QTRY_COMPARE(window->BiblePane()->TopVerse(), kJohn3v16);
+        for (const QSize size : {QSize(600, 480), QSize(1200, 900), QSize(800, 600)}) {
+            window->resize(size);
+            QTRY_COMPARE(window->size(), size);
+            QTest::qWait(50); // the ratios are applied once the resize has settled
+            QCOMPARE(window->BiblePane()->TopVerse(), kJohn3v16);
+        }
+    }
+
+    void chapterKeysWorkFromEveryPane_data() {
+        QTest::addColumn<int>("pane"); // -1: the quick-jump box
+        QTest::addColumn<bool>("bibleHidden");
+        QTest::newRow("Bible pane") << int(TPane::Bible) << false;
+        QTest::newRow("verse list pane") << int(TPane::VerseList) << false;
+        QTest::newRow("book pane") << int(TPane::Book) << false;
+        QTest::newRow("commentary pane") << int(TPane::Commentary) << false;
+        QTest::newRow("quick-jump box") << -1 << false;
+        QTest::newRow("book pane, Bible pane hidden") << int(TPane::Book) << true;
+    }
+    void chapterKeysWorkFromEveryPane() {
+        QFETCH(int, pane);
+        QFETCH(bool, bibleHidden);
+        Start(StoredSettings());
+        if (bibleHidden) window->HideBiblePane();
+        QWidget* target =
+            pane < 0 ? static_cast<QWidget*>(window->QuickJumpEdit()) : window->Pane(TPane(pane))->Viewer();
+        TFrameBibleView* bible = window->BiblePane();
+        bible->JumpToVerse(kJohn3v20);
+        target->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+
+        const struct {
+            unsigned long key;
+            int verse;
+        } steps[] = {
+            {XK_Next, VerseNumber(43, 4, 1)},   // Ctrl+PgDn: next chapter
+            {XK_Down, VerseNumber(43, 4, 2)},   // Ctrl+Down: one verse down
+            {XK_Up, VerseNumber(43, 4, 1)},     // Ctrl+Up: one verse up
+            {XK_Prior, VerseNumber(43, 3, 36)}, // Ctrl+PgUp: previous chapter, at its last verse
+            {XK_End, VerseNumber(44, 1, 1)},    // Ctrl+End: next book
+            {XK_Home, VerseNumber(43, 1, 1)},   // Ctrl+Home: previous book
+        };
+        for (const auto& step : steps) {
+            // In a text box Ctrl+Home and Ctrl+End move the caret, as in every text box.
+            if (pane < 0 && (step.key == XK_End || step.key == XK_Home)) break;
+            x11keys::Press({XK_Control_L, step.key});
+            QTRY_COMPARE(bible->CurrentVerse(), step.verse);
+        }
+        QVERIFY(window->PaneVisible(TPane::Bible));
+    }
+
+    void enterInTheCommentaryReferenceBoxIsRead_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("keypad");
+        QTest::newRow("Return") << "Rom 8:1" << false;
+        QTest::newRow("keypad Enter") << "Rom 8:1" << true;
+        QTest::newRow("unknown, Return") << "xyz" << false;
+        QTest::newRow("unknown, keypad Enter") << "xyz" << true;
+    }
+    void enterInTheCommentaryReferenceBoxIsRead() {
+        QFETCH(QString, typed);
+        QFETCH(bool, keypad);
+        Start(StoredSettings());
+        TFrameCommentView* pane = window->CommentaryPane();
+        pane->ShowCommentaryAt(0, kJohn3v16 - 1);
+        QComboBox* box = pane->EntryPicker();
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        box->setEditText(typed);
+        const unsigned long enter = keypad ? XK_KP_Enter : XK_Return;
+        const ShownMessageBox seen = AnswerMessageBox(QMessageBox::Ok, [&] { x11keys::Press({enter}); });
+        if (typed == "xyz") {
+            QVERIFY(seen.shown);
+            QCOMPARE(seen.text, QString("Unrecognized reference."));
+            QCOMPARE(pane->CurrentVerseIndex(), kJohn3v16 - 1);
+        } else {
+            QVERIFY(!seen.shown);
+            QCOMPARE(pane->CurrentVerseIndex(), VerseNumber(45, 8, 1) - 1);
+        }
+        QCOMPARE(box->lineEdit()->selectedText(), box->currentText()); // the text is selected
+    }
+};
+
+QTEST_MAIN(MainWindowX11Tests)
+#include "MainWindowX11Tests.moc"

@@ -1,0 +1,17 @@
+#pragma once
+#include <QWidget>
+#include <initializer_list>
+
+// Real key presses for the tests that run on an X server: the server delivers them to the
+// window that has its input focus, as it does what a user types, so they pass through every
+// layer a QTest key event skips (focus proxies, shortcut maps, input methods).
+namespace x11keys {
+
+// Shows `window`, has the window manager activate it and waits until it is.
+bool ActivateWindow(QWidget* window);
+
+// Presses the keys (X key symbols such as XK_Control_L, XK_Next) in order, releases them in
+// reverse order, and lets the program handle what arrives.
+void Press(std::initializer_list<unsigned long> keySymbols);
+
+} // namespace x11keys
