@@ -486,7 +486,10 @@ bool RenameModuleFile(const MappedFile& file, std::string header, std::string& p
 }
 
 bool PathIsReadOnly(const std::string& path) {
-    if (cp1252::AsciiLower(path).find("user") == std::string::npos) return true;
+    // Only the folder holding the file counts: a home folder such as /home/user must not
+    // make every module of a library below it editable.
+    const std::string folder = std::filesystem::path(path).parent_path().filename().string();
+    if (cp1252::AsciiLower(folder).find("user") == std::string::npos) return true;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return true;
     return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;

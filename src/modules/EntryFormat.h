@@ -164,7 +164,7 @@ bool NewModulePath(const std::string& folder, const std::string& abbreviation, c
 bool RenameModuleFile(const MappedFile& file, std::string header, std::string& path, const std::string& title,
                       const std::string& abbreviation, const char* extension, std::string* error);
 
-// A module is read-only unless its path, lower-cased, contains "user" and the file
+// A module is read-only unless the name of its folder, lower-cased, contains "user" and the file
 // may be written (a file without any write permission counts as read-only even for root).
 bool PathIsReadOnly(const std::string& path);
 

@@ -15,6 +15,7 @@
 #include <QtTest>
 #include <filesystem>
 
+#include "MessageBoxAnswer.h"
 #include "ModalSteps.h"
 #include "app/MainForm.h"
 #include "core/Base205.h"
@@ -285,7 +286,9 @@ private slots:
         // A file the library could not open still keeps its name from new and renamed modules.
         WriteFileBytes(User("TAKEN.qmc"), "not a module");
         WriteUserCommentary({{kJohn3v16, "Loved."}});
-        Start();
+        // The start-up names the file it left out before the window opens.
+        const ShownMessageBox report = AnswerMessageBox(QMessageBox::Ok, [this] { Start(); });
+        QVERIFY(report.text.contains(QString::fromStdString(User("TAKEN.qmc"))));
         QString told;
         QCOMPARE(Trigger("ActionNewCommentary", {FillNames("Taken", "TAKEN"), Press(QMessageBox::Ok, &told)}),
                  0);

@@ -247,6 +247,10 @@ TEST_F(EntryModuleTest, ModulesOutsideUserFoldersOrWithoutWritePermissionAreRead
     EXPECT_TRUE(c.ReadOnly());
     EXPECT_FALSE(c.SaveEntry("changed", 0, *bible_));
     EXPECT_TRUE(ReadFileBytes(distributed) == bytes);
+    // A library below a home folder named "user" keeps its modules read-only.
+    fs::create_directories(dir_.File("user/Commentaries"));
+    WriteFileBytes(dir_.File("user/Commentaries/TC.qmc"), bytes);
+    EXPECT_TRUE(TQMCommentaryModule(dir_.File("user/Commentaries/TC.qmc")).ReadOnly());
 
     const std::string locked = UserFile("TC.qmc");
     WriteFileBytes(locked, bytes);
