@@ -155,6 +155,9 @@ private slots:
         TQMProperties settings = StoredSettings();
         settings.ClosedMaximized = maximized;
         Start(settings);
+        // A loaded machine's window manager may maximise late: take the place at the final width.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        if (maximized) QTRY_VERIFY(window->isMaximized() && window->width() * 10 >= screen.width() * 9);
         window->BiblePane()->JumpToVerse(kJohn3v20);
         window->CommentaryPane()->ShowCommentaryAt(0, kJohn3v16 - 1);
         QScrollBar* comment = window->CommentaryPane()->Viewer()->verticalScrollBar();
