@@ -60,6 +60,7 @@ int EntryCommand(int argc, char** argv);
 int PageCommand(int argc, char** argv);
 int CheckCommand(int argc, char** argv);
 int ImportNotesCommand(int argc, char** argv);
+int FullSearchCommand(int argc, char** argv);
 
 // The info records of one module kind.
 void InfoBible(const std::string& path);
