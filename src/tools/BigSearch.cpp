@@ -59,6 +59,16 @@ void AddAdmitted(TBigSearchArray& nodes, const Array& modules, const TSortedStri
         if (all || members.Contains(module->GetTitle())) nodes.push_back(MakeBigSearchNode(module));
 }
 
+// `get` of whichever module `module` refers to; empty for none.
+template <typename Get> std::string ModuleText(const ModuleRef& module, Get get) {
+    return std::visit(
+        [&get](const auto& m) -> std::string {
+            if constexpr (std::is_pointer_v<std::decay_t<decltype(m)>>) return m ? get(*m) : std::string();
+            return {};
+        },
+        module);
+}
+
 struct Chunk {
     size_t node;
     int begin, end;
@@ -111,23 +121,11 @@ bool BigSearchSkipsModule(const ModuleRef& module) {
 }
 
 std::string BigSearchModuleName(const ModuleRef& module) {
-    return std::visit(
-        [](const auto& m) -> std::string {
-            if constexpr (std::is_pointer_v<std::decay_t<decltype(m)>>)
-                return m ? m->GetTitle() : std::string();
-            return {};
-        },
-        module);
+    return ModuleText(module, [](const auto& m) { return m.GetTitle(); });
 }
 
 std::string BigSearchModuleAbbreviation(const ModuleRef& module) {
-    return std::visit(
-        [](const auto& m) -> std::string {
-            if constexpr (std::is_pointer_v<std::decay_t<decltype(m)>>)
-                return m ? m->GetAbbreviation() : std::string();
-            return {};
-        },
-        module);
+    return ModuleText(module, [](const auto& m) { return m.GetAbbreviation(); });
 }
 
 TBigSearchMatcher::TBigSearchMatcher(std::string_view query, bool caseSensitive) {
