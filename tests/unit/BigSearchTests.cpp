@@ -6,6 +6,7 @@
 #include "modules/BookWriter.h"
 #include "support/TestSupport.h"
 #include "tools/BigSearch.h"
+#include "tools/BigSearchPage.h"
 
 namespace {
 
@@ -62,7 +63,8 @@ protected:
         topics.title = "Study Topics";
         topics.abbreviation = "Topics";
         topics.entries = {{"Charity", "See " + ScriptureRef({VerseItem(kJohn3v16)}) + " on <b>love</b>."},
-                          {"Lovely things", "Whatsoever things are pure."}};
+                          {"Lovely things", "Whatsoever things are pure."},
+                          {"Zeal", std::string(300, 'x') + " love " + std::string(300, 'y')}};
         std::string error;
         ASSERT_TRUE(WriteBookModule(dir_.File("Books/Topics.qmk"), topics, &error)) << error;
         ASSERT_EQ(library_.Load(dir_.Path(), {}), LibraryLoadResult::Loaded) << library_.LoadMessage;
@@ -107,7 +109,7 @@ TEST_F(BigSearchLibrary, WholeWordsSubstringsAndCase) {
     // entry text; the commentary only has "loved".
     auto found = Search(all, "love", false, false);
     EXPECT_EQ(found["WEB"], (Hits{{1, 18}, {2, 1}}));
-    EXPECT_EQ(found["Topics"], (Hits{{0, 18}, {1, -1}}));
+    EXPECT_EQ(found["Topics"], (Hits{{0, 18}, {1, -1}, {2, 302}}));
     EXPECT_EQ(found["MHCC"], Hits{});
     EXPECT_EQ(found["KJV"], Hits{});
 
@@ -134,7 +136,7 @@ TEST_F(BigSearchLibrary, StrongsLinksBibleIsNeverSearched) {
     const auto found = Search(all, "the", false, false);
     EXPECT_FALSE(found.at("KJV").empty());
     EXPECT_TRUE(found.at("KJVSL").empty());
-    EXPECT_EQ(BigSearchItemTotal(all, library_), 3 * kStandardVerseCount + 4);
+    EXPECT_EQ(BigSearchItemTotal(all, library_), 3 * kStandardVerseCount + 5);
 }
 
 TEST_F(BigSearchLibrary, SetsChooseModulesInOrder) {
@@ -176,6 +178,66 @@ TEST_F(BigSearchLibrary, StopKeepsWhatWasFound) {
     const int hits = SearchModules(all, "the", false, false, *library_.ReferenceBible, &finished, 2);
     EXPECT_EQ(finished.HitCount.load(), hits);
     EXPECT_EQ(finished.ItemsDone.load(), BigSearchItemTotal(all, library_));
+}
+
+TEST_F(BigSearchLibrary, ResultPages) {
+    TBigSearchNode kjv = MakeBigSearchNode(library_.ReferenceBible);
+    auto hitFirst = [&kjv](int count) {
+        std::fill(kjv.Hits.begin(), kjv.Hits.end(), false);
+        for (int k = 0; k < count; ++k)
+            kjv.Hits[size_t(k)] = true, kjv.Positions[size_t(k)] = 1;
+        return BigSearchCurrentHits(kjv);
+    };
+    auto page = [&](const std::vector<int32_t>& hits, int start) {
+        return BigSearchResultsPage(kjv, hits, start, "Gen", false, "FF0000", *library_.ReferenceBible);
+    };
+    const std::string name = " in King James Version.";
+
+    // 201 hits: three pages, each linking to its neighbours.
+    const std::vector<int32_t> hits = hitFirst(201);
+    EXPECT_EQ(BigSearchPageIndex(kjv, hits, *library_.ReferenceBible),
+              (std::vector<std::string>{"1 - 100 (Genesis 1:1 - Genesis 4:20)",
+                                        "101 - 200 (Genesis 4:21 - Genesis 8:16)",
+                                        "201 - 201 (Genesis 8:17 - Genesis 8:17)"}));
+    const std::string first = page(hits, 0);
+    const std::string heading = "<font size=-1>Showing results 1 - 100 of 201" + name +
+                                "<br><a href=\"loadview:100\">Next 100</a></font>";
+    EXPECT_EQ(first.substr(0, heading.size()), heading);
+    EXPECT_EQ(first.substr(first.size() - heading.size() - 3), "<p>" + heading);
+    EXPECT_NE(
+        first.find(
+            "<p><a href=\"loadentry:1\">Genesis 1:1</a><br><b><font color=\"#FF0000\">Gen</font></b> 1:1"),
+        std::string::npos);
+    EXPECT_NE(
+        page(hits, 100).find("<a href=\"loadview:0\">Previous 100</a> <a href=\"loadview:200\">Next 1</a>"),
+        std::string::npos);
+    EXPECT_EQ(page(hits, 200).find("Next"), std::string::npos);
+
+    // Exactly 100 hits fit one page.
+    const std::string all = page(hitFirst(100), 0);
+    EXPECT_EQ(all.find("<font size=-1>Showing all 100 results" + name + "</font>"), 0u);
+    EXPECT_EQ(all.find("loadview:"), std::string::npos);
+}
+
+TEST_F(BigSearchLibrary, EntryExcerptsAndTitleHits) {
+    TBigSearchArray nodes = BigSearchNodesForSet(library_, kSearchBooks);
+    SearchModules(nodes, "love", false, false, *library_.ReferenceBible);
+    const TBigSearchNode& topics = nodes[1];
+    const std::vector<int32_t> hits = BigSearchCurrentHits(topics);
+    ASSERT_EQ(hits, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(BigSearchPageIndex(topics, hits, *library_.ReferenceBible),
+              std::vector<std::string>{"1 - 3 (Charity - Zeal)"});
+    const std::string page =
+        BigSearchResultsPage(topics, hits, 0, "love", false, "0000FF", *library_.ReferenceBible);
+    const std::string highlighted = "<b><font color=\"#0000FF\">love</font></b>";
+    // A short entry whole; a title hit without highlight; 200 characters around the match.
+    EXPECT_NE(page.find("<a href=\"loadentry:0\">Charity</a><br>See John 3:16 on " + highlighted + ".  <p>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<a href=\"loadentry:1\">Lovely things</a><br>Whatsoever things are pure.  <p>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<a href=\"loadentry:2\">Zeal</a><br>..." + std::string(99, 'x') + " " + highlighted +
+                        " " + std::string(95, 'y') + "...<p>"),
+              std::string::npos);
 }
 
 } // namespace
