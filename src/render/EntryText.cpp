@@ -148,21 +148,20 @@ void CleanUpPlainText(std::string& text, bool paragraphBreaks) {
 
     std::string untagged;
     untagged.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '<') {
-            untagged += text[i];
-            continue;
-        }
-        const size_t close = text.find('>', i + 1);
-        if (close == std::string::npos) { // not a tag: the text stays
-            untagged.append(text, i);
+    for (size_t i = 0; i < text.size();) {
+        const size_t open = text.find('<', i);
+        const size_t close = open == std::string::npos ? open : text.find('>', open + 1);
+        if (close == std::string::npos) { // no tag left: the text stays
+            untagged.append(text, i, std::string::npos);
             break;
         }
-        i = close;
+        untagged.append(text, i, open - i);
+        i = close + 1;
     }
     text = std::move(untagged);
-    for (const char code : {'\x01', '\x02', '\x03', '\x04', '\x08'})
-        DeleteAll(text, code);
+    std::erase_if(text, [](char ch) {
+        return ch == '\x01' || ch == '\x02' || ch == '\x03' || ch == '\x04' || ch == '\x08';
+    });
     ReplaceAll(text, "&amp;", "&");
     ReplaceAll(text, "&lt;", "<");
     ReplaceAll(text, "&gt;", ">");
