@@ -12,6 +12,10 @@
 #include <QtTest>
 
 #include "MessageBoxAnswer.h"
+#include "app/MainForm.h"
+#include "panes/BibleView.h"
+#include "panes/CommentView.h"
+#include "panes/DictView.h"
 #include "settings/HistoryComboBox.h"
 #include "support/TestSupport.h"
 #include "tools/BigSearchForm.h"
@@ -114,6 +118,33 @@ private slots:
         QVERIFY(form.isEnabled());
         QVERIFY2(found() < all, qPrintable(form.StatusBar()->currentMessage()));
         QCOMPARE(form.Tree()->topLevelItemCount() > 0, found() > 0);
+    }
+
+    // The main window's command opens the window; a hit link opens the hit in its pane.
+    void hitLinksOpenThePanes() {
+        qputenv("QUILLMERE_PROGRAM_FOLDER", QByteArray::fromStdString(dir_.Path()));
+        Properties() = TQMProperties();
+        TMain main;
+        QVERIFY(main.RunStartup(nullptr));
+        main.Action("ActionBigSearch")->trigger();
+        TFormBigSearch* form = main.BigSearchWindow();
+        QVERIFY(form->isVisible());
+        form->SetRadio()->click();
+        form->RefSetBox()->setCurrentIndex(kSearchAll);
+        form->SubstringBox()->setChecked(true);
+        Search(*form, "love"); // KJV and MHCC on John 3:16, the Nave topic LOVE by its title
+
+        auto open = [form](int row, int child, const char* link) {
+            form->Tree()->setCurrentItem(form->Tree()->topLevelItem(row)->child(child));
+            emit form->Viewer()->anchorClicked(QUrl(link));
+        };
+        open(0, 0, "loadentry:26137");
+        QCOMPARE(main.BiblePane()->CurrentVerse(), 26137);
+        open(2, 0, "loadentry:26137");
+        QCOMPARE(main.CommentaryPane()->CurrentVerseIndex(), 26136);
+        QCOMPARE(main.CommentaryPane()->ResourceView()->textCursor().selectedText(), QString("love"));
+        open(1, 0, "loadentry:1");
+        QCOMPARE(main.BookPane()->CurrentEntry(), 1);
     }
 };
 
