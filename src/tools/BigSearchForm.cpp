@@ -1,5 +1,6 @@
 #include "tools/BigSearchForm.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +14,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
-#include <QTextBrowser>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -69,6 +69,11 @@ void TFormBigProgress::ShowProgress(const TBigSearchProgress& progress, int64_t 
     found_->setText("Found: " + QString::number(progress.HitCount.load()));
 }
 
+void TBigSearchViewer::ApplyDisplaySettings() {
+    const TPropertiesBibleView& list = Properties().VerseListView;
+    setPalette(DisplayPalette(list.MainFont, list.MainSize, list.BackgroundColor, list.TextColor));
+}
+
 TFormBigSearch::TFormBigSearch(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Full Reference Search");
     setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -93,8 +98,7 @@ TFormBigSearch::TFormBigSearch(QWidget* parent) : QDialog(parent) {
     tree_ = new QTreeWidget(this);
     tree_->header()->hide();
     comboIndex_ = new QComboBox(this);
-    viewer_ = new QTextBrowser(this);
-    viewer_->setOpenLinks(false);
+    viewer_ = new TBigSearchViewer(this);
     viewer_->setHtml(
         "Full Reference Search function: This allows you to perform a search across all resource "
         "material available.<p><b>Tips:</b><ul><li>To speed up searching, search only a set of "
@@ -132,6 +136,14 @@ TFormBigSearch::TFormBigSearch(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
     layout->addWidget(status_);
 
+    tree_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    tree_->addAction("Expand All", tree_, &QTreeWidget::expandAll);
+    tree_->addAction("Collapse All", tree_, &QTreeWidget::collapseAll);
+    viewer_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    QAction* copy = viewer_->addAction("Copy Selected Text", viewer_, &QTextBrowser::copy);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+
     connect(search, &QPushButton::clicked, this, &TFormBigSearch::RunFullSearch);
     connect(radioSet_, &QRadioButton::clicked, this, &TFormBigSearch::UpdateScopeControls);
     connect(radioSingle_, &QRadioButton::clicked, this, &TFormBigSearch::UpdateScopeControls);
@@ -140,7 +152,7 @@ TFormBigSearch::TFormBigSearch(QWidget* parent) : QDialog(parent) {
             [this](QTreeWidgetItem* item) { SelectNode(item); });
     connect(comboIndex_, &QComboBox::activated, this,
             [this](int index) { ShowResultsPage(index * kBigSearchPageSize); });
-    connect(viewer_, &QTextBrowser::anchorClicked, this, &TFormBigSearch::LinkClicked);
+    connect(viewer_, &TBigSearchViewer::LinkClicked, this, &TFormBigSearch::LinkClicked);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     connect(help, &QPushButton::clicked, this, [this] { emit HelpRequested(kHelpTopic); });
     resize(600, 565);
@@ -358,6 +370,7 @@ void TFormBigSearch::SelectNode(QTreeWidgetItem* item) {
 void TFormBigSearch::ShowResultsPage(int start) {
     if (currentNode_ < 0) return;
     viewer_->setHtml("Loading...");
+    viewer_->ApplyDisplaySettings();
     viewer_->repaint();
     const std::string page =
         BigSearchResultsPage(nodes_[size_t(currentNode_)], currentHits_, start, lastQuery_, lastCase_,
@@ -365,8 +378,7 @@ void TFormBigSearch::ShowResultsPage(int start) {
     viewer_->setHtml(PageToDisplayHtml(page));
 }
 
-void TFormBigSearch::LinkClicked(const QUrl& url) {
-    const QString address = url.toString();
+void TFormBigSearch::LinkClicked(const QString& address) {
     const int colon = address.indexOf(':');
     const QString scheme = address.left(colon);
     const int n = address.mid(colon + 1).toInt();

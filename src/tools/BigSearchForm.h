@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "render/LinkViewer.h"
 #include "tools/BigSearch.h"
 
 class QCheckBox;
@@ -13,7 +14,6 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QStatusBar;
-class QTextBrowser;
 class QTreeWidget;
 class QTreeWidgetItem;
 class THistoryComboBox;
@@ -39,6 +39,21 @@ private:
     QLabel* found_ = nullptr;
     QProgressBar* bar_ = nullptr;
     QPushButton* stop_ = nullptr;
+};
+
+// The results viewer: the verse list's font and colours; a click on a link goes to `LinkClicked`.
+class TBigSearchViewer : public TLinkViewer {
+    Q_OBJECT
+public:
+    explicit TBigSearchViewer(QWidget* parent) : TLinkViewer(kHintHidePause, parent) {}
+    void HotSpotClick(const QString& address) override { emit LinkClicked(address); }
+    void ApplyDisplaySettings();
+
+signals:
+    void LinkClicked(const QString& address);
+
+protected:
+    QString LinkHint(const QString&) const override { return {}; }
 };
 
 // "Full Reference Search": searches the plain text of the chosen modules and lists the hits
@@ -71,7 +86,7 @@ public:
     QComboBox* SingleBox() const { return comboSingle_; }
     QComboBox* IndexBox() const { return comboIndex_; }
     QTreeWidget* Tree() const { return tree_; }
-    QTextBrowser* Viewer() const { return viewer_; }
+    TBigSearchViewer* Viewer() const { return viewer_; }
     QStatusBar* StatusBar() const { return status_; }
     TFormBigProgress* ProgressWindow() const { return progressWindow_; }
     const TBigSearchArray& Nodes() const { return nodes_; }
@@ -90,7 +105,7 @@ private:
     bool BuildNodes();
     void FillResultTree();
     void SelectNode(QTreeWidgetItem* item);
-    void LinkClicked(const QUrl& url);
+    void LinkClicked(const QString& address);
     void FillSingleBox();
     void UpdateScopeControls();
 
@@ -114,7 +129,7 @@ private:
     QPushButton* defineSets_ = nullptr;
     QTreeWidget* tree_ = nullptr;
     QComboBox* comboIndex_ = nullptr;
-    QTextBrowser* viewer_ = nullptr;
+    TBigSearchViewer* viewer_ = nullptr;
     QStatusBar* status_ = nullptr;
     std::unique_ptr<TFormBigProgress> progress_;
     TFormBigProgress* progressWindow_ = nullptr;

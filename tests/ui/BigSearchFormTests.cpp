@@ -77,7 +77,9 @@ private slots:
         form.RefSetBox()->setCurrentIndex(kSearchAll);
         form.SubstringBox()->setChecked(false);
         form.CaseBox()->setChecked(false);
+        Properties().VerseListView.MainSize = 13; // the results take the verse list's font
         Search(form, "  loved ");
+        QCOMPARE(form.Viewer()->document()->defaultFont().pointSize(), 13);
         QCOMPARE(form.StatusBar()->currentMessage(), QString("2 Entries found."));
         QCOMPARE(TreeCaptions(form.Tree()), (QStringList{"Bibles", "  King James Version (1)", "Commentaries",
                                                          "  Matthew Henry's Concise Commentary (1)"}));
@@ -89,7 +91,7 @@ private slots:
         QVERIFY(form.isEnabled());
 
         QSignalSpy opened(&form, &TFormBigSearch::EntryRequested);
-        emit form.Viewer()->anchorClicked(QUrl("loadentry:26137"));
+        form.Viewer()->HotSpotClick("loadentry:26137");
         QCOMPARE(opened.count(), 1);
         QCOMPARE(opened[0][1].toInt(), 26137);
         QCOMPARE(opened[0][2].toString(), QString("loved"));
@@ -136,7 +138,7 @@ private slots:
 
         auto open = [form](int row, int child, const char* link) {
             form->Tree()->setCurrentItem(form->Tree()->topLevelItem(row)->child(child));
-            emit form->Viewer()->anchorClicked(QUrl(link));
+            form->Viewer()->HotSpotClick(link);
         };
         open(0, 0, "loadentry:26137");
         QCOMPARE(main.BiblePane()->CurrentVerse(), 26137);
