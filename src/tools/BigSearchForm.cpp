@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
@@ -155,7 +157,15 @@ TFormBigSearch::TFormBigSearch(QWidget* parent) : QDialog(parent) {
     connect(viewer_, &TBigSearchViewer::LinkClicked, this, &TFormBigSearch::LinkClicked);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     connect(help, &QPushButton::clicked, this, [this] { emit HelpRequested(kHelpTopic); });
-    resize(600, 565);
+    const TWindowPlacement& placement = p.StateBigSearch;
+    if (placement.Saved()) {
+        move(placement.Left, placement.Top);
+        resize(placement.Width, placement.Height);
+    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect desktop = screen->availableGeometry();
+        resize(600, desktop.height() > 490 ? 565 : height());
+        move(desktop.center() - rect().center());
+    }
 }
 
 TFormBigSearch::~TFormBigSearch() = default;
@@ -182,6 +192,8 @@ void TFormBigSearch::hideEvent(QHideEvent* event) {
     p.BigSearchSetType = radioSet_->isChecked();
     p.BigSearchRefSet = comboRefSet_->currentIndex();
     p.BigSearchSingleModule = comboSingle_->currentIndex();
+    const QRect bounds = geometry();
+    p.StateBigSearch = {bounds.left(), bounds.top(), bounds.height(), bounds.width()};
     QDialog::hideEvent(event);
 }
 

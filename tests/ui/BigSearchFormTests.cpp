@@ -100,6 +100,16 @@ private slots:
         QCOMPARE(form.StatusBar()->currentMessage(), QString("0 Entries found."));
         QCOMPARE(form.Tree()->topLevelItemCount(), 0);
         QCOMPARE(form.Viewer()->toPlainText(), QString("No matches found."));
+
+        // Closing keeps the window's place and the switches for the next run.
+        form.move(40, 50);
+        form.close();
+        QCOMPARE(Properties().StateBigSearch.Left, form.geometry().left());
+        QVERIFY(!Properties().BigSearchSubstring);
+        QCOMPARE(Properties().BigSearchRefSet, int(kSearchAll));
+        TFormBigSearch again;
+        QCOMPARE(again.geometry().topLeft(), form.geometry().topLeft());
+        QVERIFY(!again.SubstringBox()->isChecked());
     }
 
     void stopEndsTheSearch() {
