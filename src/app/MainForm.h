@@ -35,6 +35,7 @@ class THelpWindow;
 class TQMBibleModule;
 class TResourceTabBar;
 class TSearchBibleDlg;
+class TFormBigSearch;
 
 // What the menus need to know of one loaded module. RebuildModuleMenus takes one list per
 // module kind, in the order of the library's module arrays.
@@ -172,6 +173,9 @@ public:
     void ActionSearchBibleExecute();
     // The one search dialog of the run, which keeps the user's choices between searches.
     TSearchBibleDlg* SearchBibleDialog();
+    // The Full Reference Search window of the run, and how its hit links open in the panes.
+    TFormBigSearch* BigSearchWindow();
+    void OpenBigSearchHit(const ModuleRef& module, int item, const QString& query, bool caseSensitive);
 
     // The dispatcher of the links that name a module by abbreviation ("qmbook:", "qmcmt:",
     // "qmimage:"): shows the entry, or tells the user what is wrong with the link.
@@ -334,6 +338,7 @@ private:
     QPointer<TAboutDlg> about_;
     QPointer<TDlgResourceLink2> resourceLinks_;
     QPointer<TSearchBibleDlg> searchBible_;
+    QPointer<TFormBigSearch> bigSearch_;
     QPointer<TImportNameDlg> nameDialog_;
     QPointer<TBookRangeDlg> bookRangeDialog_;
     QPointer<TFormImportProgress> importProgress_;

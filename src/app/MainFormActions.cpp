@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <algorithm>
 
 #include "app/AboutDlg.h"
 #include "app/MainForm.h"
@@ -24,8 +25,11 @@
 #include "panes/CommentView.h"
 #include "panes/DictView.h"
 #include "panes/VerseListView.h"
+#include "render/ResourceView.h"
+#include "render/TextView.h"
 #include "settings/QMProperties.h"
 #include "tools/SearchBible.h"
+#include "tools/BigSearchForm.h"
 #include "tools/SearchBibleDlg.h"
 
 namespace {
@@ -442,6 +446,12 @@ void TMain::ConnectImplementedActions() {
          {"ActionVLToggleCommentaryLinks", "ActionVLToggleDictionaryLinks", "ActionVLToggleFootnotes"})
         Action(name)->setCheckable(true);
     bind("ActionSearchBible", [this] { ActionSearchBibleExecute(); });
+    bind("ActionBigSearch", [this] {
+        TFormBigSearch* window = BigSearchWindow();
+        window->show();
+        window->raise();
+        window->activateWindow();
+    });
     // The book pane's entry commands.
     for (const char* name : kBookCommands) {
         QAction* own = bookPane_->Action(name);
@@ -463,6 +473,41 @@ void TMain::ConnectImplementedActions() {
     for (const char* name : {"ActionViewVerseList", "ActionViewBible", "ActionViewDict", "ActionViewComment",
                              "ActionMaxVerseList", "ActionMaxBible", "ActionMaxBook", "ActionMaxCommentary"})
         Action(name)->setCheckable(true);
+}
+
+TFormBigSearch* TMain::BigSearchWindow() {
+    if (!bigSearch_) {
+        bigSearch_ = new TFormBigSearch(this);
+        bigSearch_->SetLibrary(&Library);
+        bigSearch_->SetReferenceSets(&Properties().ReferenceSets);
+        connect(bigSearch_, &TFormBigSearch::EntryRequested, this, &TMain::OpenBigSearchHit);
+        connect(bigSearch_, &TFormBigSearch::HelpRequested, this,
+                [this](int topic) { ShowHelpTopic(topic); });
+    }
+    return bigSearch_;
+}
+
+void TMain::OpenBigSearchHit(const ModuleRef& module, int item, const QString& query, bool caseSensitive) {
+    // The entry panes select the first occurrence of the query, as the user searched it.
+    auto selectQuery = [&query, caseSensitive](QTextBrowser* view) {
+        view->moveCursor(QTextCursor::Start);
+        view->find(query, caseSensitive ? QTextDocument::FindCaseSensitively : QTextDocument::FindFlags());
+    };
+    if (auto* bible = std::get_if<TQMBibleModule*>(&module)) {
+        if (biblePane_->CurrentBible() != *bible) biblePane_->ShowTab(*bible);
+        biblePane_->JumpToVerse(item);
+        biblePane_->TextView()->SelectVerse(item);
+    } else if (auto* commentary = std::get_if<TQMCommentaryModule*>(&module)) {
+        const auto& commentaries = commentaryPane_->Commentaries();
+        const auto at = std::find(commentaries.begin(), commentaries.end(), *commentary);
+        if (at == commentaries.end()) return;
+        commentaryPane_->ShowCommentaryAt(int(at - commentaries.begin()), item - 1);
+        selectQuery(commentaryPane_->ResourceView());
+    } else if (auto* book = std::get_if<TQMDictionaryModule*>(&module)) {
+        if (bookPane_->CurrentBook() != *book) bookPane_->SelectBook(*book);
+        bookPane_->ShowBookEntry(item);
+        selectQuery(bookPane_->ResourceView());
+    }
 }
 
 void TMain::SearchBibleFor(const QString& text, const TQMBibleModule* bible) {

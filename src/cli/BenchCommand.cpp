@@ -10,6 +10,7 @@
 #include "cli/BenchSearches.h"
 #include "cli/CliCommon.h"
 #include "modules/ModuleLibrary.h"
+#include "tools/BigSearch.h"
 
 namespace cli {
 namespace {
@@ -82,6 +83,44 @@ std::string Duration(double seconds) {
     return buffer;
 }
 
+// Every verse and entry that a full search reads, only read: what is left of a search
+// once converting and matching cost nothing.
+void ReadEveryItem(const TBigSearchArray& nodes) {
+    for (const TBigSearchNode& node : nodes) {
+        if (BigSearchSkipsModule(node.Module)) continue;
+        const int count = static_cast<int>(node.Positions.size());
+        if (auto* bible = std::get_if<TQMBibleModule*>(&node.Module))
+            for (int v = 1; v <= count; ++v)
+                (*bible)->GetRawVerseText(v);
+        else if (auto* book = std::get_if<TQMDictionaryModule*>(&node.Module))
+            for (int k = 0; k < count; ++k)
+                (*book)->GetEntryText(k);
+        else if (auto* commentary = std::get_if<TQMCommentaryModule*>(&node.Module))
+            for (int k = 0; k < count; ++k)
+                if ((*commentary)->HasEntry(k)) (*commentary)->GetEntryText(k);
+    }
+}
+
+void AddFullSearchRows(const ModuleLibrary& library, std::vector<BenchRow>& rows) {
+    const std::string scope = std::string(" over \"") + kBigSearchSetCaptions[kSearchAll] + "\"";
+    auto search = [&library](bool caseSensitive, bool substring, unsigned threads) {
+        TBigSearchArray nodes = BigSearchNodesForSet(library, kSearchAll);
+        return SearchModules(nodes, "love", caseSensitive, substring, *library.ReferenceBible, nullptr,
+                             threads);
+    };
+    rows.push_back(
+        {"full search, read every verse and entry only (inflate; Bibles expand word codes)" + scope, 5,
+         [&library] { ReadEveryItem(BigSearchNodesForSet(library, kSearchAll)); }});
+    rows.push_back({"full search for \"love\", whole words: " + std::to_string(search(false, false, 0)) +
+                        " hits" + scope,
+                    5, [search] { search(false, false, 0); }});
+    rows.push_back({"full search for \"love\", whole words, one thread" + scope, 5,
+                    [search] { search(false, false, 1); }});
+    rows.push_back({"full search for \"love\", case-sensitive, substrings: " +
+                        std::to_string(search(true, true, 0)) + " hits" + scope,
+                    5, [search] { search(true, true, 0); }});
+}
+
 } // namespace
 
 int BenchCommand(int argc, char** argv) {
@@ -117,6 +156,8 @@ int BenchCommand(int argc, char** argv) {
         rows.push_back({"KJV search, " + std::string(search.name) + ": " + std::to_string(found) + " verses",
                         200, [&reference, &search] { RunBenchSearch(reference, search); }});
     }
+
+    AddFullSearchRows(library, rows);
 
     const CommentaryCopy largest(library);
     if (!largest.Path().empty())

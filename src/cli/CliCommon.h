@@ -64,6 +64,7 @@ int CheckCommand(int argc, char** argv);
 int ImportNotesCommand(int argc, char** argv);
 int EditTextCommand(int argc, char** argv);
 int EditSaveCommand(int argc, char** argv);
+int FullSearchCommand(int argc, char** argv);
 
 // The info records of one module kind.
 void InfoBible(const std::string& path);

@@ -33,6 +33,8 @@ const cli::Command kCommands[] = {
      cli::BuildCommand},
     {"import-notes", "import-notes FILE.nmi OUTPUT.qmc --title TITLE --abbreviation ABBR [--bible KJV.qmb]",
      cli::ImportNotesCommand},
+    {"fullsearch", "fullsearch FOLDER TEXT [--case] [--substring] [--set N | --module ABBR] [--count]",
+     cli::FullSearchCommand},
 };
 
 void PrintUsage(std::ostream& out) {

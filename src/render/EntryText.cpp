@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/Base205.h"
-#include "core/Cp1252.h"
 #include "core/VerseTypes.h"
 #include "modules/EntryFormat.h"
 #include "modules/TQMBible.h"
@@ -86,21 +85,47 @@ std::string OneLine(const std::string& text) {
     return lines.front() + "\r\n";
 }
 
-void ReplaceAllNoCase(std::string& text, std::string_view from, std::string_view to) {
-    const std::string lowerFrom = cp1252::AsciiLower(from);
-    std::string lower = cp1252::AsciiLower(text);
-    size_t at = 0;
-    while ((at = lower.find(lowerFrom, at)) != std::string::npos) {
-        text.replace(at, from.size(), to);
-        lower.replace(at, from.size(), cp1252::AsciiLower(to));
-        at += to.size();
+// Whether `text` holds `lower` at `at`, reading A-Z in `text` as a-z.
+bool HoldsNoCase(std::string_view text, size_t at, std::string_view lower) {
+    if (text.size() - at < lower.size()) return false;
+    for (size_t i = 0; i < lower.size(); ++i) {
+        char ch = text[at + i];
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+        if (ch != lower[i]) return false;
     }
+    return true;
+}
+
+// The first place at or after `from` where `text` holds `lower` (lower-case ASCII), or npos.
+// Searches entry after entry convert every text, so nothing is copied here.
+size_t FindNoCase(std::string_view text, std::string_view lower, size_t from) {
+    const char first = lower.front();
+    const bool caseless = first < 'a' || first > 'z';
+    for (size_t at = from; at < text.size(); ++at) {
+        if (caseless && (at = text.find(first, at)) == std::string_view::npos) break;
+        if (HoldsNoCase(text, at, lower)) return at;
+    }
+    return std::string_view::npos;
+}
+
+// Replaces every occurrence of `lower` (lower-case ASCII), whatever its case in `text`.
+void ReplaceAllNoCase(std::string& text, std::string_view lower, std::string_view to) {
+    size_t at = FindNoCase(text, lower, 0);
+    if (at == std::string::npos) return;
+    std::string out;
+    out.reserve(text.size());
+    size_t done = 0;
+    for (; at != std::string::npos; at = FindNoCase(text, lower, done)) {
+        out.append(text, done, at - done).append(to);
+        done = at + lower.size();
+    }
+    out.append(text, done, std::string::npos);
+    text.swap(out);
 }
 
 void CleanUpPlainText(std::string& text, bool paragraphBreaks) {
-    const std::string lower = cp1252::AsciiLower(text);
-    size_t head = lower.find("</head>");
-    if (head == std::string::npos) head = lower.find("<html>");
+    size_t head = FindNoCase(text, "</head>", 0);
+    if (head == std::string::npos) head = FindNoCase(text, "<html>", 0);
     if (head != std::string::npos) text.erase(0, head);
 
     if (paragraphBreaks) {
@@ -123,21 +148,20 @@ void CleanUpPlainText(std::string& text, bool paragraphBreaks) {
 
     std::string untagged;
     untagged.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '<') {
-            untagged += text[i];
-            continue;
-        }
-        const size_t close = text.find('>', i + 1);
-        if (close == std::string::npos) { // not a tag: the text stays
-            untagged.append(text, i);
+    for (size_t i = 0; i < text.size();) {
+        const size_t open = text.find('<', i);
+        const size_t close = open == std::string::npos ? open : text.find('>', open + 1);
+        if (close == std::string::npos) { // no tag left: the text stays
+            untagged.append(text, i, std::string::npos);
             break;
         }
-        i = close;
+        untagged.append(text, i, open - i);
+        i = close + 1;
     }
     text = std::move(untagged);
-    for (const char code : {'\x01', '\x02', '\x03', '\x04', '\x08'})
-        DeleteAll(text, code);
+    std::erase_if(text, [](char ch) {
+        return ch == '\x01' || ch == '\x02' || ch == '\x03' || ch == '\x04' || ch == '\x08';
+    });
     ReplaceAll(text, "&amp;", "&");
     ReplaceAll(text, "&lt;", "<");
     ReplaceAll(text, "&gt;", ">");

@@ -134,6 +134,7 @@ TEST_F(UserModuleTest, EntryTextConversion) {
         {"One<p>Two<BR>Three &lt;x&gt; &amp;lt; &quot;q&quot;&nbsp;", true, true,
          "One\r\n\r\nTwo\r\nThree <x> < \"q\" \r\n"},
         {"One<p>Two", false, true, "One  Two  "},
+        {"x<HTML>A<P class=x>B<Blockquote>C", false, true, "A  B  C  "},
         {"\x01"
          "abc\x08 \x02"
          "xyz",

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# qmtool fullsearch on the small program folder: hit lines and counts, the module sets
+# and single modules, the Strong's-links Bible left out, and the refusals.
+# Usage: qmtool_fullsearch.sh QMTOOL MAKE_FIXTURE_LIBRARY
+set -uo pipefail
+QMTOOL="$1"
+DIR="$(mktemp -d)"
+trap 'rm -rf "$DIR"' EXIT
+"$2" "$DIR/lib" || exit 1
+LIB="$DIR/lib"
+
+failures=0
+check() { # check DESCRIPTION EXPECTED ACTUAL
+    if [[ "$2" != "$3" ]]; then
+        echo "FAIL: $1"
+        echo "  expected: $(printf %q "$2")"
+        echo "  actual:   $(printf %q "$3")"
+        failures=$((failures + 1))
+    fi
+}
+
+# The book "Nave" has the entries ABBA (0) and LOVE (1); the commentary "MHCC" says
+# "God so loved the world." on John 3:16 (verse 26137).
+check "whole word: only the book title" $'Nave\t1\t-1' "$("$QMTOOL" fullsearch "$LIB" love --set 1)"
+check "substring" $'Nave\t1\t-1\nMHCC\t26137\t8' "$("$QMTOOL" fullsearch "$LIB" love --set 1 --substring)"
+check "case-sensitive title" "" "$("$QMTOOL" fullsearch "$LIB" Love --set 3 --case)"
+check "counts, zero included" $'Nave\t1\nMHCC\t0' "$("$QMTOOL" fullsearch "$LIB" love --set 1 --count)"
+check "trimmed query, single module by abbreviation" $'MHCC\t26137\t8' \
+    "$("$QMTOOL" fullsearch "$LIB" '  loved  ' --module mhcc)"
+check "no hits" "" "$("$QMTOOL" fullsearch "$LIB" zebra)"
+check "the Bibles searched" $'KJV\nWEB' "$("$QMTOOL" fullsearch "$LIB" zebra --set 2 --count | cut -f1)"
+
+refused() { # refused DESCRIPTION STATUS MESSAGE ARGS...
+    local description="$1" status="$2" message="$3"
+    shift 3
+    "$QMTOOL" fullsearch "$@" >/dev/null 2>"$DIR/err"
+    local rc=$?
+    check "$description: status" "$status" "$rc"
+    grep -qF -- "$message" "$DIR/err" || check "$description: message" "$message" "$(cat "$DIR/err")"
+}
+refused "blank query" 2 "Please enter text to search for." "$LIB" "   "
+refused "user set" 1 "user reference set" "$LIB" love --set 5
+refused "bad set" 2 "--set must be a number" "$LIB" love --set x
+refused "set and module" 2 "either --set or --module" "$LIB" love --set 1 --module MHCC
+refused "Strong's-links Bible" 1 "no Bible, book or commentary has the abbreviation \"KJVSL\"" "$LIB" love --module KJVSL
+refused "unknown option" 2 "unknown option --whole" "$LIB" love --whole
+refused "no library" 1 "pmap.dat file not found" "$DIR/none" love
+
+exit $((failures > 0))
