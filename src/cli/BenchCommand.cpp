@@ -10,6 +10,8 @@
 #include "cli/BenchSearches.h"
 #include "cli/CliCommon.h"
 #include "modules/ModuleLibrary.h"
+#include "tools/EnglishStrongsIndexer.h"
+#include "tools/TopicGuide.h"
 
 namespace cli {
 namespace {
@@ -117,6 +119,15 @@ int BenchCommand(int argc, char** argv) {
         rows.push_back({"KJV search, " + std::string(search.name) + ": " + std::to_string(found) + " verses",
                         200, [&reference, &search] { RunBenchSearch(reference, search); }});
     }
+
+    for (const char* text : {"John 3:16", "grace"})
+        rows.push_back({std::string("topic and verse guide, \"") + text + "\"", 50,
+                        [&library, text] { RunTopicGuide(library, text); }});
+    rows.push_back({"English-Strong's index of \"love\", both testaments, with its page", 50, [&] {
+                        const EsiIndex index = BuildEnglishStrongsIndex(reference, "love", kEsiBoth);
+                        BuildEnglishStrongsPage(index, kEsiBoth, *library.StrongsData, library.HebrewLexicon,
+                                                library.GreekLexicon);
+                    }});
 
     const CommentaryCopy largest(library);
     if (!largest.Path().empty())

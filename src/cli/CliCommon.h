@@ -60,6 +60,8 @@ int EntryCommand(int argc, char** argv);
 int PageCommand(int argc, char** argv);
 int CheckCommand(int argc, char** argv);
 int ImportNotesCommand(int argc, char** argv);
+int GuideCommand(int argc, char** argv);
+int EsiCommand(int argc, char** argv);
 
 // The info records of one module kind.
 void InfoBible(const std::string& path);

@@ -31,6 +31,8 @@ const cli::Command kCommands[] = {
      cli::BuildCommand},
     {"import-notes", "import-notes FILE.nmi OUTPUT.qmc --title TITLE --abbreviation ABBR [--bible KJV.qmb]",
      cli::ImportNotesCommand},
+    {"guide", "guide FOLDER TEXT", cli::GuideCommand},
+    {"esi", "esi FOLDER WORD [--ot|--nt] [--page]", cli::EsiCommand},
 };
 
 void PrintUsage(std::ostream& out) {
