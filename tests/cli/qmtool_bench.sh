@@ -20,7 +20,8 @@ table="$("$QMTOOL" bench "$DIR/lib")" || fail "bench exits with $?"
 for operation in "open the library as start-up does" "open KJV alone" "open KJV and search it for \"love\"" \
     "About box test: 11 passes" "KJV search, word \"love\": " "KJV search, phrase \"in the beginning\"" \
     "KJV search, Strong's G26" "KJV search, wildcard \"*ness\"" "KJV search, case-sensitive \"LORD\"" \
-    "verse-link rebuild of the largest commentary"; do
+    "verse-link rebuild of the largest commentary" "topic and verse guide, \"John 3:16\"" \
+    "topic and verse guide, \"grace\"" "English-Strong's index of \"love\", both testaments"; do
     grep -qF "$operation" <<<"$table" || fail "no row for: $operation"
 done
 
