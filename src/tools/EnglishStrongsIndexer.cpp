@@ -14,21 +14,16 @@
 #include "render/EntryPage.h"
 #include "render/LinkSchemes.h"
 #include "tools/SearchBible.h"
+#include "tools/ToolText.h"
 
 namespace {
+
+using tooltext::Format;
+using tooltext::Trimmed;
 
 constexpr char kHebrewToken = 2, kGreekToken = 3;
 constexpr size_t kTokenSize = 6; // marker, "$", four hex digits
 constexpr int kMaxReferencesPerNumber = 19;
-
-std::string Trimmed(std::string_view s) {
-    size_t first = 0, last = s.size();
-    while (first < last && static_cast<unsigned char>(s[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(s[last - 1]) <= ' ')
-        --last;
-    return std::string(s.substr(first, last - first));
-}
 
 bool IsToken(char c) {
     return c == kHebrewToken || c == kGreekToken;
@@ -114,13 +109,6 @@ void IndexVerse(const std::string& t, const std::string& w, int v, NumberMap& nu
         // From the phrase's end; never from the occurrence itself, which would find it again.
         p = t.find(w, std::max(e, p + 1));
     }
-}
-
-template <typename... Args> std::string Format(const char* format, Args... args) {
-    const int size = std::snprintf(nullptr, 0, format, args...);
-    std::string out(size_t(std::max(size, 0)), '\0');
-    std::snprintf(out.data(), out.size() + 1, format, args...);
-    return out;
 }
 
 } // namespace

@@ -7,24 +7,12 @@
 #include "core/Base205.h"
 #include "core/Cp1252.h"
 #include "core/ReferenceParser.h"
+#include "tools/ToolText.h"
 
 namespace {
 
-std::string Trimmed(std::string_view s) {
-    size_t first = 0, last = s.size();
-    while (first < last && static_cast<unsigned char>(s[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(s[last - 1]) <= ' ')
-        --last;
-    return std::string(s.substr(first, last - first));
-}
-
-template <typename... Args> std::string Format(const char* format, Args... args) {
-    const int size = std::snprintf(nullptr, 0, format, args...);
-    std::string out(size_t(std::max(size, 0)), '\0');
-    std::snprintf(out.data(), out.size() + 1, format, args...);
-    return out;
-}
+using tooltext::Format;
+using tooltext::Trimmed;
 
 bool LooksLikeReference(const std::string& input) {
     const auto has = [&](auto test) { return std::any_of(input.begin(), input.end(), test); };
