@@ -24,6 +24,7 @@ class TFrameDictView;
 class TFrameResourceView;
 class TFrameCommentView;
 class TDlgResourceLink2;
+class TTopicGuideForm;
 class TFrameVerseListView;
 class TBookRangeDlg;
 class TFormImportProgress;
@@ -136,6 +137,7 @@ public:
     TFormQuickStart* QuickStartWindow();
     TAboutDlg* AboutDialog();
     TDlgResourceLink2* ResourceLinkDialog();
+    TTopicGuideForm* TopicGuideWindow();
 
     // Brings the window to the front, as a second start of the program and the verse-paste
     // hot key ask.
@@ -318,6 +320,7 @@ private:
     QPointer<TFormQuickStart> quickStart_;
     QPointer<TAboutDlg> about_;
     QPointer<TDlgResourceLink2> resourceLinks_;
+    QPointer<TTopicGuideForm> topicGuide_;
     QPointer<TSearchBibleDlg> searchBible_;
     QPointer<TImportNameDlg> nameDialog_;
     QPointer<TBookRangeDlg> bookRangeDialog_;

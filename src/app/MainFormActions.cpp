@@ -27,6 +27,7 @@
 #include "settings/QMProperties.h"
 #include "tools/SearchBible.h"
 #include "tools/SearchBibleDlg.h"
+#include "tools/TopicGuideForm.h"
 
 namespace {
 
@@ -442,6 +443,12 @@ void TMain::ConnectImplementedActions() {
          {"ActionVLToggleCommentaryLinks", "ActionVLToggleDictionaryLinks", "ActionVLToggleFootnotes"})
         Action(name)->setCheckable(true);
     bind("ActionSearchBible", [this] { ActionSearchBibleExecute(); });
+    bind("ActionTopicGuide", [this] {
+        TTopicGuideForm* guide = TopicGuideWindow();
+        guide->show();
+        guide->raise();
+        guide->activateWindow();
+    });
     // The book pane's entry commands; Edit Entry waits for the entry editor.
     for (const char* name : kBookCommands) {
         QAction* own = bookPane_->Action(name);

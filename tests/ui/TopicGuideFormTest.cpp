@@ -1,13 +1,20 @@
 // The Topic and Verse Guide window over a fixture program folder: both modes, the
 // preferred root, what a selected leaf asks of the panes and the empty-input message.
+#include <QAction>
 #include <QLineEdit>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QtTest>
 
 #include "MessageBoxAnswer.h"
+#include "app/MainForm.h"
 #include "modules/BookWriter.h"
+#include "panes/BibleView.h"
+#include "panes/CommentView.h"
+#include "panes/DictView.h"
+#include "settings/QMProperties.h"
 #include "support/TestSupport.h"
 #include "tools/TopicGuideForm.h"
 
@@ -83,8 +90,35 @@ private slots:
         QCOMPARE(form.TreeView()->topLevelItemCount(), 2);
     }
 
+    // The main window's command opens the guide, and its leaves move the panes.
+    void mainWindowShowsLeavesInThePanes() {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           QString::fromStdString(settings_.Path()));
+        qputenv("QUILLMERE_PROGRAM_FOLDER", QByteArray::fromStdString(dir_.Path()));
+        Properties() = TQMProperties();
+        TMain window;
+        QVERIFY(window.RunStartup(nullptr));
+        QAction* action = window.Action("ActionTopicGuide");
+        QVERIFY(action->isEnabled());
+        action->trigger();
+        TTopicGuideForm* guide = window.TopicGuideWindow();
+        QVERIFY(guide->isVisible());
+        guide->SearchFor("jn 3:16");
+        QTreeWidget* tree = guide->TreeView();
+
+        tree->setCurrentItem(tree->topLevelItem(0)->child(0)); // KJV
+        QCOMPARE(window.BiblePane()->CurrentVerse(), 26137);
+        tree->setCurrentItem(tree->topLevelItem(1)->child(0)); // MHCC on John 3:16
+        QCOMPARE(window.CommentaryPane()->CurrentVerseIndex(), 26136);
+        tree->setCurrentItem(tree->topLevelItem(3)->child(0)); // Nave's LOVE
+        QCOMPARE(QString::fromStdString(window.BookPane()->CurrentBook()->GetAbbreviation()),
+                 QString("Nave"));
+        QCOMPARE(window.BookPane()->CurrentEntry(), 1);
+    }
+
 private:
     TempDir dir_;
+    TempDir settings_;
     ModuleLibrary library_;
 };
 
