@@ -45,6 +45,7 @@
 #include "settings/QMProperties.h"
 #include "settings/SettingsStorage.h"
 #include "tools/SearchBibleDlg.h"
+#include "tools/EnglishStrongsForm.h"
 #include "tools/TopicGuideForm.h"
 
 namespace {
@@ -1004,6 +1005,16 @@ TTopicGuideForm* TMain::TopicGuideWindow() {
                 [this](int topic) { ShowHelpTopic(topic); });
     }
     return topicGuide_;
+}
+
+TFormEnglishStrongs* TMain::EnglishStrongsWindow() {
+    if (!englishStrongs_) {
+        englishStrongs_ = new TFormEnglishStrongs(Library, this);
+        connect(englishStrongs_, &TFormEnglishStrongs::VerseListRequested, this, &TMain::ShowVerseListOf);
+        connect(englishStrongs_, &TFormEnglishStrongs::HelpRequested, this,
+                [this](int topic) { ShowHelpTopic(topic); });
+    }
+    return englishStrongs_;
 }
 
 void TMain::BringToFront() {

@@ -25,6 +25,7 @@ class TFrameResourceView;
 class TFrameCommentView;
 class TDlgResourceLink2;
 class TTopicGuideForm;
+class TFormEnglishStrongs;
 class TFrameVerseListView;
 class TBookRangeDlg;
 class TFormImportProgress;
@@ -138,6 +139,7 @@ public:
     TAboutDlg* AboutDialog();
     TDlgResourceLink2* ResourceLinkDialog();
     TTopicGuideForm* TopicGuideWindow();
+    TFormEnglishStrongs* EnglishStrongsWindow();
 
     // Brings the window to the front, as a second start of the program and the verse-paste
     // hot key ask.
@@ -321,6 +323,7 @@ private:
     QPointer<TAboutDlg> about_;
     QPointer<TDlgResourceLink2> resourceLinks_;
     QPointer<TTopicGuideForm> topicGuide_;
+    QPointer<TFormEnglishStrongs> englishStrongs_;
     QPointer<TSearchBibleDlg> searchBible_;
     QPointer<TImportNameDlg> nameDialog_;
     QPointer<TBookRangeDlg> bookRangeDialog_;

@@ -27,6 +27,7 @@
 #include "settings/QMProperties.h"
 #include "tools/SearchBible.h"
 #include "tools/SearchBibleDlg.h"
+#include "tools/EnglishStrongsForm.h"
 #include "tools/TopicGuideForm.h"
 
 namespace {
@@ -448,6 +449,12 @@ void TMain::ConnectImplementedActions() {
         guide->show();
         guide->raise();
         guide->activateWindow();
+    });
+    bind("ActionESI", [this] {
+        TFormEnglishStrongs* indexer = EnglishStrongsWindow();
+        indexer->show();
+        indexer->raise();
+        indexer->activateWindow();
     });
     // The book pane's entry commands; Edit Entry waits for the entry editor.
     for (const char* name : kBookCommands) {

@@ -1,12 +1,15 @@
 // The English-Strong's Indexer window over the fixture program folder: Go with its checks,
 // the page, the testament buttons re-running the last word and the verse list request.
+#include <QAction>
 #include <QButtonGroup>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include "MessageBoxAnswer.h"
+#include "app/MainForm.h"
 #include "modules/ModuleLibrary.h"
+#include "panes/VerseListView.h"
 #include "render/ResourceView.h"
 #include "settings/HistoryComboBox.h"
 #include "settings/QMProperties.h"
@@ -63,6 +66,22 @@ private slots:
         }
         QVERIFY(form.LastIndexedWord().empty());
         QVERIFY(!form.LoadVersesAction()->isEnabled());
+    }
+
+    // The main window's command opens the indexer; its verse list goes to the verse list pane.
+    void mainWindowOpensItAndLoadsTheVerseList() {
+        qputenv("QUILLMERE_PROGRAM_FOLDER", QByteArray::fromStdString(dir_.Path()));
+        Properties() = TQMProperties();
+        TMain window;
+        QVERIFY(window.RunStartup(nullptr));
+        QAction* action = window.Action("ActionESI");
+        QVERIFY(action->isEnabled());
+        action->trigger();
+        TFormEnglishStrongs* indexer = window.EnglishStrongsWindow();
+        QVERIFY(indexer->isVisible());
+        indexer->RunIndexer("loved");
+        indexer->LoadVersesAction()->trigger();
+        QCOMPARE(window.VerseListPane()->Verses(), TVerseList({26137}));
     }
 
 private:
