@@ -19,6 +19,7 @@
 #include "render/ResourceView.h"
 #include "settings/HistoryComboBox.h"
 #include "settings/QMProperties.h"
+#include "settings/WindowPlacement.h"
 #include "tools/EnglishStrongsIndexer.h"
 
 TFormEnglishStrongs::TFormEnglishStrongs(const ModuleLibrary& library, QWidget* parent)
@@ -98,14 +99,8 @@ TFormEnglishStrongs::TFormEnglishStrongs(const ModuleLibrary& library, QWidget* 
     layout->addWidget(resultView_, 1);
     layout->addWidget(statusBar_);
 
-    const TWindowPlacement& placement = Properties().StateESI;
     resize(480, 520);
-    if (placement.Saved()) {
-        move(placement.Left, placement.Top);
-        resize(placement.Width, placement.Height);
-    } else if (parent) {
-        move(parent->window()->geometry().center() - rect().center());
-    }
+    RestorePlacement(this, Properties().StateESI, parent);
 }
 
 void TFormEnglishStrongs::showEvent(QShowEvent* event) {
@@ -115,8 +110,7 @@ void TFormEnglishStrongs::showEvent(QShowEvent* event) {
 
 // Closing hides the window; its place is kept for the next time.
 void TFormEnglishStrongs::hideEvent(QHideEvent* event) {
-    const QRect bounds = geometry();
-    Properties().StateESI = {bounds.left(), bounds.top(), bounds.height(), bounds.width()};
+    Properties().StateESI = CurrentPlacement(this);
     QWidget::hideEvent(event);
 }
 

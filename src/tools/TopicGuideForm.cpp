@@ -15,6 +15,7 @@
 #include "core/Cp1252.h"
 #include "render/PageDecoding.h"
 #include "settings/QMProperties.h"
+#include "settings/WindowPlacement.h"
 
 namespace {
 constexpr int kItemRole = Qt::UserRole;
@@ -82,14 +83,8 @@ TTopicGuideForm::TTopicGuideForm(const ModuleLibrary& library, QWidget* parent)
     layout->addLayout(buttonRow);
     layout->addWidget(statusBar_);
 
-    const TWindowPlacement& placement = Properties().StateTopicGuide;
     resize(360, 420);
-    if (placement.Saved()) {
-        move(placement.Left, placement.Top);
-        resize(placement.Width, placement.Height);
-    } else if (parent) {
-        move(parent->window()->geometry().center() - rect().center());
-    }
+    RestorePlacement(this, Properties().StateTopicGuide, parent);
 }
 
 void TTopicGuideForm::showEvent(QShowEvent* event) {
@@ -104,8 +99,7 @@ void TTopicGuideForm::showEvent(QShowEvent* event) {
 
 // Closing hides the window; its place is kept for the next time.
 void TTopicGuideForm::hideEvent(QHideEvent* event) {
-    const QRect bounds = geometry();
-    Properties().StateTopicGuide = {bounds.left(), bounds.top(), bounds.height(), bounds.width()};
+    Properties().StateTopicGuide = CurrentPlacement(this);
     QWidget::hideEvent(event);
 }
 
