@@ -24,6 +24,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -46,6 +47,8 @@
 #include "settings/SettingsStorage.h"
 #include "tools/SearchBibleDlg.h"
 #include "usermodules/EditorForm.h"
+#include "tools/EnglishStrongsForm.h"
+#include "tools/TopicGuideForm.h"
 
 namespace {
 
@@ -1034,6 +1037,44 @@ TDlgResourceLink2* TMain::ResourceLinkDialog() {
                 });
     }
     return resourceLinks_;
+}
+
+// A leaf of the guide shows its item in the pane of its kind, marking the verses looked up.
+TTopicGuideForm* TMain::TopicGuideWindow() {
+    if (!topicGuide_) {
+        topicGuide_ = new TTopicGuideForm(Library, this);
+        connect(topicGuide_, &TTopicGuideForm::BibleVerseRequested, this,
+                [this](TQMBibleModule* bible, int verse) {
+                    biblePane_->ShowTab(bible);
+                    biblePane_->JumpToVerse(verse);
+                    biblePane_->TextView()->SelectVerse(verse);
+                });
+        connect(topicGuide_, &TTopicGuideForm::CommentaryRequested, this,
+                [this](TQMCommentaryModule* commentary, int verseIndex, int first, int last) {
+                    const auto& all = Library.Commentaries;
+                    const auto at = std::find(all.begin(), all.end(), commentary);
+                    if (at != all.end())
+                        commentaryPane_->ShowCommentaryAt(int(at - all.begin()), verseIndex, last, first);
+                });
+        connect(topicGuide_, &TTopicGuideForm::BookEntryRequested, this,
+                [this](TQMDictionaryModule* book, int entry, int first, int last) {
+                    bookPane_->SelectBook(book);
+                    bookPane_->ShowBookEntry(book, entry, last, first);
+                });
+        connect(topicGuide_, &TTopicGuideForm::HelpRequested, this,
+                [this](int topic) { ShowHelpTopic(topic); });
+    }
+    return topicGuide_;
+}
+
+TFormEnglishStrongs* TMain::EnglishStrongsWindow() {
+    if (!englishStrongs_) {
+        englishStrongs_ = new TFormEnglishStrongs(Library, this);
+        connect(englishStrongs_, &TFormEnglishStrongs::VerseListRequested, this, &TMain::ShowVerseListOf);
+        connect(englishStrongs_, &TFormEnglishStrongs::HelpRequested, this,
+                [this](int topic) { ShowHelpTopic(topic); });
+    }
+    return englishStrongs_;
 }
 
 void TMain::BringToFront() {

@@ -26,6 +26,8 @@ class TFrameResourceView;
 class TFrameCommentView;
 class TDlgResourceLink2;
 class TEditorForm;
+class TTopicGuideForm;
+class TFormEnglishStrongs;
 class TFrameVerseListView;
 class TBookRangeDlg;
 class TFormImportProgress;
@@ -139,6 +141,8 @@ public:
     TFormQuickStart* QuickStartWindow();
     TAboutDlg* AboutDialog();
     TDlgResourceLink2* ResourceLinkDialog();
+    TTopicGuideForm* TopicGuideWindow();
+    TFormEnglishStrongs* EnglishStrongsWindow();
 
     // Brings the window to the front, as a second start of the program and the verse-paste
     // hot key ask.
@@ -337,6 +341,8 @@ private:
     QPointer<TFormQuickStart> quickStart_;
     QPointer<TAboutDlg> about_;
     QPointer<TDlgResourceLink2> resourceLinks_;
+    QPointer<TTopicGuideForm> topicGuide_;
+    QPointer<TFormEnglishStrongs> englishStrongs_;
     QPointer<TSearchBibleDlg> searchBible_;
     QPointer<TFormBigSearch> bigSearch_;
     QPointer<TImportNameDlg> nameDialog_;

@@ -31,6 +31,8 @@
 #include "tools/SearchBible.h"
 #include "tools/BigSearchForm.h"
 #include "tools/SearchBibleDlg.h"
+#include "tools/EnglishStrongsForm.h"
+#include "tools/TopicGuideForm.h"
 
 namespace {
 
@@ -446,12 +448,15 @@ void TMain::ConnectImplementedActions() {
          {"ActionVLToggleCommentaryLinks", "ActionVLToggleDictionaryLinks", "ActionVLToggleFootnotes"})
         Action(name)->setCheckable(true);
     bind("ActionSearchBible", [this] { ActionSearchBibleExecute(); });
-    bind("ActionBigSearch", [this] {
-        TFormBigSearch* window = BigSearchWindow();
+    // Tool windows live for the whole run; their command brings them to the front.
+    const auto bringUp = [](QWidget* window) {
         window->show();
         window->raise();
         window->activateWindow();
-    });
+    };
+    bind("ActionBigSearch", [this, bringUp] { bringUp(BigSearchWindow()); });
+    bind("ActionTopicGuide", [this, bringUp] { bringUp(TopicGuideWindow()); });
+    bind("ActionESI", [this, bringUp] { bringUp(EnglishStrongsWindow()); });
     // The book pane's entry commands.
     for (const char* name : kBookCommands) {
         QAction* own = bookPane_->Action(name);

@@ -11,6 +11,8 @@
 #include "cli/CliCommon.h"
 #include "modules/ModuleLibrary.h"
 #include "tools/BigSearch.h"
+#include "tools/EnglishStrongsIndexer.h"
+#include "tools/TopicGuide.h"
 
 namespace cli {
 namespace {
@@ -158,6 +160,14 @@ int BenchCommand(int argc, char** argv) {
     }
 
     AddFullSearchRows(library, rows);
+    for (const char* text : {"John 3:16", "grace"})
+        rows.push_back({std::string("topic and verse guide, \"") + text + "\"", 50,
+                        [&library, text] { RunTopicGuide(library, text); }});
+    rows.push_back({"English-Strong's index of \"love\", both testaments, with its page", 50, [&] {
+                        const EsiIndex index = BuildEnglishStrongsIndex(reference, "love", kEsiBoth);
+                        BuildEnglishStrongsPage(index, kEsiBoth, *library.StrongsData, library.HebrewLexicon,
+                                                library.GreekLexicon);
+                    }});
 
     const CommentaryCopy largest(library);
     if (!largest.Path().empty())

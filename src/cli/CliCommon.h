@@ -65,6 +65,8 @@ int ImportNotesCommand(int argc, char** argv);
 int EditTextCommand(int argc, char** argv);
 int EditSaveCommand(int argc, char** argv);
 int FullSearchCommand(int argc, char** argv);
+int GuideCommand(int argc, char** argv);
+int EsiCommand(int argc, char** argv);
 
 // The info records of one module kind.
 void InfoBible(const std::string& path);

@@ -35,6 +35,8 @@ const cli::Command kCommands[] = {
      cli::ImportNotesCommand},
     {"fullsearch", "fullsearch FOLDER TEXT [--case] [--substring] [--set N | --module ABBR] [--count]",
      cli::FullSearchCommand},
+    {"guide", "guide FOLDER TEXT", cli::GuideCommand},
+    {"esi", "esi FOLDER WORD [--ot|--nt] [--page]", cli::EsiCommand},
 };
 
 void PrintUsage(std::ostream& out) {

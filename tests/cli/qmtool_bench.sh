@@ -21,7 +21,9 @@ for operation in "open the library as start-up does" "open KJV alone" "open KJV 
     "About box test: 11 passes" "KJV search, word \"love\": " "KJV search, phrase \"in the beginning\"" \
     "KJV search, Strong's G26" "KJV search, wildcard \"*ness\"" "KJV search, case-sensitive \"LORD\"" \
     "verse-link rebuild of the largest commentary" "full search, read every verse and entry only" \
-    "full search for \"love\", whole words: " "full search for \"love\", case-sensitive, substrings: "; do
+    "full search for \"love\", whole words: " "full search for \"love\", case-sensitive, substrings: " \
+    "topic and verse guide, \"John 3:16\"" \
+    "topic and verse guide, \"grace\"" "English-Strong's index of \"love\", both testaments"; do
     grep -qF "$operation" <<<"$table" || fail "no row for: $operation"
 done
 
