@@ -137,10 +137,18 @@ const ActionSpec kActions[] = {
 };
 
 // Main-window commands that the verse list pane carries out with its own actions.
-const char* const kVerseListCommands[] = {"ActionVLCopyAllVerses",         "ActionVLCopyAllRefs",
-                                          "ActionVLExport",                "ActionVLPrint",
-                                          "ActionVLToggleCommentaryLinks", "ActionVLToggleDictionaryLinks",
-                                          "ActionVLToggleFootnotes"};
+const char* const kVerseListCommands[] = {
+    "ActionVLCopyAllVerses",  "ActionVLCopyAllRefs",           "ActionVLExport",
+    "ActionVLPrint",          "ActionVLToggleCommentaryLinks", "ActionVLToggleDictionaryLinks",
+    "ActionVLToggleFootnotes"};
+
+// The Bible menu's commands and the Bible pane's actions that carry them out.
+const std::pair<const char*, const char*> kBibleCommands[] = {
+    {"ActionBibleToggleCommentaryLinks", "ActionToggleCommentaryLinks"},
+    {"ActionBibleToggleDictionaryLinks", "ActionToggleDictionaryLinks"},
+    {"ActionBibleToggleFootnotes", "ActionToggleFootnotes"},
+    {"ActionToggleParaMode", "ActionToggleParaMode"},
+};
 
 // The Book menu's entry commands, carried out by the book pane.
 const char* const kBookCommands[] = {"ActionNewEntry", "ActionEditEntry", "ActionDeleteEntry"};
@@ -315,14 +323,16 @@ void TMain::CreateMenus() {
             }
         }
     }
-    // Comparing versions needs the panes' comparison display.
-    Menu("MenuVerseListCompare")->setEnabled(false);
-    Menu("MenuBibleCompare")->setEnabled(false);
-
-    connect(Menu("MenuBible"), &QMenu::aboutToShow, this,
-            [this] { CheckModuleMenu(Menu("MenuBible"), TPane::Bible); });
-    connect(Menu("MenuVerseList"), &QMenu::aboutToShow, this,
-            [this] { CheckModuleMenu(Menu("MenuVerseList"), TPane::VerseList); });
+    connect(Menu("MenuBible"), &QMenu::aboutToShow, this, [this] {
+        UpdateActions();
+        CheckModuleMenu(Menu("MenuBible"), TPane::Bible);
+        biblePane_->FillCompareMenu(Menu("MenuBibleCompare"));
+    });
+    connect(Menu("MenuVerseList"), &QMenu::aboutToShow, this, [this] {
+        UpdateActions();
+        CheckModuleMenu(Menu("MenuVerseList"), TPane::VerseList);
+        verseListPane_->FillCompareMenu(Menu("MenuVerseListCompare"));
+    });
     connect(Menu("MenuBook"), &QMenu::aboutToShow, this,
             [this] { CheckModuleMenu(Menu("MenuBook"), TPane::Book); });
     connect(Menu("MenuCommentary"), &QMenu::aboutToShow, this,
@@ -442,6 +452,13 @@ void TMain::ConnectImplementedActions() {
          {"ActionVLToggleCommentaryLinks", "ActionVLToggleDictionaryLinks", "ActionVLToggleFootnotes"})
         Action(name)->setCheckable(true);
     bind("ActionSearchBible", [this] { ActionSearchBibleExecute(); });
+    for (const auto& [name, own] : kBibleCommands) {
+        Action(name)->setCheckable(true);
+        bind(name, [this, own = own] { biblePane_->Action(own)->trigger(); });
+    }
+    // Today's Proverb stays enabled (the Devotional menu shows it too); without a Bible it
+    // does nothing.
+    bind("ActionProverb", [this] { biblePane_->TodaysProverb(); });
     // The book pane's entry commands.
     for (const char* name : kBookCommands) {
         QAction* own = bookPane_->Action(name);
@@ -573,6 +590,11 @@ void TMain::UpdateActions() {
         Action(name)->setChecked(own->isChecked());
     }
     biblePane_->Action("ActionMax")->setChecked(maximizedPane_ == int(TPane::Bible));
+    biblePane_->UpdateActions();
+    for (const auto& [name, own] : kBibleCommands) {
+        Action(name)->setEnabled(biblePane_->Action(own)->isEnabled());
+        Action(name)->setChecked(biblePane_->Action(own)->isChecked());
+    }
     bookPane_->UpdateActions();
     bookPane_->SetMaximized(maximizedPane_ == int(TPane::Book));
     for (const char* name : kBookCommands)
