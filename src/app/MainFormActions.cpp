@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
@@ -35,7 +37,7 @@ struct ActionSpec {
     const char* caption;  // with its access key; the menus show it
     const char* shortcut; // several separated by "; "
     const char* hint;     // "short|long": the short part is the tool tip, the long one the status tip
-    const char* icon;     // theme icon name, for the tool bar and the menus
+    const char* icon;     // theme icon name, or "BASE+BADGE" (see ThemeIcon)
 };
 
 // Every command of the program, in the order of the action list. Commands whose windows
@@ -59,10 +61,12 @@ const ActionSpec kActions[] = {
     {"ActionCopyBookRange", "Copy Range of Book Entries...", "",
      "Copy a range of entries from the active book", ""},
     {"ActionPopVerseList", "Display Verse(s)...", "Shift+F5", "Displays a verse or verses you specify", ""},
-    {"ActionSearchBible", "Search &Bible...", "F2", "Search Bible", "system-search"},
-    {"ActionSearchDictionary", "Find in Active Boo&k...", "F3", "Find in active book", "edit-find"},
+    // The three searches wear the icon of their pane's view toggle with a magnifier.
+    {"ActionSearchBible", "Search &Bible...", "F2", "Search Bible", "accessories-dictionary+edit-find"},
+    {"ActionSearchDictionary", "Find in Active Boo&k...", "F3", "Find in active book",
+     "emblem-documents+edit-find"},
     {"ActionSearchCommentary", "Find in Active &Commentary...", "F4", "Find in active commentary",
-     "edit-find-replace"},
+     "accessories-text-editor+edit-find"},
     {"ActionTopicGuide", "Topic and Verse Guide...", "Alt+T", "Open Topic and Verse Guide", "help-faq"},
     {"ActionBigSearch", "Full Reference Search...", "Alt+R",
      "Full Reference Search|Full Reference Search: search some or all resources", "system-file-manager"},
@@ -169,6 +173,29 @@ struct MenuSpec {
     QStringList items;
 };
 
+// A theme icon, or for "BASE+BADGE" the base icon with the badge icon small in its lower
+// right corner. Only the normal look is drawn: Qt derives the disabled one from it.
+QIcon ThemeIcon(const QString& spec) {
+    const qsizetype plus = spec.indexOf('+');
+    if (plus < 0) return QIcon::fromTheme(spec);
+    const QIcon base = QIcon::fromTheme(spec.left(plus));
+    const QIcon badge = QIcon::fromTheme(spec.mid(plus + 1));
+    if (base.isNull()) return badge;
+    QIcon icon;
+    for (int size : {16, 24, 32}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.drawPixmap(QRect(0, 0, size, size), base.pixmap(size));
+        const int badgeSize = size * 5 / 8;
+        painter.drawPixmap(QRect(size - badgeSize, size - badgeSize, badgeSize, badgeSize),
+                           badge.pixmap(badgeSize));
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 // Slots 1 to 9, then 10 (written "0").
 QStringList BookmarkItems(const QString& prefix) {
     QStringList items;
@@ -198,7 +225,7 @@ void TMain::CreateActions() {
         const qsizetype bar = hint.indexOf('|');
         action->setToolTip(bar < 0 ? hint : hint.left(bar));
         action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
-        if (*spec.icon) action->setIcon(QIcon::fromTheme(spec.icon));
+        if (*spec.icon) action->setIcon(ThemeIcon(spec.icon));
         action->setEnabled(false);
         addAction(action); // shortcuts work for actions with no menu entry too
         actions_.append(action);

@@ -565,6 +565,36 @@ private slots:
         QToolTip::hideText();
     }
 
+    // The three searches have icons of their own, and Qt greys them when disabled.
+    void theSearchIconsDifferAndGreyWhenDisabled() {
+        Start();
+        const auto image = [this](const char* action, QIcon::Mode mode) {
+            return window->Action(action)->icon().pixmap(24, mode).toImage().convertToFormat(
+                QImage::Format_ARGB32);
+        };
+        // The mean colour saturation of the visible pixels.
+        const auto saturation = [](const QImage& picture) {
+            double sum = 0;
+            int count = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QColor colour = picture.pixelColor(x, y);
+                    if (colour.alpha() < 128) continue;
+                    sum += colour.hsvSaturationF();
+                    ++count;
+                }
+            return count ? sum / count : 0.0;
+        };
+        const char* searches[] = {"ActionSearchBible", "ActionSearchDictionary", "ActionSearchCommentary"};
+        for (const char* a : searches) {
+            const QImage normal = image(a, QIcon::Normal);
+            QVERIFY2(!normal.isNull(), a);
+            for (const char* b : searches)
+                if (a != b) QVERIFY2(normal != image(b, QIcon::Normal), a);
+            QVERIFY2(saturation(image(a, QIcon::Disabled)) < saturation(normal) / 2, a);
+        }
+    }
+
     void screenshot() {
         const QByteArray folder = qgetenv("QM_SCREENSHOT_DIR");
         if (folder.isEmpty()) QSKIP("set QM_SCREENSHOT_DIR to write screenshots");
