@@ -91,6 +91,11 @@ void TLinkViewer::leaveEvent(QEvent* event) {
     QTextBrowser::leaveEvent(event);
 }
 
+void TLinkViewer::hideEvent(QHideEvent* event) {
+    HotSpotCovered(QString());
+    QTextBrowser::hideEvent(event);
+}
+
 QPalette TLinkViewer::DisplayPalette(const std::string& mainFont, int mainSize, std::uint32_t background,
                                      std::uint32_t text) {
     QFont font = this->font();

@@ -44,6 +44,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    // A hidden viewer has no link under the pointer, whether or not the pointer left it.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void ShowHint();

@@ -525,6 +525,11 @@ private slots:
         QTest::mouseMove(viewer->viewport(), QPoint(2, viewer->viewport()->height() - 2));
         QTRY_VERIFY(!TLinkViewer::PointerOnLink());
         QCOMPARE(hover(), QString("Exit the program"));
+        // A viewer hidden under the pointer leaves the hints free as well.
+        QTest::mouseMove(viewer->viewport(), onLink);
+        QTRY_VERIFY(TLinkViewer::PointerOnLink());
+        window->HideBiblePane();
+        QVERIFY(!TLinkViewer::PointerOnLink());
     }
 
     // The hint filter: blank hints are not shown, long ones wrap at 350 pixels.
