@@ -6,9 +6,12 @@
 #include <QLabel>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr int kTimingPasses = 11;
+// What a title bar takes beside the title: the window's icon and its buttons.
+constexpr int kTitleBarRoom = 120;
 } // namespace
 
 QString RunVerseTimingTest(int verseCount, const std::function<void(int)>& readVerse) {
@@ -26,6 +29,7 @@ TAboutDlg::TAboutDlg(QWidget* parent) : QDialog(parent) {
 
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(8);
+    layout->setContentsMargins(24, 16, 24, 12);
 
     auto* logo = new QLabel(this);
     logo->setObjectName("Logo");
@@ -59,6 +63,14 @@ TAboutDlg::TAboutDlg(QWidget* parent) : QDialog(parent) {
 
     auto* shortcut = new QShortcut(QKeySequence("Ctrl+Shift+B"), this);
     connect(shortcut, &QShortcut::activated, this, &TAboutDlg::RunTimingTest);
+
+    // The box takes the size of its contents, but never so narrow that the title bar has
+    // to cut the title (title bars commonly use a bold face).
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + kTitleBarRoom;
+    setMinimumWidth(std::max(layout->sizeHint().width(), titleWidth));
+    adjustSize();
 }
 
 void TAboutDlg::RunTimingTest() {

@@ -39,6 +39,8 @@
 #include "panes/CommentView.h"
 #include "panes/DictView.h"
 #include "panes/VerseListView.h"
+#include "render/HintText.h"
+#include "render/LinkViewer.h"
 #include "render/PageResources.h"
 #include "render/ResourceLinkDlg.h"
 #include "render/ResourceView.h"
@@ -139,6 +141,8 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent) {
 
     connect(qApp, &QApplication::focusChanged, this, [this] { ScheduleUpdateActions(); });
     ScheduleUpdateActions();
+    // Blank hints are not shown, long ones wrap; the filter goes with the window.
+    qApp->installEventFilter(new THintFilter(this));
 }
 
 TMain::~TMain() {
@@ -233,6 +237,8 @@ TPaneFrame* TMain::CreateBiblePane(QWidget* panel) {
         if (editQuickJump_) editQuickJump_->setText(text);
     });
     connect(biblePane_, &TFrameBibleView::BibleSearchRequested, this, &TMain::SearchBibleFor);
+    connect(biblePane_, &TFrameBibleView::StatusTextRequested, this,
+            [this](const QString& text) { SetStatusText(text); });
     ConnectCommentaryRequests(biblePane_);
     SetBibleNavigator(biblePane_);
     // Its chapter, book and verse steps work from every pane, also while it is hidden.
@@ -276,9 +282,11 @@ TPaneFrame* TMain::CreateCommentaryPane(QWidget* panel) {
             [this](const QString& text) { SetStatusText(text); });
     connect(commentaryPane_, &TFrameCommentView::VerseRequested, this, &TMain::GoToVerse);
     connect(commentaryPane_, &TFrameCommentView::VerseListRequested, this, &TMain::ShowVerseListOf);
+    connect(commentaryPane_, &TFrameCommentView::BibleSearchRequested, this, &TMain::SearchBibleFor);
     TFrameResourceView* entryFrame = commentaryPane_->ResourceView();
     connect(entryFrame, &TFrameResourceView::VerseListRequested, this, &TMain::ShowVerseListOf);
-    connect(entryFrame, &TFrameResourceView::VerseRequested, this, [this](int verse) { GoToVerse(verse, true); });
+    connect(entryFrame, &TFrameResourceView::VerseRequested, this,
+            [this](int verse) { GoToVerse(verse, true); });
     // A removed comment takes its link away from the verse in the Bible and verse list panes.
     connect(commentaryPane_, &TFrameCommentView::CommentaryChanged, this, [this] {
         if (Properties().BibleView.LinkCommentaries) biblePane_->RedisplayChapter();
@@ -308,6 +316,12 @@ const TQMBibleModule* TMain::ActiveResourceBible(size_t item, size_t minimumCoun
 void TMain::GiveVerseListPaneLexicons() {
     verseListPane_->SetStrongsData(Library.StrongsData.get());
     verseListPane_->SetLexicons(Library.HebrewLexicon, Library.GreekLexicon);
+}
+
+bool TMain::event(QEvent* event) {
+    // While the pointer rests on a link, its tooltip speaks; control hints wait.
+    if (event->type() == QEvent::StatusTip && TLinkViewer::PointerOnLink()) return true;
+    return QMainWindow::event(event);
 }
 
 bool TMain::eventFilter(QObject* watched, QEvent* event) {
@@ -575,6 +589,7 @@ void TMain::QuickJump() {
             QMessageBox::information(this, QApplication::applicationName(), tr("Unrecognized reference."));
         else if (result.Target > 0) {
             bibleNavigator_->JumpToVerse(result.Target);
+            bibleNavigator_->SelectVerse(result.Target);
             // The commentary in view follows the reader to the verse.
             if (HasCommentaries() && PaneVisible(TPane::Commentary))
                 commentaryPane_->ShowCommentAtVerse(result.Target - 1);

@@ -55,6 +55,8 @@ public:
     virtual const TQMBibleModule* CurrentBible() const = 0;
     virtual int TopVerse() const = 0;
     virtual void JumpToVerse(int verseNumber) = 0;
+    // Marks the verse in the text, as a jump that names one verse does.
+    virtual void SelectVerse(int verseNumber) = 0;
 };
 
 // The program's main window: four panes in two columns with three splitters, the quick-jump
@@ -164,7 +166,6 @@ public:
     // What a press of the hot key does, given the desktop it came from.
     TVersePasteHotKey& VersePasteHotKey() { return versePasteHotKey_; }
 
-
     // Refreshes enabled and checked states; runs soon after anything that may change them.
     void UpdateActions();
 
@@ -223,6 +224,7 @@ signals:
     void CommentaryLinkRequested(int commentary, int verseIndex);
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Shutdown: records the window, pane and module state and saves the settings when
     // start-up completed with them.

@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
@@ -41,7 +43,7 @@ struct ActionSpec {
     const char* caption;  // with its access key; the menus show it
     const char* shortcut; // several separated by "; "
     const char* hint;     // "short|long": the short part is the tool tip, the long one the status tip
-    const char* icon;     // theme icon name, for the tool bar and the menus
+    const char* icon;     // theme icon name, or "BASE+BADGE" (see ThemeIcon)
 };
 
 // Every command of the program, in the order of the action list. Commands whose windows
@@ -65,10 +67,12 @@ const ActionSpec kActions[] = {
     {"ActionCopyBookRange", "Copy Range of Book Entries...", "",
      "Copy a range of entries from the active book", ""},
     {"ActionPopVerseList", "Display Verse(s)...", "Shift+F5", "Displays a verse or verses you specify", ""},
-    {"ActionSearchBible", "Search &Bible...", "F2", "Search Bible", "system-search"},
-    {"ActionSearchDictionary", "Find in Active Boo&k...", "F3", "Find in active book", "edit-find"},
+    // The three searches wear the icon of their pane's view toggle with a magnifier.
+    {"ActionSearchBible", "Search &Bible...", "F2", "Search Bible", "accessories-dictionary+edit-find"},
+    {"ActionSearchDictionary", "Find in Active Boo&k...", "F3", "Find in active book",
+     "emblem-documents+edit-find"},
     {"ActionSearchCommentary", "Find in Active &Commentary...", "F4", "Find in active commentary",
-     "edit-find-replace"},
+     "accessories-text-editor+edit-find"},
     {"ActionTopicGuide", "Topic and Verse Guide...", "Alt+T", "Open Topic and Verse Guide", "help-faq"},
     {"ActionBigSearch", "Full Reference Search...", "Alt+R",
      "Full Reference Search|Full Reference Search: search some or all resources", "system-file-manager"},
@@ -143,10 +147,18 @@ const ActionSpec kActions[] = {
 };
 
 // Main-window commands that the verse list pane carries out with its own actions.
-const char* const kVerseListCommands[] = {"ActionVLCopyAllVerses",         "ActionVLCopyAllRefs",
-                                          "ActionVLExport",                "ActionVLPrint",
-                                          "ActionVLToggleCommentaryLinks", "ActionVLToggleDictionaryLinks",
-                                          "ActionVLToggleFootnotes"};
+const char* const kVerseListCommands[] = {
+    "ActionVLCopyAllVerses",  "ActionVLCopyAllRefs",           "ActionVLExport",
+    "ActionVLPrint",          "ActionVLToggleCommentaryLinks", "ActionVLToggleDictionaryLinks",
+    "ActionVLToggleFootnotes"};
+
+// The Bible menu's commands and the Bible pane's actions that carry them out.
+const std::pair<const char*, const char*> kBibleCommands[] = {
+    {"ActionBibleToggleCommentaryLinks", "ActionToggleCommentaryLinks"},
+    {"ActionBibleToggleDictionaryLinks", "ActionToggleDictionaryLinks"},
+    {"ActionBibleToggleFootnotes", "ActionToggleFootnotes"},
+    {"ActionToggleParaMode", "ActionToggleParaMode"},
+};
 
 // The Book menu's entry commands, carried out by the book pane.
 const char* const kBookCommands[] = {"ActionNewEntry", "ActionEditEntry", "ActionDeleteEntry"};
@@ -166,6 +178,29 @@ struct MenuSpec {
     const char* caption;
     QStringList items;
 };
+
+// A theme icon, or for "BASE+BADGE" the base icon with the badge icon small in its lower
+// right corner. Only the normal look is drawn: Qt derives the disabled one from it.
+QIcon ThemeIcon(const QString& spec) {
+    const qsizetype plus = spec.indexOf('+');
+    if (plus < 0) return QIcon::fromTheme(spec);
+    const QIcon base = QIcon::fromTheme(spec.left(plus));
+    const QIcon badge = QIcon::fromTheme(spec.mid(plus + 1));
+    if (base.isNull()) return badge;
+    QIcon icon;
+    for (int size : {16, 24, 32}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.drawPixmap(QRect(0, 0, size, size), base.pixmap(size));
+        const int badgeSize = size * 5 / 8;
+        painter.drawPixmap(QRect(size - badgeSize, size - badgeSize, badgeSize, badgeSize),
+                           badge.pixmap(badgeSize));
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
 
 // Slots 1 to 9, then 10 (written "0").
 QStringList BookmarkItems(const QString& prefix) {
@@ -196,7 +231,7 @@ void TMain::CreateActions() {
         const qsizetype bar = hint.indexOf('|');
         action->setToolTip(bar < 0 ? hint : hint.left(bar));
         action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
-        if (*spec.icon) action->setIcon(QIcon::fromTheme(spec.icon));
+        if (*spec.icon) action->setIcon(ThemeIcon(spec.icon));
         action->setEnabled(false);
         addAction(action); // shortcuts work for actions with no menu entry too
         actions_.append(action);
@@ -321,14 +356,16 @@ void TMain::CreateMenus() {
             }
         }
     }
-    // Comparing versions needs the panes' comparison display.
-    Menu("MenuVerseListCompare")->setEnabled(false);
-    Menu("MenuBibleCompare")->setEnabled(false);
-
-    connect(Menu("MenuBible"), &QMenu::aboutToShow, this,
-            [this] { CheckModuleMenu(Menu("MenuBible"), TPane::Bible); });
-    connect(Menu("MenuVerseList"), &QMenu::aboutToShow, this,
-            [this] { CheckModuleMenu(Menu("MenuVerseList"), TPane::VerseList); });
+    connect(Menu("MenuBible"), &QMenu::aboutToShow, this, [this] {
+        UpdateActions();
+        CheckModuleMenu(Menu("MenuBible"), TPane::Bible);
+        biblePane_->FillCompareMenu(Menu("MenuBibleCompare"));
+    });
+    connect(Menu("MenuVerseList"), &QMenu::aboutToShow, this, [this] {
+        UpdateActions();
+        CheckModuleMenu(Menu("MenuVerseList"), TPane::VerseList);
+        verseListPane_->FillCompareMenu(Menu("MenuVerseListCompare"));
+    });
     connect(Menu("MenuBook"), &QMenu::aboutToShow, this,
             [this] { CheckModuleMenu(Menu("MenuBook"), TPane::Book); });
     connect(Menu("MenuCommentary"), &QMenu::aboutToShow, this,
@@ -457,6 +494,13 @@ void TMain::ConnectImplementedActions() {
     bind("ActionBigSearch", [this, bringUp] { bringUp(BigSearchWindow()); });
     bind("ActionTopicGuide", [this, bringUp] { bringUp(TopicGuideWindow()); });
     bind("ActionESI", [this, bringUp] { bringUp(EnglishStrongsWindow()); });
+    for (const auto& [name, own] : kBibleCommands) {
+        Action(name)->setCheckable(true);
+        bind(name, [this, own = own] { biblePane_->Action(own)->trigger(); });
+    }
+    // Today's Proverb stays enabled (the Devotional menu shows it too); without a Bible it
+    // does nothing.
+    bind("ActionProverb", [this] { biblePane_->TodaysProverb(); });
     // The book pane's entry commands.
     for (const char* name : kBookCommands) {
         QAction* own = bookPane_->Action(name);
@@ -623,6 +667,11 @@ void TMain::UpdateActions() {
         Action(name)->setChecked(own->isChecked());
     }
     biblePane_->Action("ActionMax")->setChecked(maximizedPane_ == int(TPane::Bible));
+    biblePane_->UpdateActions();
+    for (const auto& [name, own] : kBibleCommands) {
+        Action(name)->setEnabled(biblePane_->Action(own)->isEnabled());
+        Action(name)->setChecked(biblePane_->Action(own)->isChecked());
+    }
     bookPane_->UpdateActions();
     bookPane_->SetMaximized(maximizedPane_ == int(TPane::Book));
     for (const char* name : kBookCommands)

@@ -24,10 +24,8 @@ TPaneFrame* TMain::CreateBookPane(QWidget* panel) {
             [this](const QString& text) { SetStatusText(text); });
     connect(bookPane_, &TFrameDictView::BibleSearchRequested, this,
             [this](const QString& text, const TQMBibleModule* bible) { SearchBibleFor(text, bible); });
-    connect(bookPane_, &TFrameDictView::VerseListRequested, this,
-            &TMain::ShowVerseListOf);
-    connect(bookPane_, &TFrameDictView::VerseRequested, this,
-            [this](int verse) { GoToVerse(verse, true); });
+    connect(bookPane_, &TFrameDictView::VerseListRequested, this, &TMain::ShowVerseListOf);
+    connect(bookPane_, &TFrameDictView::VerseRequested, this, [this](int verse) { GoToVerse(verse, true); });
     // A new or deleted entry changes the book links under the verses.
     connect(bookPane_, &TFrameDictView::BookEntriesChanged, this, [this] {
         if (Properties().VerseListView.LinkDictionaries) verseListPane_->RefreshVerses();
@@ -69,14 +67,15 @@ template <typename PaneType> void TMain::ConnectBookRequests(PaneType* pane) {
                 if (const TQMBibleModule* bible = biblePane_->CurrentBible())
                     ResourceLinkDialog()->ShowLinks(book, verse, *bible, titles);
             });
+    // A double-clicked word is looked up in the book pane.
+    connect(pane, &PaneType::BookLookupRequested, this, [this](const QString& text) {
+        if (HasBooks()) bookPane_->LookUpWord(text);
+    });
 }
 
 void TMain::ConnectBookLinks() {
     ConnectBookRequests(biblePane_);
     ConnectBookRequests(verseListPane_);
-    connect(biblePane_, &TFrameBibleView::BookLookupRequested, this, [this](const QString& text) {
-        if (HasBooks()) bookPane_->LookUpWord(text);
-    });
     // The commentary pane's entries link into books and modules the same way; a Strong's
     // search from them runs in the Strong's Bible.
     TFrameResourceView* comments = commentaryPane_->ResourceView();

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/HtmlPrinting.h"
 #include "core/Cp1252.h"
 #include "modules/ModuleLibrary.h"
 #include "panes/PaneCommands.h"
@@ -329,8 +330,27 @@ void TFrameBibleView::TabContextMenu(const QPoint& pos) {
     compare->setCheckable(true);
     compare->setChecked(compareBible_ == bible);
     compare->setEnabled(bibles_.size() >= 2 && !Properties().BibleView.ParaMode);
-    if (menu.exec(tabs_->mapToGlobal(pos)) == compare)
-        SetCompareBible(compareBible_ == bible ? nullptr : bible);
+    if (menu.exec(tabs_->mapToGlobal(pos)) == compare) ChooseCompareBible(bible);
+}
+
+void TFrameBibleView::ChooseCompareBible(const TQMBibleModule* bible) {
+    const TQMBibleModule* chosen = bible == compareBible_ ? nullptr : bible;
+    if (chosen != compareBible_) SetCompareBible(chosen);
+}
+
+void TFrameBibleView::FillCompareMenu(QMenu* menu) {
+    menu->clear();
+    menu->setEnabled(bibles_.size() >= 2 && !Properties().BibleView.ParaMode);
+    QAction* none = menu->addAction(tr("None"));
+    none->setCheckable(true);
+    none->setChecked(compareBible_ == nullptr);
+    connect(none, &QAction::triggered, this, [this] { ChooseCompareBible(nullptr); });
+    for (const TQMBibleModule* other : bibles_) {
+        QAction* item = menu->addAction(Text(other->GetAbbreviation()) + "\t" + Text(other->GetTitle()));
+        item->setCheckable(true);
+        item->setChecked(other == compareBible_);
+        connect(item, &QAction::triggered, this, [this, other] { ChooseCompareBible(other); });
+    }
 }
 
 void TFrameBibleView::SetCompareBible(const TQMBibleModule* bible) {
@@ -509,6 +529,15 @@ void TFrameBibleView::ScrollUpOneVerse() {
     JumpToVerse(top - 1);
 }
 
+void TFrameBibleView::SelectVerse(int verseNumber) {
+    textView_->SelectVerse(verseNumber);
+}
+
+void TFrameBibleView::PrintWindow() {
+    RunHtmlPrintJob(window(), textView_->toHtml(),
+                    [this](const QString& text) { emit StatusTextRequested(text); });
+}
+
 void TFrameBibleView::TodaysProverb() {
     const TQMBibleModule* bible = CurrentBible();
     if (!bible) return;
@@ -659,8 +688,9 @@ QMenu* TFrameBibleView::PrepareRightClickMenu(const TTextViewRightClick& click) 
     }
     if (referenceBible_ && !click.Word.isEmpty() &&
         referenceBible_->FindWord(cp1252::FromUtf8(click.Word.toStdString())) >= 0)
+        // Hidden until the indexer has its window.
         named("PUEngStrIndexer", tr("Open English-Strong's Indexer for \"%1\"").arg(click.Word))
-            ->setEnabled(false);
+            ->setVisible(false);
     if (websterAJ_ && websterKZ_ && !click.Word.isEmpty()) {
         const std::string word = cp1252::ToLower(cp1252::FromUtf8(click.Word.toStdString()));
         const char first = word.empty() ? 0 : word[0];
@@ -675,21 +705,7 @@ QMenu* TFrameBibleView::PrepareRightClickMenu(const TTextViewRightClick& click) 
         }
     }
 
-    QMenu* compare = subMenu("PUCompareVersion", tr("Compare Version"));
-    compare->menuAction()->setEnabled(bibles_.size() >= 2 && !Properties().BibleView.ParaMode);
-    QAction* none = compare->addAction(tr("None"));
-    none->setCheckable(true);
-    none->setChecked(compareBible_ == nullptr);
-    connect(none, &QAction::triggered, this, [this] {
-        if (compareBible_) SetCompareBible(nullptr);
-    });
-    for (const TQMBibleModule* other : bibles_) {
-        QAction* item = compare->addAction(Text(other->GetAbbreviation()) + "\t" + Text(other->GetTitle()));
-        item->setCheckable(true);
-        item->setChecked(other == compareBible_);
-        connect(item, &QAction::triggered, this,
-                [this, other] { SetCompareBible(other == compareBible_ ? nullptr : other); });
-    }
+    FillCompareMenu(subMenu("PUCompareVersion", tr("Compare Version")));
 
     QMenu* bookmarks = subMenu("PUSetBookmark", tr("Set &Bookmark to %1").arg(reference));
     UpdateActions();
@@ -731,8 +747,8 @@ QMenu* TFrameBibleView::PrepareRightClickMenu(const TTextViewRightClick& click) 
     for (const char* name : {"ActionPrevChapter", "ActionNextChapter", "ActionPrevBook", "ActionNextBook"})
         menu->addAction(Action(name));
     menu->addSeparator();
-    // Printing waits for the print support.
-    named("Printthiswindow1", tr("Print this window"))->setEnabled(false);
+    connect(named("Printthiswindow1", tr("Print this window")), &QAction::triggered, this,
+            [this] { PrintWindow(); });
     QAction* source = named("CopyHTMLSource1", tr("Copy HTML Source"));
     source->setVisible(false);
     connect(source, &QAction::triggered, this, [this] { CopyPageText(textView_->Page().Page()); });

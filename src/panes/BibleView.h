@@ -43,6 +43,7 @@ public:
     const TQMBibleModule* CurrentBible() const override;
     int TopVerse() const override;
     void JumpToVerse(int verseNumber) override;
+    void SelectVerse(int verseNumber) override;
     int CurrentVerse() const { return currentVerse_; }
     const TVerseList& ChapterVerses() const { return chapterVerses_; }
     const std::deque<int>& BackHistory() const { return backHistory_; }
@@ -62,6 +63,12 @@ public:
     // flag is on are the selected ones; which tabs show is the tab strip's business.
     void ShowTab(const TQMBibleModule* bible);
     void SetCompareBible(const TQMBibleModule* bible);
+    // A choice of a Compare Version menu: the Bible compared now, or none, clears the
+    // comparison; another Bible becomes the comparison.
+    void ChooseCompareBible(const TQMBibleModule* bible);
+    // Fills a Compare Version menu anew: "None" and one item per Bible, the one compared now
+    // checked; the menu is disabled with fewer than two Bibles or in paragraph mode.
+    void FillCompareMenu(QMenu* menu);
     const TQMBibleModule* CompareBible() const { return compareBible_; }
 
     // --- The window's view of a pane ----------------------------------------------------
@@ -98,6 +105,7 @@ signals:
     void BookLookupRequested(const QString& text);
     // A Bible search for `text`, with `bible` preselected (nullptr: the dialog's own choice).
     void BibleSearchRequested(const QString& text, const TQMBibleModule* bible);
+    void StatusTextRequested(const QString& text);
 
 private:
     void CreateActions();
@@ -114,6 +122,7 @@ private:
     void ToggleColumnMode();
     void CopySelection();
     void AppendSelection();
+    void PrintWindow();
     void SetBookmark(int slot);
     QString VerseReference(const TQMBibleModule& bible, int verse, bool longTitle = true) const;
     void PrepareTextView();

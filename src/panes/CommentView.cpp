@@ -121,9 +121,12 @@ void TFrameCommentView::CreateActions() {
         {"ActionAppendSelection", "Append Selected Text", "",
          [this] { AppendViewerSelection(*resourceView_); }},
         {"ActionCopyAll", "Copy All", "Copy all text in Comentary View", [this] { CopyAll(); }},
-        // Searching waits for the search dialog, the topic guide for its window and editing
-        // for the entry editor.
-        {"ActionSearchSelected", "Search Bible for Selected Text", "", nullptr},
+        {"ActionSearchSelected", "Search Bible for Selected Text", "",
+         [this] {
+             emit BibleSearchRequested(SelectionSearchText(resourceView_->textCursor().selectedText()),
+                                       nullptr);
+         }},
+        // The topic guide waits for its window.
         {"ActionTopicGuideCmt", "Topic Guide", "", nullptr},
         {"ActionLoadVerseList", "Load all Referenced Verses", "",
          [this] { emit VerseListRequested(resourceView_->ReferencedVerses(), tr("References")); }},
@@ -194,6 +197,7 @@ void TFrameCommentView::UpdateActions() {
     const bool selection = resourceView_->textCursor().hasSelection();
     Action("ActionCopySelected")->setEnabled(selection);
     Action("ActionAppendSelection")->setEnabled(selection);
+    Action("ActionSearchSelected")->setEnabled(selection);
     Action("ActionLoadVerseList")->setEnabled(!resourceView_->ReferencedVerses().empty());
     const bool verse = currentVerse_ >= 0 && referenceBible_;
     const QString reference = verse ? Text(VerseTitle(currentVerse_)) : QString();

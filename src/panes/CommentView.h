@@ -112,6 +112,8 @@ signals:
     void CommentaryChanged();
     // The entry editor is to open the comment on `verseIndex`.
     void EditorRequested(TQMCommentaryModule* commentary, int verseIndex);
+    // A Bible search for `text`, with `bible` preselected (nullptr: the dialog's own choice).
+    void BibleSearchRequested(const QString& text, const TQMBibleModule* bible);
 
 private:
     void CreateActions();

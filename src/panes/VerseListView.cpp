@@ -13,12 +13,12 @@
 #include <algorithm>
 
 #include "app/HtmlPrinting.h"
+#include "core/Cp1252.h"
 #include "core/SafeFileWriter.h"
 #include "modules/ModuleLibrary.h"
 #include "modules/TQMBible.h"
 #include "modules/TQMCommentary.h"
 #include "modules/TQMDictionary.h"
-#include "core/Cp1252.h"
 #include "panes/PaneCommands.h"
 #include "panes/ResourceTabBar.h"
 #include "render/PageDecoding.h"
@@ -162,9 +162,10 @@ void TFrameVerseListView::CreateActions() {
             emit EditorInsertRequested(EditorVerseLink(*bible_, rightClickedVerse_));
     });
     // The topic guide and the English-Strong's indexer come with their own windows; until
-    // then these items stay disabled.
+    // then these items stay disabled, and the indexer's is hidden from the menu.
     for (const char* name : {"ActionTopicGuideSelected", "ActionESI", "ActionTopicGuideVerse"})
         Action(name)->setEnabled(false);
+    Action("ActionESI")->setVisible(false);
 }
 
 void TFrameVerseListView::CreateToolBar() {
@@ -425,6 +426,12 @@ QString TFrameVerseListView::VerseReference(int verse, bool longTitle) const {
         .arg(at.verse);
 }
 
+void TFrameVerseListView::FillCompareMenu(QMenu* menu) {
+    menu->clear();
+    AddModuleItems(menu, true);
+    menu->setEnabled(bibles_.size() > 1);
+}
+
 void TFrameVerseListView::AddModuleItems(QMenu* menu, bool compare) {
     const TQMBibleModule* current = compare ? compareBible_ : bible_;
     const auto choose = [this, compare](const TQMBibleModule* bible) {
@@ -491,9 +498,7 @@ QMenu* TFrameVerseListView::PrepareRightClickMenu(const TTextViewRightClick& cli
 
     QMenu* version = menu->addMenu(tr("Version"));
     AddModuleItems(version, false);
-    QMenu* compareVersion = menu->addMenu(tr("Compare Version"));
-    AddModuleItems(compareVersion, true);
-    compareVersion->setEnabled(bibles_.size() > 1);
+    FillCompareMenu(menu->addMenu(tr("Compare Version")));
     menu->addSeparator();
 
     QMenu* bookmarks = menu->addMenu(tr("Set &Bookmark to %1").arg(reference));
@@ -575,6 +580,6 @@ void TFrameVerseListView::TextViewRightClick(TFrameTextView&, const TTextViewRig
     PrepareRightClickMenu(click)->popup(click.GlobalPos);
 }
 
-void TFrameVerseListView::TextViewDoubleClick(TFrameTextView&, const QString&) {
-    // A double click in a list selects a word and does nothing more.
+void TFrameVerseListView::TextViewDoubleClick(TFrameTextView&, const QString& selection) {
+    if (!textView_->Page().Library.Books.empty()) emit BookLookupRequested(selection);
 }

@@ -49,6 +49,9 @@ public:
     const TQMBibleModule* ListBible() const { return bible_; }
     void SetListCompareBible(const TQMBibleModule* bible);
     const TQMBibleModule* ListCompareBible() const { return compareBible_; }
+    // Fills a Compare Version menu anew: "None" and one item per Bible, the one compared now
+    // checked; a choice re-renders the list. Disabled with fewer than two Bibles.
+    void FillCompareMenu(QMenu* menu);
     // Shows a new list (title in Windows-1252, as module text is).
     void LoadVerses(const TVerseList& verses, const TKeyArray& keys, const std::string& title,
                     bool caseSensitive);
@@ -107,6 +110,8 @@ signals:
     void ReferenceLinksRequested(const TQMDictionaryModule* book, int verse, const QStringList& titles);
     // A Bible search for `text`, with `bible` preselected (nullptr: the dialog's own choice).
     void BibleSearchRequested(const QString& text, const TQMBibleModule* bible);
+    // A double-clicked word, to be looked up in the book pane.
+    void BookLookupRequested(const QString& text);
 
 private:
     void CreateActions();

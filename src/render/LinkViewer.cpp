@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QToolTip>
 
+#include "render/HintText.h"
 #include "render/PageDecoding.h"
 #include "render/PageResources.h"
 
@@ -25,9 +27,22 @@ TLinkViewer::TLinkViewer(int hintPause, QWidget* parent) : QTextBrowser(parent) 
     });
 }
 
+namespace {
+// The viewer whose link is under the pointer, if any.
+QPointer<TLinkViewer> viewerOnLink;
+} // namespace
+
+bool TLinkViewer::PointerOnLink() {
+    return viewerOnLink;
+}
+
 void TLinkViewer::HotSpotCovered(const QString& address) {
     if (address == coveredAddress_) return;
     coveredAddress_ = address;
+    if (!address.isEmpty())
+        viewerOnLink = this;
+    else if (viewerOnLink == this)
+        viewerOnLink = nullptr;
     hintTimer_.stop();
     QToolTip::hideText();
     hint_.clear();
@@ -37,9 +52,8 @@ void TLinkViewer::HotSpotCovered(const QString& address) {
 }
 
 void TLinkViewer::ShowHint() {
-    if (hint_.isEmpty()) return;
-    // Rich text wraps long hints; their line feeds stay.
-    const QString text = "<div style=\"white-space:pre-wrap\">" + hint_.toHtmlEscaped() + "</div>";
+    const QString text = HintToolTipText(hint_, QToolTip::font());
+    if (text.isEmpty()) return;
     QToolTip::showText(QCursor::pos(), text, viewport(), QRect(), kHintHidePause);
 }
 
@@ -75,6 +89,11 @@ QString TLinkViewer::FocusedLinkAddress() const {
 void TLinkViewer::leaveEvent(QEvent* event) {
     HotSpotCovered(QString());
     QTextBrowser::leaveEvent(event);
+}
+
+void TLinkViewer::hideEvent(QHideEvent* event) {
+    HotSpotCovered(QString());
+    QTextBrowser::hideEvent(event);
 }
 
 QPalette TLinkViewer::DisplayPalette(const std::string& mainFont, int mainSize, std::uint32_t background,

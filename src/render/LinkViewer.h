@@ -14,6 +14,10 @@ public:
 
     TLinkViewer(int hintPause, QWidget* parent);
 
+    // True while the pointer rests on a link of any viewer: the status bar then leaves
+    // the hints of the controls alone.
+    static bool PointerOnLink();
+
     // The tooltip text of the link the pointer last entered; empty off links.
     const QString& Hint() const { return hint_; }
 
@@ -40,6 +44,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    // A hidden viewer has no link under the pointer, whether or not the pointer left it.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void ShowHint();

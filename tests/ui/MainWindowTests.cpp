@@ -7,10 +7,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 #include <cmath>
 #include <memory>
@@ -23,6 +28,8 @@
 #include "modules/BibleWriter.h"
 #include "modules/TQMBible.h"
 #include "panes/BibleView.h"
+#include "render/HintText.h"
+#include "render/TextView.h"
 #include "settings/QMProperties.h"
 #include "support/TestSupport.h"
 
@@ -56,9 +63,10 @@ struct TestNavigator : TBibleNavigator {
     const TQMBibleModule* CurrentBible() const override { return &bible; }
     int TopVerse() const override { return topVerse; }
     void JumpToVerse(int verse) override { jumps.push_back(verse); }
+    void SelectVerse(int verse) override { selected.push_back(verse); }
     const TQMBibleModule& bible;
     int topVerse;
-    std::vector<int> jumps;
+    std::vector<int> jumps, selected;
 };
 
 } // namespace
@@ -452,6 +460,7 @@ private slots:
         edit->setText("3:16");
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(navigator.jumps, std::vector<int>{bible->GetVerseNumber(43, 3, 16)});
+        QCOMPARE(navigator.selected, navigator.jumps);   // the verse jumped to is marked
         QCOMPARE(edit->selectedText(), QString("3:16")); // ready to be typed over
         edit->setText("   ");
         QTest::keyClick(edit, Qt::Key_Return);
@@ -493,6 +502,102 @@ private slots:
             QVERIFY2(result.Target == expected && result.Unrecognized == c.unrecognized, c.text);
         }
         QCOMPARE(NormalizeQuickJumpText("  1  john   3: 16 "), std::string("1john 3:16"));
+    }
+
+    // While the pointer rests on a link, the hints of the controls stay out of the status
+    // bar; off the link they come back.
+    void statusBarHintsWaitWhileThePointerIsOnALink() {
+        Start();
+        TFrameTextView* viewer = window->BiblePane()->TextView();
+        viewer->setHtml("<p>Read <a href=\"lc:0,0\">this comment</a> now</p>");
+        QTextCursor link = viewer->document()->find("comment");
+        link.setPosition(link.selectionStart());
+        const QPoint onLink = viewer->cursorRect(link).center();
+        const auto hover = [this] {
+            QStatusTipEvent tip("Exit the program");
+            QApplication::sendEvent(window->menuBar(), &tip); // where a menu item's hint goes
+            return window->statusBar()->currentMessage();
+        };
+        window->SetStatusText(QString());
+        QTest::mouseMove(viewer->viewport(), onLink);
+        QTRY_VERIFY(TLinkViewer::PointerOnLink());
+        QCOMPARE(hover(), QString());
+        QTest::mouseMove(viewer->viewport(), QPoint(2, viewer->viewport()->height() - 2));
+        QTRY_VERIFY(!TLinkViewer::PointerOnLink());
+        QCOMPARE(hover(), QString("Exit the program"));
+        // A viewer hidden under the pointer leaves the hints free as well.
+        QTest::mouseMove(viewer->viewport(), onLink);
+        QTRY_VERIFY(TLinkViewer::PointerOnLink());
+        window->HideBiblePane();
+        QVERIFY(!TLinkViewer::PointerOnLink());
+    }
+
+    // The hint filter: blank hints are not shown, long ones wrap at 350 pixels.
+    void toolTipsHideBlankHintsAndWrapLongOnes() {
+        Start();
+        QAction* action = window->Action("ActionSearchBible");
+        auto* button =
+            qobject_cast<QToolButton*>(window->findChild<QToolBar*>("ToolBar1")->widgetForAction(action));
+        QVERIFY(button);
+        const QFontMetrics metrics(QToolTip::font());
+        const QString longHint =
+            QString("Search every verse of the Bible for the words you type. ").repeated(4);
+        const struct {
+            QString hint;
+            bool shown;
+            int minimumLines;
+        } cases[] = {{"Search Bible", true, 1}, {"   ", false, 0}, {longHint, true, 3}};
+        for (const auto& c : cases) {
+            QToolTip::hideText();
+            QTRY_VERIFY(!QToolTip::isVisible());
+            action->setToolTip(c.hint);
+            QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), button->mapToGlobal(QPoint(4, 4)));
+            QApplication::sendEvent(button, &help);
+            if (!c.shown) {
+                QTest::qWait(50);
+                QVERIFY(!QToolTip::isVisible());
+                continue;
+            }
+            QVERIFY(QToolTip::isVisible());
+            QTextDocument shown;
+            shown.setHtml(QToolTip::text());
+            const QStringList lines = shown.toPlainText().split('\n');
+            QVERIFY2(lines.size() >= c.minimumLines, qPrintable(c.hint));
+            for (const QString& line : lines)
+                QVERIFY2(metrics.horizontalAdvance(line) <= kHintWrapWidth, qPrintable(line));
+            QCOMPARE(lines.join(' ').simplified(), c.hint.simplified());
+        }
+        QToolTip::hideText();
+    }
+
+    // The three searches have icons of their own, and Qt greys them when disabled.
+    void theSearchIconsDifferAndGreyWhenDisabled() {
+        Start();
+        const auto image = [this](const char* action, QIcon::Mode mode) {
+            return window->Action(action)->icon().pixmap(24, mode).toImage().convertToFormat(
+                QImage::Format_ARGB32);
+        };
+        // The mean colour saturation of the visible pixels.
+        const auto saturation = [](const QImage& picture) {
+            double sum = 0;
+            int count = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QColor colour = picture.pixelColor(x, y);
+                    if (colour.alpha() < 128) continue;
+                    sum += colour.hsvSaturationF();
+                    ++count;
+                }
+            return count ? sum / count : 0.0;
+        };
+        const char* searches[] = {"ActionSearchBible", "ActionSearchDictionary", "ActionSearchCommentary"};
+        for (const char* a : searches) {
+            const QImage normal = image(a, QIcon::Normal);
+            QVERIFY2(!normal.isNull(), a);
+            for (const char* b : searches)
+                if (a != b) QVERIFY2(normal != image(b, QIcon::Normal), a);
+            QVERIFY2(saturation(image(a, QIcon::Disabled)) < saturation(normal) / 2, a);
+        }
     }
 
     void screenshot() {

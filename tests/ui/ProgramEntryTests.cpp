@@ -90,6 +90,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&about));
         QTest::keyClick(&about, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(about.TimingText(), QString("12 milliseconds."));
+
+        // Sized from its contents: every label whole, and room for the title beside the
+        // title bar's buttons.
+        for (const QLabel* label : about.findChildren<QLabel*>())
+            QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->objectName()));
+        QFont bold = about.font();
+        bold.setBold(true);
+        QVERIFY(about.width() >= QFontMetrics(bold).horizontalAdvance(about.windowTitle()) + 100);
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -15,8 +16,10 @@
 #include <sys/stat.h>
 
 #include "MessageBoxAnswer.h"
+#include "ModalSteps.h"
 #include "app/MainForm.h"
 #include "core/SafeFileWriter.h"
+#include "modules/BibleWriter.h"
 #include "modules/BookWriter.h"
 #include "modules/CommentaryWriter.h"
 #include "panes/BibleView.h"
@@ -27,6 +30,7 @@
 #include "render/ResourceView.h"
 #include "settings/SettingsStorage.h"
 #include "support/TestSupport.h"
+#include "tools/SearchBibleDlg.h"
 
 namespace {
 
@@ -60,6 +64,15 @@ class StartupTests : public QObject {
         qputenv("QUILLMERE_PROGRAM_FOLDER", QByteArray::fromStdString(library_->Path()));
         window = std::make_unique<TMain>();
         return AnswerMessageBox(QMessageBox::Ok, [&] { started = window->RunStartup(nullptr); });
+    }
+
+    // Starts a window on the library and shows it; false when either fails.
+    bool StartShown(std::unique_ptr<TMain>& window) {
+        bool started = false;
+        Start(window, started);
+        if (!started) return false;
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get());
     }
 
     // Stores "ActiveResources" as the previous run would have, then starts a window.
@@ -392,6 +405,10 @@ private slots:
         window->QuickJumpEdit()->setText("jn 3:16");
         window->QuickJump();
         QCOMPARE(comments->CurrentVerseIndex(), 26136);
+        // The verse jumped to is marked in the Bible text.
+        const TFrameTextView* bibleText = window->BiblePane()->TextView();
+        QVERIFY(bibleText->textCursor().hasSelection());
+        QCOMPARE(bibleText->textCursor().selectionStart(), bibleText->VersePosition(26137));
         // ...but not while it is hidden.
         window->HideCommentaryPane();
         window->QuickJumpEdit()->setText("gen 1:2");
@@ -403,6 +420,144 @@ private slots:
         QCOMPARE(comments->CurrentVerseIndex(), 1);
         window->close();
     }
+    // The Bible and Verse List menus carry out the panes' own commands: each item is
+    // enabled and checked as the pane's action, and acts on the pane.
+    void theBibleMenusActOnTheirPanes() {
+        BibleModuleSource kjv = KjvShapedSource(); // with footnotes, so that every switch works
+        kjv.title = "King James Version";
+        kjv.hasStrongs = kjv.hasFootnotes = true;
+        std::string error;
+        QVERIFY(WriteBibleModule(LibraryFile("Bibles/KJV.qmb"), kjv, &error));
+        std::unique_ptr<TMain> window;
+        QVERIFY(StartShown(window));
+        TFrameBibleView* pane = window->BiblePane();
+        QMenu* menu = window->Menu("MenuBible");
+
+        const struct {
+            const char* action;
+            bool TPropertiesBibleView::*setting;
+        } switches[] = {
+            {"ActionBibleToggleCommentaryLinks", &TPropertiesBibleView::LinkCommentaries},
+            {"ActionBibleToggleDictionaryLinks", &TPropertiesBibleView::LinkDictionaries},
+            {"ActionBibleToggleFootnotes", &TPropertiesBibleView::ShowFootnotes},
+            {"ActionToggleParaMode", &TPropertiesBibleView::ParaMode},
+        };
+        for (const auto& row : switches) {
+            QAction* item = window->Action(row.action);
+            QVERIFY2(menu->actions().contains(item), row.action);
+            for (int step = 0; step < 2; ++step) { // on and off again
+                const bool before = Properties().BibleView.*row.setting;
+                emit menu->aboutToShow();
+                QVERIFY2(item->isEnabled(), row.action);
+                QVERIFY2(item->isChecked() == before, row.action);
+                item->trigger();
+                QVERIFY2(Properties().BibleView.*row.setting != before, row.action);
+                emit menu->aboutToShow();
+                QVERIFY2(item->isChecked() != before, row.action);
+            }
+        }
+        // The switch shows in the page: commentary links come and go.
+        pane->JumpToVerse(1); // Genesis 1:1 has a comment
+        QVERIFY(pane->TextView()->toHtml().contains("lc:0,"));
+        window->Action("ActionBibleToggleCommentaryLinks")->trigger();
+        QVERIFY(!pane->TextView()->toHtml().contains("lc:0,"));
+
+        // Today's Proverb, from the Bible and the Devotional menus alike.
+        QAction* proverb = window->Action("ActionProverb");
+        QVERIFY(menu->actions().contains(proverb));
+        QVERIFY(window->Menu("MenuDevotional")->actions().contains(proverb));
+        QVERIFY(proverb->isEnabled());
+        proverb->trigger();
+        const TQMBibleModule* bible = pane->CurrentBible();
+        QCOMPARE(pane->CurrentVerse(), bible->GetVerseNumber(20, QDate::currentDate().day(), 1));
+
+        // Compare Version: "None", then one item per Bible (KJV, KJVSL).
+        QMenu* compare = window->Menu("MenuBibleCompare");
+        emit menu->aboutToShow();
+        QVERIFY(compare->isEnabled());
+        QCOMPARE(compare->actions().size(), 3);
+        QVERIFY(compare->actions().at(0)->isChecked());
+        compare->actions().at(2)->trigger();
+        QCOMPARE(QString::fromStdString(pane->CompareBible()->GetAbbreviation()), QString("KJVSL"));
+        emit menu->aboutToShow();
+        QVERIFY(compare->actions().at(2)->isChecked());
+        compare->actions().at(2)->trigger(); // the Bible compared now: no comparison
+        QVERIFY(!pane->CompareBible());
+        window->Action("ActionToggleParaMode")->trigger();
+        emit menu->aboutToShow();
+        QVERIFY(!compare->isEnabled()); // not in paragraph mode
+
+        QMenu* listMenu = window->Menu("MenuVerseList");
+        QMenu* listCompare = window->Menu("MenuVerseListCompare");
+        emit listMenu->aboutToShow();
+        QVERIFY(listCompare->isEnabled());
+        listCompare->actions().at(2)->trigger();
+        QCOMPARE(QString::fromStdString(window->VerseListPane()->ListCompareBible()->GetAbbreviation()),
+                 QString("KJVSL"));
+        window->close();
+    }
+
+    // Commands of the panes that lead into other windows and panes.
+    void paneCommandsReachTheSearchThePrinterAndTheBookPane() {
+        BookModuleSource nave;
+        nave.title = "Nave's Topical Bible";
+        nave.abbreviation = "Nave";
+        nave.entries = {{"ABBA", "Father."}, {"WORLD", "The earth."}};
+        std::string error;
+        QVERIFY(WriteBookModule(LibraryFile("Books/Nave.qmk"), nave, &error));
+        std::unique_ptr<TMain> window;
+        QVERIFY(StartShown(window));
+
+        // The commentary pane searches the Bible for its selected text.
+        TFrameCommentView* comments = window->CommentaryPane();
+        comments->ShowCommentaryAt(0, 26136);
+        QTextBrowser* commentText = comments->ResourceView();
+        commentText->setTextCursor(commentText->document()->find("so loved"));
+        comments->UpdateActions();
+        QAction* search = comments->Action("ActionSearchSelected");
+        QVERIFY(search->isEnabled());
+        QString query;
+        QCOMPARE(RunModalSteps([&] { search->trigger(); }, {[&](QWidget* dialog) {
+                                   query = window->SearchBibleDialog()->QueryText();
+                                   QMetaObject::invokeMethod(dialog, "reject");
+                               }}),
+                 0);
+        QCOMPARE(query, QString("so loved"));
+
+        // The Bible pane prints what it shows.
+        TFrameBibleView* bible = window->BiblePane();
+        TTextViewRightClick click;
+        click.Verse = bible->CurrentVerse();
+        QMenu* popup = bible->PrepareRightClickMenu(click);
+        QAction* print = nullptr;
+        for (QAction* item : popup->actions())
+            if (item->objectName() == "Printthiswindow1") print = item;
+        QVERIFY(print && print->isEnabled());
+        QString dialogClass, status;
+        QCOMPARE(RunModalSteps([&] { print->trigger(); }, {[&](QWidget* dialog) {
+                                   dialogClass = dialog->metaObject()->className();
+                                   status = window->statusBar()->currentMessage();
+                                   QMetaObject::invokeMethod(dialog, "reject");
+                               }}),
+                 0);
+        QVERIFY2(dialogClass.contains("PrintDialog"), qPrintable(dialogClass));
+        QCOMPARE(status, QString("Printing..."));
+        QVERIFY(window->statusBar()->currentMessage().isEmpty());
+
+        // A double-clicked word of the verse list is looked up in the book pane.
+        TFrameVerseListView* list = window->VerseListPane();
+        list->LoadVerses({26137}, {}, "User verse list", false); // "For God so loved the world."
+        window->ShowVerseListPane();
+        QTextBrowser* listText = list->TextView();
+        QTRY_VERIFY(listText->viewport()->height() > 0);
+        QTextCursor word = listText->document()->find("world");
+        QVERIFY(!word.isNull());
+        word.setPosition(word.selectionStart() + 2);
+        QTest::mouseDClick(listText->viewport(), Qt::LeftButton, {}, listText->cursorRect(word).center());
+        QTRY_COMPARE(window->BookPane()->CurrentEntry(), 1);
+        window->close();
+    }
+
     // Module text is other people's: a picture it names may not read a device or pipe, or
     // any file outside "Images/". A Bible verse, a commentary entry and a book entry shown
     // at start-up each name such pictures; the start-up completes and only the pictures
