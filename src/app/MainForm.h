@@ -14,6 +14,7 @@ class QLineEdit;
 class QMenu;
 class QSplitter;
 class QTextBrowser;
+class QTimer;
 class QToolBar;
 class TAboutDlg;
 class TFormQuickStart;
@@ -124,6 +125,10 @@ public:
     void QuickJump();
 
     void SetStatusText(const QString& text);
+    // Module files replaced or cut short while the program runs: each such module is
+    // opened again (or closed while its file cannot be read), the panes show it anew and
+    // the status bar says which files changed. Runs every second once start-up is done.
+    void CheckModuleFiles();
     QAction* Action(const QString& name) const;
     QMenu* Menu(const QString& name) const;
     QLineEdit* QuickJumpEdit() const { return editQuickJump_; }
@@ -274,6 +279,7 @@ private:
     bool startupComplete_ = false;
     bool saveSettingsAtShutdown_ = false;
     bool updateScheduled_ = false;
+    QTimer* moduleFileCheck_ = nullptr;
 
     TModuleMenuList bibles_, books_, commentaries_;
     TBibleNavigator* bibleNavigator_ = nullptr;

@@ -229,6 +229,7 @@ bool ModuleVerseLinks::Current(const MappedFile& file, const unsigned char* head
 bool ModuleVerseLinks::Rebuild(const std::string& path, const MappedFile& file, const unsigned char* header,
                                size_t entryCount, const std::vector<std::string>& titles,
                                std::string* error) {
+    if (!MappingCurrent(file, error)) return false;
     TVerseLinksArray links;
     const std::string bytes = RebuildLinkedFile(file, header, layout_, entryCount, titles, links);
     SafeWriteOptions options;
@@ -376,6 +377,12 @@ bool Fail(std::string* error, const std::string& message) {
 }
 } // namespace
 
+bool MappingCurrent(const MappedFile& file, std::string* error) {
+    if (file.Current()) return true;
+    return Fail(error,
+                "The file " + file.Path() + " changed on disk since it was opened; nothing was written.");
+}
+
 bool NewModulePath(const std::string& folder, const std::string& abbreviation, const char* extension,
                    std::string& path, std::string* error) {
     if (!IsSafeFileAbbreviation(abbreviation))
@@ -389,6 +396,7 @@ bool NewModulePath(const std::string& folder, const std::string& abbreviation, c
 
 bool RenameModuleFile(const MappedFile& file, std::string header, std::string& path, const std::string& title,
                       const std::string& abbreviation, const char* extension, std::string* error) {
+    if (!MappingCurrent(file, error)) return false;
     if (!IsSafeFileAbbreviation(abbreviation))
         return Fail(error, "\"" + abbreviation + "\" cannot name a module file.");
     const std::string newPath = ModulePath(FolderOf(path), abbreviation, extension);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <filesystem>
@@ -271,6 +272,44 @@ private slots:
         QTRY_VERIFY(window->PaneVisible(TPane::Commentary));
         QCOMPARE(comments->CurrentVerseIndex(), 1);
         window->close();
+    }
+
+    void aModuleFileCutShortWhileRunningIsReportedAndTheSettingsStillSaved() {
+        std::unique_ptr<TMain> window;
+        bool started = false;
+        Start(window, started);
+        QVERIFY(started);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const std::string kjv = LibraryFile("Bibles/KJV.qmb");
+        const std::string original = ReadFileBytes(kjv);
+        TFrameBibleView* bible = window->BiblePane();
+
+        bible->JumpToVerse(kStandardVerseCount);
+        QVERIFY(bible->TextView()->toPlainText().contains("Rev 22:21"));
+        bible->JumpToVerse(1);
+
+        // As a copy over the file begins: it is cut short, and the pane reads lost pages.
+        std::filesystem::resize_file(kjv, 4096);
+        bible->JumpToVerse(kStandardVerseCount);
+        QVERIFY(!bible->TextView()->toPlainText().contains("Rev 22:21"));
+        QTRY_VERIFY(window->statusBar()->currentMessage().contains("KJV.qmb"));
+        QVERIFY(window->statusBar()->currentMessage().contains("cannot be read"));
+
+        // The copy ends: the module is opened again and the pane shows its text anew.
+        WriteFileBytes(kjv, original);
+        QTRY_VERIFY(
+            window->statusBar()->currentMessage().contains("KJV.qmb changed on disk and was opened again"));
+        QVERIFY(!bible->TextView()->toPlainText().contains("Non-fatal internal error"));
+        bible->JumpToVerse(kStandardVerseCount);
+        QVERIFY(bible->TextView()->toPlainText().contains("Rev 22:21"));
+
+        const int top = bible->TopVerse();
+        window->close();
+        QVERIFY(SettingsWritten());
+        TQMProperties saved;
+        LoadSettings(saved);
+        QCOMPARE(saved.LastBibleVerse, top);
     }
 };
 
