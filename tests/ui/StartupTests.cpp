@@ -38,6 +38,15 @@ class StartupTests : public QObject {
         return AnswerMessageBox(QMessageBox::Ok, [&] { started = window->RunStartup(nullptr); });
     }
 
+    // Starts a window on the library and shows it; false when either fails.
+    bool StartShown(std::unique_ptr<TMain>& window) {
+        bool started = false;
+        Start(window, started);
+        if (!started) return false;
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get());
+    }
+
     // Stores "ActiveResources" as the previous run would have, then starts a window.
     bool StartWithActiveResources(std::unique_ptr<TMain>& window, const QStringList& items) {
         Properties().ActiveResources.clear();
@@ -248,11 +257,7 @@ private slots:
 
     void linksAndQuickJumpLeadTheCommentaryPane() {
         std::unique_ptr<TMain> window;
-        bool started = false;
-        Start(window, started);
-        QVERIFY(started);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(StartShown(window));
         TFrameCommentView* comments = window->CommentaryPane();
         // An "lc:" link of the Bible text: commentary 0 at Genesis 1:1.
         window->BiblePane()->TextView()->HotSpotClick("lc:0,0");
@@ -276,11 +281,7 @@ private slots:
 
     void aModuleFileCutShortWhileRunningIsReportedAndTheSettingsStillSaved() {
         std::unique_ptr<TMain> window;
-        bool started = false;
-        Start(window, started);
-        QVERIFY(started);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(StartShown(window));
         const std::string kjv = LibraryFile("Bibles/KJV.qmb");
         const std::string original = ReadFileBytes(kjv);
         TFrameBibleView* bible = window->BiblePane();

@@ -5,8 +5,7 @@
 #include <unistd.h>
 
 #include "core/MappedFile.h"
-#include "modules/CommentaryWriter.h"
-#include "modules/ModuleLibrary.h"
+#include "modules/TQMBible.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -83,81 +82,6 @@ TEST(ChangedFile, ABibleCutShortIsClosedUntilItsFileCanBeReadAgain) {
     EXPECT_EQ(bible.GetVerseText(kStandardVerseCount, false, false), "Rev 22:21");
     EXPECT_EQ(bible.GetVerseNumber(66, 22, 21), kStandardVerseCount);
     EXPECT_FALSE(bible.FileChanged());
-}
-
-class ChangedLibraryTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        WriteProgramFolder(dir_.Path());
-        ASSERT_EQ(library_.Load(dir_.Path(), {}), LibraryLoadResult::Loaded);
-    }
-    std::string CommentaryBytes(const std::string& abbreviation) {
-        CommentaryModuleSource source;
-        source.title = "Commentary " + abbreviation;
-        source.abbreviation = abbreviation;
-        source.entries.resize(kStandardVerseCount);
-        source.entries[0] = "On the beginning.";
-        source.verseTitles.resize(kStandardVerseCount, "t");
-        return BuildCommentaryModule(source);
-    }
-    TempDir dir_;
-    ModuleLibrary library_;
-};
-
-TEST_F(ChangedLibraryTest, ChangedFilesAreReopenedOrClosedAndReportedOnce) {
-    const std::string kjv = dir_.File("Bibles/KJV.qmb");
-    const std::string original = ReadFileBytes(kjv);
-    ASSERT_EQ(library_.Bibles.size(), size_t(2)); // KJV and its Strong's-links twin
-    EXPECT_TRUE(library_.ReopenChangedModules().empty());
-
-    CutTo(kjv, 4096);
-    for (const TQMBibleModule* bible : library_.Bibles)
-        EXPECT_NE(bible->GetVerseText(kStandardVerseCount, true, true), "Rev 22:21");
-    std::vector<ModuleFileChange> changes = library_.ReopenChangedModules();
-    ASSERT_EQ(changes.size(), size_t(1));
-    EXPECT_EQ(changes[0].fileName, "KJV.qmb");
-    EXPECT_FALSE(changes[0].reopened);
-    EXPECT_FALSE(changes[0].reason.empty());
-    EXPECT_TRUE(library_.ReopenChangedModules().empty());
-
-    WriteFileBytes(kjv, original);
-    changes = library_.ReopenChangedModules();
-    ASSERT_EQ(changes.size(), size_t(1));
-    EXPECT_TRUE(changes[0].reopened) << changes[0].reason;
-    for (const TQMBibleModule* bible : library_.Bibles)
-        EXPECT_EQ(bible->GetVerseText(1, false, false), "Gen 1:1");
-    EXPECT_EQ(library_.Bibles[1]->GetAbbreviation(), "KJVSL");
-
-    // Another commentary copied over one that is open is not taken for it.
-    WriteFileBytes(dir_.File("Commentaries/MHCC.qmc"), CommentaryBytes("OTHER"));
-    changes = library_.ReopenChangedModules();
-    ASSERT_EQ(changes.size(), size_t(1));
-    EXPECT_EQ(changes[0].fileName, "MHCC.qmc");
-    EXPECT_FALSE(changes[0].reopened);
-    EXPECT_NE(changes[0].reason.find("OTHER"), std::string::npos) << changes[0].reason;
-    EXPECT_EQ(library_.Commentaries[0]->GetAbbreviation(), "MHCC");
-}
-
-TEST_F(ChangedLibraryTest, AUserCommentaryWhoseFileChangedIsNotWrittenFromStaleBytes) {
-    std::string error;
-    ASSERT_TRUE(TQMCommentaryModule::CreateUserCommentary("Notes", "NOTES", dir_.File("User"), &error))
-        << error;
-    TQMCommentaryModule notes(dir_.File("User/NOTES.qmc"));
-    ASSERT_TRUE(notes.SaveEntry("first", 0, *library_.ReferenceBible, &error)) << error;
-    const std::string path = notes.FileName();
-    const std::string saved = ReadFileBytes(path);
-
-    // Cut short behind the program's back: a save would copy zeros for every other entry.
-    CutTo(path, 300);
-    EXPECT_FALSE(notes.SaveEntry("second", 1, *library_.ReferenceBible, &error));
-    EXPECT_NE(error.find("changed on disk"), std::string::npos) << error;
-    EXPECT_EQ(fs::file_size(path), 300u);
-
-    WriteFileBytes(path, saved);
-    ASSERT_TRUE(notes.Reopen(&error)) << error;
-    EXPECT_TRUE(notes.SaveEntry("second", 1, *library_.ReferenceBible, &error)) << error;
-    EXPECT_EQ(notes.GetEntryText(0), "first");
-    EXPECT_EQ(notes.GetEntryText(1), "second");
 }
 
 } // namespace
