@@ -860,8 +860,40 @@ bool TMain::RunStartup(TFormSplashScreen* splash, bool openLibrary) {
     suppressPaneShow_ = false;
     verseListPane_->RefreshVerses();
     if (settings.HookVersePasteHotKey) SetVersePasteHotKey(true);
+    if (openLibrary) {
+        // A stat per module file a second: cheap, and soon after a copy over a module.
+        moduleFileCheck_ = new QTimer(this);
+        connect(moduleFileCheck_, &QTimer::timeout, this, &TMain::CheckModuleFiles);
+        moduleFileCheck_->start(1000);
+    }
     ScheduleUpdateActions();
     return true;
+}
+
+void TMain::CheckModuleFiles() {
+    // A modal dialog (the search dialog's word list, say) may hold views into a module's
+    // data across its event loop: the modules are opened again once it has closed.
+    if (QApplication::activeModalWidget()) return;
+    const std::vector<ModuleFileChange> changes = Library.ReopenChangedModules();
+    if (changes.empty()) return;
+    QStringList texts;
+    for (const ModuleFileChange& change : changes) {
+        const QString name = QString::fromLocal8Bit(change.fileName.c_str());
+        if (change.reopened)
+            texts << tr("The module file %1 changed on disk and was opened again.").arg(name);
+        else
+            texts << tr("The module file %1 changed on disk and cannot be read (%2); it shows no text until "
+                        "the file can be read again.")
+                         .arg(name, QString::fromLocal8Bit(change.reason.c_str()));
+    }
+    biblePane_->RedisplayChapter();
+    verseListPane_->RefreshVerses();
+    if (HasBooks()) bookPane_->ReloadBooks(Library.Books);
+    if (HasCommentaries()) {
+        commentaryPane_->ReloadEntryTitles();
+        commentaryPane_->RedisplayComment();
+    }
+    SetStatusText(texts.join(' '));
 }
 
 void TMain::RestoreBiblePane() {

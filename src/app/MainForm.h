@@ -16,6 +16,7 @@ class QLineEdit;
 class QMenu;
 class QSplitter;
 class QTextBrowser;
+class QTimer;
 class QToolBar;
 class TAboutDlg;
 class TFormQuickStart;
@@ -135,6 +136,10 @@ public:
     void QuickJump();
 
     void SetStatusText(const QString& text);
+    // Module files replaced or cut short while the program runs: each such module is
+    // opened again (or closed while its file cannot be read), the panes show it anew and
+    // the status bar says which files changed. Runs every second once start-up is done.
+    void CheckModuleFiles();
     QAction* Action(const QString& name) const;
     QMenu* Menu(const QString& name) const;
     QLineEdit* QuickJumpEdit() const { return editQuickJump_; }
@@ -335,6 +340,7 @@ private:
     bool saveSettingsAtShutdown_ = false;
     bool updateScheduled_ = false;
     std::optional<int> bibleScroll_, bookScroll_, commentaryScroll_; // until the window is first shown
+    QTimer* moduleFileCheck_ = nullptr;
 
     TModuleMenuList bibles_, books_, commentaries_;
     TBibleNavigator* bibleNavigator_ = nullptr;

@@ -233,6 +233,7 @@ bool ModuleVerseLinks::Current(const MappedFile& file, const unsigned char* head
 bool ModuleVerseLinks::Rebuild(const std::string& path, const MappedFile& file, const unsigned char* header,
                                size_t entryCount, const std::vector<std::string>& titles,
                                std::string* error) {
+    if (!MappingCurrent(file, error)) return false;
     TVerseLinksArray links;
     const std::string bytes = RebuildLinkedFile(file, header, layout_, entryCount, titles, links);
     // The texts stay as they are, so an existing backup (an older version of them) is kept;
@@ -452,6 +453,12 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
 }
 
+bool MappingCurrent(const MappedFile& file, std::string* error) {
+    if (file.Current()) return true;
+    return Fail(error,
+                "The file " + file.Path() + " changed on disk since it was opened; nothing was written.");
+}
+
 bool NewModulePath(const std::string& folder, const std::string& abbreviation, const char* extension,
                    std::string& path, std::string* error) {
     if (!IsSafeFileAbbreviation(abbreviation))
@@ -465,6 +472,7 @@ bool NewModulePath(const std::string& folder, const std::string& abbreviation, c
 
 bool RenameModuleFile(const MappedFile& file, std::string header, std::string& path, const std::string& title,
                       const std::string& abbreviation, const char* extension, std::string* error) {
+    if (!MappingCurrent(file, error)) return false;
     if (!IsSafeFileAbbreviation(abbreviation))
         return Fail(error, "\"" + abbreviation + "\" cannot name a module file.");
     const std::string newPath = ModulePath(FolderOf(path), abbreviation, extension);

@@ -151,6 +151,11 @@ bool IsSafeFileAbbreviation(std::string_view abbreviation);
 std::string ModulePath(const std::string& folder, const std::string& abbreviation, const char* extension);
 std::string FolderOf(const std::string& path);
 
+// False, with `error`, when the module's mapping no longer shows its file (the file
+// changed on disk, or the module was closed): what a rewrite copies from it could be
+// zeros or another file's bytes.
+bool MappingCurrent(const MappedFile& file, std::string* error);
+
 // Replaces a user module after a change of its text: the previous file stays as path + ".bak".
 bool WriteWithBackup(const std::string& path, const std::string& bytes, std::string* error);
 

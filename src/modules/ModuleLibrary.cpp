@@ -67,6 +67,26 @@ ModuleLibrary::~ModuleLibrary() {
     Free();
 }
 
+std::vector<ModuleFileChange> ModuleLibrary::ReopenChangedModules() {
+    std::vector<ModuleFileChange> changes;
+    auto reopen = [&changes](auto& module) {
+        if (!module.FileChanged()) return;
+        ModuleFileChange change;
+        change.fileName = fs::path(module.FileName()).filename().string();
+        change.reopened = module.Reopen(&change.reason);
+        // The Strong's-links twin shares its Bible's file: one report for both.
+        if (changes.empty() || changes.back().fileName != change.fileName) changes.push_back(change);
+    };
+    if (StrongsData) reopen(*StrongsData);
+    for (auto& bible : ownedBibles_)
+        reopen(*bible);
+    for (auto& book : ownedBooks_)
+        reopen(*book);
+    for (auto& commentary : ownedCommentaries_)
+        reopen(*commentary);
+    return changes;
+}
+
 void ModuleLibrary::Free() {
     // The order the program frees them in: Strong's data, Bibles, books, commentaries.
     StrongsData.reset();

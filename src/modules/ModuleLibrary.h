@@ -66,6 +66,13 @@ enum class LibraryLoadResult {
     KjvDamaged,          // the program terminates, naming the file and the damage
 };
 
+// A module whose file changed on disk while the library was open.
+struct ModuleFileChange {
+    std::string fileName;  // the module file's name, without its folder
+    bool reopened = false; // false: the module is closed and reads as empty for now
+    std::string reason;    // why it could not be opened again
+};
+
 // The program's module library: every Bible, book and commentary of the program folder,
 // the canon Bible, the Strong's data, the special books and the paragraph map, opened
 // and ordered the way the start-up does it. Owns every module it opened.
@@ -129,6 +136,13 @@ public:
     std::vector<ModuleLoadProblem> LoadProblems;
     // Verse-link rebuilds that could be stored neither in the file nor in the cache folder
     // (the links then serve from memory for this run); one line per module.
+    // Opens again every module whose file was replaced, rewritten, cut short or removed
+    // since it was opened; one that no longer opens as the same module is closed until
+    // its file opens again. One item per changed file. Costs a stat per module file.
+    std::vector<ModuleFileChange> ReopenChangedModules();
+
+    // Errors of verse-link rebuilds that could not be stored (the links then serve from
+    // memory for this run); one line per module.
     std::vector<std::string> RebuildProblems;
 
     // Replaces a damaged module file by its backup. Load the library again to open it.

@@ -70,6 +70,7 @@ TQMBibleModule::TQMBibleModule(const std::string& path) : fileName_(path) {
         std::lock_guard<std::mutex> guard(cache.lock);
         if (cache.name == mappingName) {
             file_ = cache.mapping.lock();
+            if (file_ && file_->Changed()) file_.reset(); // a file replaced since: open it afresh
             if (file_) {
                 std::memcpy(header_, cache.header, kHeaderSize);
                 sharesCachedMapping_ = true;
@@ -139,26 +140,61 @@ TQMBibleModule::TQMBibleModule(const std::string& path) : fileName_(path) {
 }
 
 const std::vector<std::string_view>& TQMBibleModule::Words() const {
-    std::call_once(wordsSplit_, [this] {
-        words_ = SplitCommaTextInPlace(wordText_, WordCount());
-        wordsReady_.store(true, std::memory_order_release);
-    });
+    if (!wordsReady_.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> guard(lazyLock_);
+        if (!wordsReady_.load(std::memory_order_relaxed)) {
+            words_ = SplitCommaTextInPlace(wordText_, WordCount());
+            wordsReady_.store(true, std::memory_order_release);
+        }
+    }
     return words_;
 }
 
 TQMBibleModule::~TQMBibleModule() = default;
 
+bool TQMBibleModule::Reopen(std::string* error) {
+    std::lock_guard<std::mutex> guard(lazyLock_);
+    return ReopenOrBlank(
+        file_,
+        [this] {
+            TQMBibleModule fresh(fileName_);
+            const std::string abbreviation = ReadShortString(fresh.header_ + 41, 6);
+            if (abbreviation != ReadShortString(header_ + 41, 6))
+                throw ECreateError("the file now holds another Bible (" + abbreviation + ")");
+            file_.swap(fresh.file_);
+            std::memcpy(header_, fresh.header_, kHeaderSize);
+            verseTableOffset_ = fresh.verseTableOffset_;
+            wordIndexOffset_ = fresh.wordIndexOffset_;
+            hebrewIndexOffset_ = fresh.hebrewIndexOffset_;
+            greekIndexOffset_ = fresh.greekIndexOffset_;
+            shortTitles_.swap(fresh.shortTitles_);
+            longTitles_.swap(fresh.longTitles_);
+            wordText_.swap(fresh.wordText_);
+            plainWordList_ = fresh.plainWordList_;
+            sharesCachedMapping_ = fresh.sharesCachedMapping_;
+            words_.clear();
+            wordsReady_.store(false);
+            firstVerseOfBook_.clear();
+            firstVersesReady_.store(false);
+        },
+        error);
+}
+
 int TQMBibleModule::FirstVerseOfBook(int book) const {
     // Built on first use: a search never needs it, and a one-shot search should not pay
     // for a walk over the whole verse table.
-    std::call_once(firstVersesBuilt_, [this] {
-        firstVerseOfBook_.assign(BookCount() + 1, 0);
-        const unsigned char* table = file_->Data() + verseTableOffset_;
-        for (int n = VerseCount(); n >= 1; --n) {
-            const int b = table[(n - 1) * kVerseRecordSize + 6];
-            if (b >= 1 && b <= BookCount()) firstVerseOfBook_[b] = n;
+    if (!firstVersesReady_.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> guard(lazyLock_);
+        if (!firstVersesReady_.load(std::memory_order_relaxed)) {
+            firstVerseOfBook_.assign(BookCount() + 1, 0);
+            const unsigned char* table = file_->Data() + verseTableOffset_;
+            for (int n = VerseCount(); n >= 1; --n) {
+                const int b = table[(n - 1) * kVerseRecordSize + 6];
+                if (b >= 1 && b <= BookCount()) firstVerseOfBook_[b] = n;
+            }
+            firstVersesReady_.store(true, std::memory_order_release);
         }
-    });
+    }
     return firstVerseOfBook_[book];
 }
 

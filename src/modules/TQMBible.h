@@ -87,6 +87,14 @@ public:
     // True when this object reuses the mapping of an earlier object on the same file.
     bool SharesCachedMapping() const { return sharesCachedMapping_; }
 
+    // The file was replaced, rewritten, cut short or removed since it was opened.
+    bool FileChanged() const { return file_->Changed(); }
+    // Opens the file again in place, keeping the flags and overrides set by the start-up.
+    // When it no longer opens as the same Bible (same abbreviation), the module is closed
+    // instead: it reads as empty until a later Reopen succeeds, and `error` says why.
+    // Not while another thread reads the module.
+    bool Reopen(std::string* error = nullptr);
+
     // Set by the start-up: the twin that renders Strong's numbers as links.
     bool StrongsLinks = false;
     std::string TitleOverride;
@@ -118,13 +126,13 @@ private:
     // it stands, and splitting thousands of words would be most of its work.
     mutable compression::ByteBuffer wordText_;
     bool plainWordList_ = false;
-    mutable std::once_flag wordsSplit_;
+    mutable std::mutex lazyLock_; // guards the first build of the two tables below
     mutable std::vector<std::string_view> words_;
     mutable std::atomic<bool> wordsReady_{false};
     // First verse number of each book (index = book), so GetVerseNumber does not walk from 1;
     // built on first use.
-    mutable std::once_flag firstVersesBuilt_;
     mutable std::vector<int> firstVerseOfBook_;
+    mutable std::atomic<bool> firstVersesReady_{false};
     bool sharesCachedMapping_ = false;
 };
 

@@ -26,7 +26,7 @@ TQMCommentaryModule::TQMCommentaryModule(const std::string& path) : path_(path) 
 
 TQMCommentaryModule::~TQMCommentaryModule() = default;
 
-void TQMCommentaryModule::Load(const std::string& prefix) {
+void TQMCommentaryModule::Load(const std::string& prefix, bool sameModule) {
     auto file = MappedFile::Open(path_);
     if (!file) throw ECreateError(prefix + "File mapping failed on " + path_);
     if (file->Size() < kHeaderSize)
@@ -36,6 +36,10 @@ void TQMCommentaryModule::Load(const std::string& prefix) {
     if (!(header[kTagField] == 9 && std::memcmp(header + kTagField + 1, "QMCOMMENT", 9) == 0))
         throw ECreateError((prefix + "File header invalid: " + ReadShortString(header + kTagField, 9))
                                .substr(0, prefix.size() + 30));
+
+    if (sameModule && ReadShortString(header + 51, 10) != GetAbbreviation())
+        throw ECreateError("the file now holds another commentary (" + ReadShortString(header + 51, 10) +
+                           ")");
 
     auto damaged = [&](const std::string& what) {
         return ECreateError(prefix + "Damaged commentary module " + path_ + ": " + what);
@@ -53,6 +57,14 @@ void TQMCommentaryModule::Load(const std::string& prefix) {
     file_ = std::move(file);
     std::memcpy(header_, header, kHeaderSize);
     titles_ = std::move(titles);
+}
+
+bool TQMCommentaryModule::Reopen(std::string* error) {
+    if (!ReopenOrBlank(
+            file_, [this] { Load("", true); }, error))
+        return false;
+    links_.Forget();
+    return true;
 }
 
 std::string TQMCommentaryModule::GetTitle() const {
@@ -107,6 +119,7 @@ bool TQMCommentaryModule::SaveEntry(const std::string& text, int verseIndex, con
                                     std::string* error) {
     EntryTooLarge = false;
     if (ReadOnly()) return Fail(error, "The commentary " + GetAbbreviation() + " is read-only.");
+    if (!MappingCurrent(*file_, error)) return false;
     const int count = EntryCount();
     if (verseIndex < 0 || verseIndex >= count)
         return Fail(error, "Verse index " + std::to_string(verseIndex) + " is outside the commentary.");

@@ -71,13 +71,21 @@ public:
     // when the header now holds exactly the given texts.
     bool Rename(const std::string& title, const std::string& abbreviation, std::string* error = nullptr);
 
+    // The file was replaced, rewritten, cut short or removed since it was opened.
+    bool FileChanged() const { return file_->Changed(); }
+    // Opens the file again in place. When it no longer opens as the same commentary (same
+    // abbreviation), the module is closed instead: it reads as empty and refuses to be
+    // written until a later Reopen succeeds, and `error` says why.
+    bool Reopen(std::string* error = nullptr);
+
     bool TabVisible = true;
     bool LinkingEnabled = true;
     bool EntryTooLarge = false;
 
 private:
-    // Maps the file at path_ and checks it; message texts begin with `prefix`.
-    void Load(const std::string& prefix);
+    // Maps the file at path_ and checks it; message texts begin with `prefix`. With
+    // `sameModule` a file with another abbreviation is refused.
+    void Load(const std::string& prefix, bool sameModule = false);
 
     std::string path_;
     std::shared_ptr<const MappedFile> file_;

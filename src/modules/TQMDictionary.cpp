@@ -28,7 +28,7 @@ TQMDictionaryModule::TQMDictionaryModule(const std::string& path) : path_(path) 
 
 TQMDictionaryModule::~TQMDictionaryModule() = default;
 
-void TQMDictionaryModule::Load(const std::string& prefix) {
+void TQMDictionaryModule::Load(const std::string& prefix, bool sameModule) {
     auto file = MappedFile::Open(path_);
     if (!file) throw ECreateError(prefix + "File mapping failed on " + path_);
     if (file->Size() < kHeaderSize) throw ECreateError(prefix + "File too short for a book module: " + path_);
@@ -37,6 +37,9 @@ void TQMDictionaryModule::Load(const std::string& prefix) {
     if (!(header[kTagField] == 6 && std::memcmp(header + kTagField + 1, "QMDICT", 6) == 0))
         throw ECreateError((prefix + "File header invalid: " + ReadShortString(header + kTagField, 6))
                                .substr(0, prefix.size() + 27));
+
+    if (sameModule && ReadShortString(header + 51, 10) != GetAbbreviation())
+        throw ECreateError("the file now holds another book (" + ReadShortString(header + 51, 10) + ")");
 
     auto damaged = [&](const std::string& what) {
         return ECreateError(prefix + "Damaged book module " + path_ + ": " + what);
@@ -56,6 +59,14 @@ void TQMDictionaryModule::Load(const std::string& prefix) {
     file_ = std::move(file);
     std::memcpy(header_, header, kHeaderSize);
     titles_ = std::move(titles);
+}
+
+bool TQMDictionaryModule::Reopen(std::string* error) {
+    if (!ReopenOrBlank(
+            file_, [this] { Load("", true); }, error))
+        return false;
+    links_.Forget();
+    return true;
 }
 
 std::string TQMDictionaryModule::GetTitle() const {
@@ -122,6 +133,7 @@ std::vector<TQMDictionaryModule::Item> TQMDictionaryModule::Items() const {
 }
 
 bool TQMDictionaryModule::Rewrite(const std::vector<Item>& items, std::string* error) {
+    if (!MappingCurrent(*file_, error)) return false;
     if (items.size() > kMaxLinkedEntries) return Fail(error, "A book holds at most 65536 entries.");
     std::vector<std::string_view> entries;
     std::vector<std::string> titles;

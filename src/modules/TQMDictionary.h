@@ -74,6 +74,13 @@ public:
                                const std::string& folder, std::string* error = nullptr);
     bool Rename(const std::string& title, const std::string& abbreviation, std::string* error = nullptr);
 
+    // The file was replaced, rewritten, cut short or removed since it was opened.
+    bool FileChanged() const { return file_->Changed(); }
+    // Opens the file again in place. When it no longer opens as the same book (same
+    // abbreviation), the module is closed instead: it reads as empty and refuses to be
+    // written until a later Reopen succeeds, and `error` says why.
+    bool Reopen(std::string* error = nullptr);
+
     bool TabVisible = true;
     bool LinkingEnabled = true;
     bool EntryTooLarge = false;
@@ -83,7 +90,9 @@ private:
         std::string title;
         std::string_view compressed; // empty: no text
     };
-    void Load(const std::string& prefix);
+    // Maps the file at path_ and checks it; message texts begin with `prefix`. With
+    // `sameModule` a file with another abbreviation is refused.
+    void Load(const std::string& prefix, bool sameModule = false);
     std::vector<Item> Items() const;
     bool Rewrite(const std::vector<Item>& items, std::string* error);
 

@@ -21,6 +21,16 @@ TQMStrongsDataModule::TQMStrongsDataModule(const std::string& path) : path_(path
 
 TQMStrongsDataModule::~TQMStrongsDataModule() = default;
 
+bool TQMStrongsDataModule::Reopen(std::string* error) {
+    return ReopenOrBlank(
+        file_,
+        [this] {
+            TQMStrongsDataModule fresh(path_);
+            file_.swap(fresh.file_);
+        },
+        error);
+}
+
 std::string TQMStrongsDataModule::Field(int language, int n, int field) const {
     const int last = language == 0 ? kHebrewStrongsCount : kGreekStrongsCount;
     if (n < 1 || n > last)

@@ -35,6 +35,12 @@ public:
     std::string GetGreekTransliteration(int n) const { return Field(1, n, 1); }
     std::string GetGreekSecondForm(int n) const { return Field(1, n, 2); }
 
+    // The file was replaced, rewritten, cut short or removed since it was opened.
+    bool FileChanged() const { return file_->Changed(); }
+    // Opens the file again in place; when it no longer opens, every string reads as
+    // empty until a later Reopen succeeds, and `error` says why.
+    bool Reopen(std::string* error = nullptr);
+
 private:
     std::string Field(int language, int n, int field) const;
 

@@ -391,11 +391,7 @@ private slots:
 
     void linksAndQuickJumpLeadTheCommentaryPane() {
         std::unique_ptr<TMain> window;
-        bool started = false;
-        Start(window, started);
-        QVERIFY(started);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(StartShown(window));
         TFrameCommentView* comments = window->CommentaryPane();
         // An "lc:" link of the Bible text: commentary 0 at Genesis 1:1.
         window->BiblePane()->TextView()->HotSpotClick("lc:0,0");
@@ -620,6 +616,39 @@ private slots:
             }
         }
         window->close();
+
+    void aModuleFileCutShortWhileRunningIsReportedAndTheSettingsStillSaved() {
+        std::unique_ptr<TMain> window;
+        QVERIFY(StartShown(window));
+        const std::string kjv = LibraryFile("Bibles/KJV.qmb");
+        const std::string original = ReadFileBytes(kjv);
+        TFrameBibleView* bible = window->BiblePane();
+
+        bible->JumpToVerse(kStandardVerseCount);
+        QVERIFY(bible->TextView()->toPlainText().contains("Rev 22:21"));
+        bible->JumpToVerse(1);
+
+        // As a copy over the file begins: it is cut short, and the pane reads lost pages.
+        std::filesystem::resize_file(kjv, 4096);
+        bible->JumpToVerse(kStandardVerseCount);
+        QVERIFY(!bible->TextView()->toPlainText().contains("Rev 22:21"));
+        QTRY_VERIFY(window->statusBar()->currentMessage().contains("KJV.qmb"));
+        QVERIFY(window->statusBar()->currentMessage().contains("cannot be read"));
+
+        // The copy ends: the module is opened again and the pane shows its text anew.
+        WriteFileBytes(kjv, original);
+        QTRY_VERIFY(
+            window->statusBar()->currentMessage().contains("KJV.qmb changed on disk and was opened again"));
+        QVERIFY(!bible->TextView()->toPlainText().contains("Non-fatal internal error"));
+        bible->JumpToVerse(kStandardVerseCount);
+        QVERIFY(bible->TextView()->toPlainText().contains("Rev 22:21"));
+
+        const int top = bible->TopVerse();
+        window->close();
+        QVERIFY(SettingsWritten());
+        TQMProperties saved;
+        LoadSettings(saved);
+        QCOMPARE(saved.LastBibleVerse, top);
     }
 };
 

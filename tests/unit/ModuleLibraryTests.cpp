@@ -68,6 +68,10 @@ protected:
     std::vector<std::string> statuses_;
 };
 
+void CutFileTo(const std::string& path, off_t size) {
+    ASSERT_EQ(::truncate(path.c_str(), size), 0) << path;
+}
+
 } // namespace
 
 TEST_F(ModuleLibraryTest, RequiredFilesAreReportedWithTheirMessages) {
@@ -347,4 +351,65 @@ TEST_F(ModuleLibraryTest, LinksOfModulesInAFolderThatCannotBeWrittenGoToTheCache
     EXPECT_NE(std::find(statuses_.begin(), statuses_.end(), "Updating Verse Links: Old"), statuses_.end());
     EXPECT_EQ(library_.Books[0]->GetVerseLinks(8), TEntryIndex{0});
     EXPECT_FALSE(library_.Books[0]->HasVerseLinks(4));
+}
+
+TEST_F(ModuleLibraryTest, ChangedFilesAreReopenedOrClosedAndReportedOnce) {
+    Bible("KJV.qmb", "KJV", true);
+    WriteFileBytes(dir_.File("Commentaries/MHCC.qmc"), CommentaryBytes("MHCC"));
+    ASSERT_EQ(Load(), LibraryLoadResult::Loaded);
+    const std::string kjv = dir_.File("Bibles/KJV.qmb");
+    const std::string original = ReadFileBytes(kjv);
+    ASSERT_EQ(library_.Bibles.size(), size_t(2)); // KJV and its Strong's-links twin
+    EXPECT_TRUE(library_.ReopenChangedModules().empty());
+
+    CutFileTo(kjv, 4096);
+    for (const TQMBibleModule* bible : library_.Bibles)
+        EXPECT_NE(bible->GetVerseText(kStandardVerseCount, true, true), "Rev 22:21");
+    std::vector<ModuleFileChange> changes = library_.ReopenChangedModules();
+    ASSERT_EQ(changes.size(), size_t(1));
+    EXPECT_EQ(changes[0].fileName, "KJV.qmb");
+    EXPECT_FALSE(changes[0].reopened);
+    EXPECT_FALSE(changes[0].reason.empty());
+    EXPECT_TRUE(library_.ReopenChangedModules().empty());
+
+    WriteFileBytes(kjv, original);
+    changes = library_.ReopenChangedModules();
+    ASSERT_EQ(changes.size(), size_t(1));
+    EXPECT_TRUE(changes[0].reopened) << changes[0].reason;
+    for (const TQMBibleModule* bible : library_.Bibles)
+        EXPECT_EQ(bible->GetVerseText(1, false, false), "Gen 1:1");
+    EXPECT_EQ(library_.Bibles[1]->GetAbbreviation(), "KJVSL");
+
+    // Another commentary copied over one that is open is not taken for it.
+    WriteFileBytes(dir_.File("Commentaries/MHCC.qmc"), CommentaryBytes("OTHER"));
+    changes = library_.ReopenChangedModules();
+    ASSERT_EQ(changes.size(), size_t(1));
+    EXPECT_EQ(changes[0].fileName, "MHCC.qmc");
+    EXPECT_FALSE(changes[0].reopened);
+    EXPECT_NE(changes[0].reason.find("OTHER"), std::string::npos) << changes[0].reason;
+    EXPECT_EQ(library_.Commentaries[0]->GetAbbreviation(), "MHCC");
+}
+
+TEST_F(ModuleLibraryTest, AUserCommentaryWhoseFileChangedIsNotWrittenFromStaleBytes) {
+    Bible("KJV.qmb", "KJV");
+    ASSERT_EQ(Load(), LibraryLoadResult::Loaded);
+    std::string error;
+    ASSERT_TRUE(TQMCommentaryModule::CreateUserCommentary("Notes", "NOTES", dir_.File("User"), &error))
+        << error;
+    TQMCommentaryModule notes(dir_.File("User/NOTES.qmc"));
+    ASSERT_TRUE(notes.SaveEntry("first", 0, *library_.ReferenceBible, &error)) << error;
+    const std::string path = notes.FileName();
+    const std::string saved = ReadFileBytes(path);
+
+    // Cut short behind the program's back: a save would copy zeros for every other entry.
+    CutFileTo(path, 300);
+    EXPECT_FALSE(notes.SaveEntry("second", 1, *library_.ReferenceBible, &error));
+    EXPECT_NE(error.find("changed on disk"), std::string::npos) << error;
+    EXPECT_EQ(fs::file_size(path), 300u);
+
+    WriteFileBytes(path, saved);
+    ASSERT_TRUE(notes.Reopen(&error)) << error;
+    EXPECT_TRUE(notes.SaveEntry("second", 1, *library_.ReferenceBible, &error)) << error;
+    EXPECT_EQ(notes.GetEntryText(0), "first");
+    EXPECT_EQ(notes.GetEntryText(1), "second");
 }
