@@ -616,6 +616,7 @@ private slots:
             }
         }
         window->close();
+    }
 
     void aModuleFileCutShortWhileRunningIsReportedAndTheSettingsStillSaved() {
         std::unique_ptr<TMain> window;
