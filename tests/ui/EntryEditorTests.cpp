@@ -9,11 +9,14 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "MessageBoxAnswer.h"
 #include "ModalSteps.h"
 #include "app/MainForm.h"
+#include "core/SafeFileWriter.h"
 #include "modules/TQMCommentary.h"
 #include "modules/TQMDictionary.h"
 #include "panes/BibleView.h"
@@ -310,6 +313,31 @@ private slots:
         QVERIFY(!SaveInEditor().shown);
         QCOMPARE(QString::fromStdString(mine_->GetEntryText(john316_)),
                  QString("<p>Words worth keeping</p>"));
+    }
+
+    // A full disk or a folder that refuses writes: the reason is named, the module is
+    // unchanged and the text stays in the editor.
+    void diskFaultsKeepTheTextAndTheModule_data() {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("full disk") << ENOSPC;
+        QTest::newRow("read-only folder") << EROFS;
+        QTest::newRow("no permission") << EACCES;
+    }
+    void diskFaultsKeepTheTextAndTheModule() {
+        QFETCH(int, fault);
+        OpenEditorOnJohn316();
+        QTest::keyClicks(Editor()->HtmlEditor(), "Words worth keeping");
+        const std::string before = ReadFileBytes(mine_->FileName());
+        SetSafeWriteFaultHook([fault](SafeWriteStep step) { return step == SafeWriteStep::WriteTemp ? fault : 0; });
+        const ShownMessageBox seen = SaveInEditor();
+        SetSafeWriteFaultHook(nullptr);
+        QVERIFY2(seen.text.startsWith("Unable to save changes.") && seen.text.contains(std::strerror(fault)) &&
+                     seen.text.contains("your text is still in the editor"),
+                 qPrintable(seen.text));
+        QVERIFY(ReadFileBytes(mine_->FileName()) == before);
+        QVERIFY(Editor()->isVisible() && Editor()->Editing());
+        QCOMPARE(Editor()->HtmlEditor()->toPlainText(), QString("Words worth keeping"));
+        CloseEditorWithout();
     }
 };
 
