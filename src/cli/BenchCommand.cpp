@@ -131,7 +131,7 @@ int BenchCommand(int argc, char** argv) {
     const std::string folder = args.positional[0];
 
     ModuleLibrary library;
-    if (library.Load(folder, {}) != LibraryLoadResult::Loaded) throw CliError(library.LoadMessage);
+    LoadProgramFolder(library, folder);
     const TQMBibleModule& reference = *library.ReferenceBible;
 
     std::vector<BenchRow> rows;

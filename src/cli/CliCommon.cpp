@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/Cp1252.h"
+#include "modules/ModuleLibrary.h"
 
 namespace cli {
 
@@ -86,5 +87,11 @@ std::string Extension(const std::string& path) {
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     return ext;
 }
+
+void LoadProgramFolder(ModuleLibrary& library, const std::string& folder, const LibraryLoadOptions& options) {
+    if (library.Load(folder, options) != LibraryLoadResult::Loaded) throw CliError(library.LoadMessage);
+}
+
+void LoadProgramFolder(ModuleLibrary& library, const std::string& folder) { LoadProgramFolder(library, folder, {}); }
 
 } // namespace cli

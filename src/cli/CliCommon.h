@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "modules/ModuleLibrary.h"
+
 // Shared plumbing of the qmtool subcommands. Output is UTF-8, one record per line,
 // fields separated by a TAB; errors are thrown as UsageError or CliError and reported
 // by main on stderr with a non-zero exit status.
@@ -16,6 +18,11 @@ struct UsageError : std::runtime_error {
 struct CliError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// Opens a program folder as the start-up does; a folder the program could not start on
+// throws with the start-up's own message.
+void LoadProgramFolder(ModuleLibrary& library, const std::string& folder, const LibraryLoadOptions& options);
+void LoadProgramFolder(ModuleLibrary& library, const std::string& folder);
 
 struct Arguments {
     std::vector<std::string> positional;

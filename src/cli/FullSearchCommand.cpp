@@ -53,8 +53,7 @@ int FullSearchCommand(int argc, char** argv) {
     const int set = args.Has("--set") ? SetNumber(args.Value("--set")) : kSearchAll;
 
     ModuleLibrary library;
-    if (library.Load(args.positional[0], {}) != LibraryLoadResult::Loaded)
-        throw CliError(library.LoadMessage);
+    LoadProgramFolder(library, args.positional[0]);
     TBigSearchArray nodes;
     if (args.Has("--module"))
         nodes.push_back(MakeBigSearchNode(SingleModule(library, ArgumentText(args.Value("--module")))));

@@ -118,10 +118,7 @@ int CheckCommand(int argc, char** argv) {
     LibraryLoadOptions options;
     options.linkCacheFolder = args.Value("--cache");
     ModuleLibrary library;
-    const auto load = [&] {
-        if (library.Load(args.positional[0], options) != LibraryLoadResult::Loaded)
-            throw CliError(library.LoadMessage);
-    };
+    const auto load = [&] { LoadProgramFolder(library, args.positional[0], options); };
     load();
     if (args.Has("--restore")) {
         bool restored = false;

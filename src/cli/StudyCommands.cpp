@@ -9,10 +9,6 @@
 namespace cli {
 namespace {
 
-void LoadLibrary(ModuleLibrary& library, const std::string& folder) {
-    if (library.Load(folder, {}) != LibraryLoadResult::Loaded) throw CliError(library.LoadMessage);
-}
-
 void PrintNode(const TGuideNode& node, const TopicGuideResult& result, int depth) {
     std::cout << std::string(size_t(depth), '\t');
     PrintText(node.caption);
@@ -35,7 +31,7 @@ int GuideCommand(int argc, char** argv) {
     const Arguments args = ParseArguments(argc, argv, 2);
     if (args.positional.size() != 2) throw UsageError("a program folder and a text are needed");
     ModuleLibrary library;
-    LoadLibrary(library, args.positional[0]);
+    LoadProgramFolder(library, args.positional[0]);
     const TopicGuideResult result = RunTopicGuide(library, ArgumentText(args.positional[1]));
     if (!result.message.empty()) throw CliError(result.message);
     for (const TGuideNode& root : result.roots)
@@ -54,7 +50,7 @@ int EsiCommand(int argc, char** argv) {
                           : args.Has("--nt") ? kEsiNewTestament
                                              : kEsiBoth;
     ModuleLibrary library;
-    LoadLibrary(library, args.positional[0]);
+    LoadProgramFolder(library, args.positional[0]);
     std::string word;
     const std::string problem =
         CheckIndexerWord(*library.ReferenceBible, ArgumentText(args.positional[1]), word);
