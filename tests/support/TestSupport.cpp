@@ -52,6 +52,13 @@ BibleModuleSource KjvShapedSource(const std::string& abbreviation) {
     return source;
 }
 
+void WriteTextlessKjv(const std::string& path) {
+    BibleModuleSource source = KjvShapedSource();
+    for (BibleVerseSource& verse : source.verses)
+        verse.hasText = false;
+    WriteBibleFixture(path, source);
+}
+
 void WriteBibleFixture(const std::string& path, const BibleModuleSource& source) {
     std::string error;
     ASSERT_TRUE(WriteBibleModule(path, source, &error)) << error;

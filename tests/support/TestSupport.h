@@ -27,6 +27,9 @@ BibleModuleSource KjvShapedSource(const std::string& abbreviation = "KJV");
 
 // Writes the source to `path` and fails the test on error.
 void WriteBibleFixture(const std::string& path, const BibleModuleSource& source);
+// A KJV-shaped Bible with the verse table and book titles only: enough to name verses and
+// quick to write.
+void WriteTextlessKjv(const std::string& path);
 
 // A Strong's code as stored in verse text: byte 2 (Hebrew) or 3 (Greek) and two digits.
 std::string StrongsCode(char marker, int number);

@@ -31,11 +31,7 @@ class EntryModuleTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         bibleDir_ = new TempDir;
-        // Only the verse table and book titles are needed; without texts it is quick to write.
-        BibleModuleSource source = KjvShapedSource();
-        for (BibleVerseSource& verse : source.verses)
-            verse.hasText = false;
-        WriteBibleFixture(bibleDir_->File("KJV.qmb"), source);
+        WriteTextlessKjv(bibleDir_->File("KJV.qmb"));
         bible_ = new TQMBibleModule(bibleDir_->File("KJV.qmb"));
     }
     static void TearDownTestSuite() {

@@ -29,10 +29,7 @@ class UserModuleTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         bibleDir_ = new TempDir;
-        BibleModuleSource source = KjvShapedSource();
-        for (BibleVerseSource& verse : source.verses)
-            verse.hasText = false;
-        WriteBibleFixture(bibleDir_->File("KJV.qmb"), source);
+        WriteTextlessKjv(bibleDir_->File("KJV.qmb"));
         bible_ = new TQMBibleModule(bibleDir_->File("KJV.qmb"));
     }
     static void TearDownTestSuite() {
