@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
@@ -57,6 +58,7 @@ namespace {
 constexpr int kSplitterWidth = 4;
 constexpr int kPanelMinimum = 50;
 constexpr int kDraggedPaneMinimum = 250;
+constexpr int kWindowMinimum = 400; // both ways
 
 // Pixel size of a ratio: the product rounded to the nearest integer, halves to even.
 int Scaled(int size, double ratio) {
@@ -118,7 +120,7 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName("Main");
     setWindowTitle(QApplication::applicationName().isEmpty() ? QString("Quillmere")
                                                              : QApplication::applicationName());
-    setMinimumSize(400, 400);
+    setMinimumSize(kWindowMinimum, kWindowMinimum);
     resize(1024, 720);
     const QByteArray folderOverride = qgetenv("QUILLMERE_PROGRAM_FOLDER");
     ProgramFolder = folderOverride.isEmpty() ? QApplication::applicationDirPath()
@@ -321,7 +323,9 @@ void TMain::GiveVerseListPaneLexicons() {
 bool TMain::event(QEvent* event) {
     // While the pointer rests on a link, its tooltip speaks; control hints wait.
     if (event->type() == QEvent::StatusTip && TLinkViewer::PointerOnLink()) return true;
-    return QMainWindow::event(event);
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::Resize && panelVerseJump_) PlaceVerseJumpPanel();
+    return handled;
 }
 
 bool TMain::eventFilter(QObject* watched, QEvent* event) {
@@ -337,6 +341,9 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride && qobject_cast<QTextBrowser*>(watched) &&
         static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))
         return true;
+    if (watched == toolBar_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move ||
+                                event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        PlaceVerseJumpPanel();
     if (watched == labelQuickJump_ && event->type() == QEvent::MouseButtonPress)
         editQuickJump_->setFocus(Qt::MouseFocusReason);
     return QMainWindow::eventFilter(watched, event);
@@ -492,7 +499,13 @@ void TMain::UpdateMinimumSize() {
                         int(shown(TPane::Bible) || shown(TPane::Commentary));
     const int rows = int(shown(TPane::VerseList) || shown(TPane::Bible)) +
                      int(shown(TPane::Book) || shown(TPane::Commentary));
-    panelEverything_->setMinimumSize(columns * kDraggedPaneMinimum, rows * kDraggedPaneMinimum);
+    // At the window's least size the panes share what room there is, so that none is cut off.
+    const int chromeHeight =
+        menuBar()->sizeHint().height() + toolBar_->sizeHint().height() + statusBar()->sizeHint().height();
+    const int columnRoom = (kWindowMinimum - kSplitterWidth - 2) / std::max(columns, 1);
+    const int rowRoom = (kWindowMinimum - chromeHeight - kSplitterWidth - 2) / std::max(rows, 1);
+    panelEverything_->setMinimumSize(columns * std::min(kDraggedPaneMinimum, columnRoom),
+                                     rows * std::min(kDraggedPaneMinimum, rowRoom));
 }
 
 void TMain::ToggleView(TPane pane) {

@@ -238,6 +238,8 @@ protected:
 
 private:
     bool OpenLibrary(TFormSplashScreen* splash);
+    // The quick-jump panel sits 2 pixels from the window's right edge, over the tool bar.
+    void PlaceVerseJumpPanel();
     // One message for the module files the library left out and the verse links it could
     // not store; damaged user modules whose backups open are restored when the user agrees,
     // and the library is then loaded again. False when that load fails.

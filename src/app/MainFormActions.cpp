@@ -38,6 +38,9 @@
 
 namespace {
 
+// The quick-jump panel keeps this gap to the window's right edge and to the tool bar's buttons.
+constexpr int kVerseJumpGap = 2;
+
 struct ActionSpec {
     const char* name;
     const char* caption;  // with its access key; the menus show it
@@ -410,11 +413,9 @@ void TMain::CreateToolBar() {
 }
 
 void TMain::CreateQuickJump() {
-    auto* spacer = new QWidget(toolBar_);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    toolBar_->addWidget(spacer);
-
-    panelVerseJump_ = new QWidget(toolBar_);
+    // The panel floats at the top right over the tool bar rather than sitting in it: a
+    // narrow window moves tool buttons into the bar's overflow menu, never the box F6 types into.
+    panelVerseJump_ = new QWidget(this);
     panelVerseJump_->setObjectName("PanelVerseJump");
     auto* layout = new QHBoxLayout(panelVerseJump_);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -436,11 +437,22 @@ void TMain::CreateQuickJump() {
     editQuickJump_->setFixedWidth(editQuickJump_->fontMetrics().horizontalAdvance('m') * 14);
     layout->addWidget(labelQuickJump_);
     layout->addWidget(editQuickJump_);
-    toolBar_->addWidget(panelVerseJump_);
+    toolBar_->installEventFilter(this); // the panel follows the bar's place and size
+    PlaceVerseJumpPanel();
 
     connect(editQuickJump_, &QLineEdit::returnPressed, this, &TMain::QuickJump);
     // Entering the box selects its text, however it was entered.
     editQuickJump_->installEventFilter(this);
+}
+
+void TMain::PlaceVerseJumpPanel() {
+    const QSize size = panelVerseJump_->sizeHint();
+    // The bar stops short of the panel, so its overflow button stays uncovered.
+    toolBar_->setMaximumWidth(std::max(0, width() - size.width() - 2 * kVerseJumpGap));
+    const QRect bar = toolBar_->isVisible() ? toolBar_->geometry() : QRect(0, menuBar()->geometry().bottom() + 1, width(), size.height());
+    const int top = bar.top() + std::max(0, (bar.height() - size.height()) / 2);
+    panelVerseJump_->setGeometry(width() - size.width() - kVerseJumpGap, top, size.width(), size.height());
+    panelVerseJump_->raise();
 }
 
 void TMain::ConnectImplementedActions() {

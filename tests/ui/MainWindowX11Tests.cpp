@@ -5,7 +5,10 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QTabBar>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 #include <X11/keysym.h>
 #include <memory>
@@ -19,6 +22,7 @@
 #include "modules/TQMBible.h"
 #include "panes/BibleView.h"
 #include "panes/CommentView.h"
+#include "panes/ResourceTabBar.h"
 #include "panes/DictView.h"
 #include "panes/VerseListView.h"
 #include "render/ResourceView.h"
@@ -52,6 +56,13 @@ void WriteLongTexts(const std::string& folder) {
         kjv.verses[size_t(verse - 1)].text = LongText(kjv.verses[size_t(verse - 1)].text);
     std::string error;
     QVERIFY2(WriteBibleModule(folder + "/Bibles/KJV.qmb", kjv, &error), error.c_str());
+    // Two more translations give the Bible pane's tab bar more than one tab to keep in reach.
+    for (const char* abbreviation : {"RV1909", "WEB"}) {
+        BibleModuleSource other = kjv;
+        other.abbreviation = abbreviation;
+        other.title = std::string("Translation ") + abbreviation;
+        QVERIFY2(WriteBibleModule(folder + "/Bibles/" + abbreviation + ".qmb", other, &error), error.c_str());
+    }
     CommentaryModuleSource mhcc;
     mhcc.title = "Matthew Henry's Concise Commentary";
     mhcc.abbreviation = "MHCC";
@@ -198,6 +209,57 @@ private slots:
             QTest::qWait(50); // the ratios are applied once the resize has settled
             QCOMPARE(window->BiblePane()->TopVerse(), kJohn3v16);
         }
+    }
+
+    // A small window moves tool buttons into overflow menus and lets tab bars scroll, but
+    // never cuts a pane off or hides the quick-jump box.
+    void everyControlStaysReachableInASmallWindow_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("least size") << QSize(400, 400);
+        QTest::newRow("800x600") << QSize(800, 600);
+    }
+    void everyControlStaysReachableInASmallWindow() {
+        QFETCH(QSize, size);
+        Start(StoredSettings());
+        window->resize(size);
+        QTRY_COMPARE(window->size(), size);
+        QTest::qWait(50);
+        const QRect inside = window->rect();
+        const auto placeInWindow = [this](const QWidget* widget) {
+            return QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
+        };
+        const auto wholeAndInside = [&](const QWidget* widget, const char* what) {
+            QVERIFY2(widget->isVisible(), what);
+            QVERIFY2(inside.contains(placeInWindow(widget)), what);
+            QVERIFY2(widget->visibleRegion().boundingRect() == widget->rect(), what);
+        };
+
+        QLineEdit* jump = window->QuickJumpEdit();
+        wholeAndInside(jump, "the quick-jump box");
+        // The box covers no tool button: the bar's own overflow button stays clickable.
+        const QRect jumpPanel = placeInWindow(jump->parentWidget());
+        for (const QToolButton* button : window->findChild<QToolBar*>("ToolBar1")->findChildren<QToolButton*>())
+            if (button->isVisible())
+                QVERIFY2(!placeInWindow(button).intersects(jumpPanel),
+                         qPrintable(button->objectName() + " " + button->toolTip()));
+
+        for (const TPane pane : {TPane::VerseList, TPane::Bible, TPane::Book, TPane::Commentary}) {
+            TPaneFrame* frame = window->Pane(pane);
+            wholeAndInside(frame, "a pane");
+            wholeAndInside(frame->Viewer(), "a pane's text");
+        }
+        // Every Bible's tab is in view or a scroll button away.
+        QTabBar* tabs = window->BiblePane()->TabBar();
+        wholeAndInside(tabs, "the Bible tabs");
+        QVERIFY(tabs->count() >= 3);
+        const QRect lastTab = tabs->tabRect(tabs->count() - 1);
+        bool scrollable = false;
+        for (const QToolButton* button : tabs->findChildren<QToolButton*>())
+            scrollable = scrollable || button->isVisible();
+        QVERIFY2(tabs->rect().contains(lastTab) || scrollable, "the last Bible tab is in reach");
+        QScrollBar* scroll = window->BiblePane()->TextView()->verticalScrollBar();
+        QTRY_VERIFY(scroll->isVisible());
+        wholeAndInside(scroll, "the Bible text's scroll bar");
     }
 
     void chapterKeysWorkFromEveryPane_data() {
