@@ -1048,9 +1048,7 @@ THelpWindow* TMain::HelpWindow() {
 void TMain::ShowHelpTopic(int topic) {
     THelpWindow* help = HelpWindow();
     help->ShowTopic(topic);
-    help->show();
-    help->raise();
-    help->activateWindow();
+    help->PresentSoon();
 }
 
 TFormQuickStart* TMain::QuickStartWindow() {
