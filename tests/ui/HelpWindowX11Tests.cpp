@@ -2,8 +2,10 @@
 // window must come up in front of the dialog, take the keys, close with Esc, and leave the
 // dialog open. Offscreen there is no stacking and no blocked window to see.
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -47,6 +49,9 @@ class HelpWindowX11Tests : public QObject {
         const QPoint overlap = help->geometry().intersected(dialog->geometry()).center();
         QTRY_COMPARE(QApplication::topLevelAt(overlap), static_cast<QWidget*>(help));
         QVERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == dialog);
+        if (const QByteArray folder = qgetenv("QM_SCREENSHOT_DIR"); !folder.isEmpty())
+            QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(
+                QDir(folder).filePath(QString("help-over-dialog-%1.png").arg(QTest::currentTestFunction()))));
 
         // Keys reach the help window: Ctrl+A selects its page, Esc closes it.
         QVERIFY(!help->Browser()->textCursor().hasSelection());
