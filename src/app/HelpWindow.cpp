@@ -1,8 +1,10 @@
 #include "app/HelpWindow.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QTimer>
@@ -85,4 +87,27 @@ void THelpWindow::showEvent(QShowEvent* event) {
     if (owner_ && owner_->windowHandle() && windowHandle())
         windowHandle()->setTransientParent(owner_->windowHandle());
     QWidget::showEvent(event);
+}
+
+namespace {
+
+// The window's enabled, visible button captioned "Help" (with or without an access key).
+QAbstractButton* HelpButtonOf(QWidget* window) {
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        if (button->window() == window && button->isVisible() && button->isEnabled() &&
+            button->text().remove('&') == QObject::tr("Help"))
+            return button;
+    return nullptr;
+}
+
+} // namespace
+
+bool THelpKeyFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier) return false;
+    QAbstractButton* help = HelpButtonOf(static_cast<QWidget*>(watched)->window());
+    if (!help) return false;
+    help->click();
+    return true;
 }

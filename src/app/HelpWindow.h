@@ -37,3 +37,15 @@ private:
     QTextBrowser* browser_ = nullptr;
     QPointer<QWidget> owner_; // the window this one stands in front of
 };
+
+// F1 in a window that has a Help button presses that button, so that a dialog's F1 opens
+// the dialog's own page; in other windows F1 goes on to their own shortcuts. Installed once
+// on the application.
+class THelpKeyFilter : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};

@@ -125,6 +125,7 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent) {
                                              : QString::fromLocal8Bit(folderOverride);
     if (!ProgramFolder.endsWith('/')) ProgramFolder += '/';
     SetPageImageFolder(ProgramFolder + "Images/");
+    qApp->installEventFilter(new THelpKeyFilter(this));
 
     UseInstalledIconTheme();
 

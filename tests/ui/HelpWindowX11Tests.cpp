@@ -82,17 +82,26 @@ private slots:
 
     void cleanup() { window_.reset(); }
 
-    // Help already open beside the main window (F1), then the search dialog's own Help
-    // button, pressed with its access key.
+    // Help already open beside the main window (F1 there), then the search dialog's Help,
+    // by its access key or by F1 in the dialog.
+    void helpFromTheDialogComesInFrontOfIt_data() {
+        QTest::addColumn<bool>("f1");
+        QTest::newRow("Alt+H") << false;
+        QTest::newRow("F1") << true;
+    }
     void helpFromTheDialogComesInFrontOfIt() {
+        QFETCH(bool, f1);
         x11keys::Press({XK_F1});
         QTRY_VERIFY(window_->HelpWindow()->isVisible());
         QVERIFY(x11keys::ActivateWindow(window_.get()));
         const int left = RunModalSteps(
-            [this] { window_->Action("ActionSearchBible")->trigger(); }, {[this](QWidget* dialog) {
+            [this] { window_->Action("ActionSearchBible")->trigger(); }, {[this, f1](QWidget* dialog) {
                 QCOMPARE(dialog, static_cast<QWidget*>(window_->SearchBibleDialog()));
                 QTRY_VERIFY(HasKeyboard(dialog));
-                x11keys::Press({XK_Alt_L, XK_h});
+                if (f1)
+                    x11keys::Press({XK_F1});
+                else
+                    x11keys::Press({XK_Alt_L, XK_h});
                 CheckHelpInFrontOf(dialog);
                 QMetaObject::invokeMethod(dialog, "reject");
             }});
