@@ -60,10 +60,11 @@ class HelpPagesTests : public QObject {
     Q_OBJECT
 
 private slots:
-    // Topic numbers are written as kHelp… constants wherever a window asks for help; a
-    // number passed straight to a help call would escape this check, so that is refused too.
+    // Topic numbers are written as kHelp… constants (or lists of them, such as one per page
+    // of a dialog) wherever a window asks for help; a number passed straight to a help call
+    // would escape this check, so that is refused too.
     void everyTopicTheProgramOpensHasItsPage() {
-        const QRegularExpression constant(R"(\bkHelp\w*\s*=\s*(\d+)\b)");
+        const QRegularExpression constant(R"(\bkHelp\w*(?:\[\d*\])?\s*=\s*(\d+\b|\{[\d,\s]*\}))");
         const QRegularExpression bareNumber(
             R"(\b(?:ShowHelpTopic|ShowTopic|HelpRequested|HelpTopicRequested)\s*\(\s*\d)");
         QMap<int, QString> topics; // topic -> the file that names it
@@ -76,7 +77,9 @@ private slots:
             QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
             const QString text = QString::fromUtf8(file.readAll());
             for (const auto& match : constant.globalMatch(text))
-                topics.insert(match.captured(1).toInt(), QDir(QM_SOURCE_DIR).relativeFilePath(path));
+                for (const QString& number :
+                     match.captured(1).split(QRegularExpression("[^0-9]+"), Qt::SkipEmptyParts))
+                    topics.insert(number.toInt(), QDir(QM_SOURCE_DIR).relativeFilePath(path));
             for (const auto& match : bareNumber.globalMatch(text))
                 bareCalls << QDir(QM_SOURCE_DIR).relativeFilePath(path) + ": " + match.captured(0);
         }
