@@ -127,6 +127,7 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent) {
                                              : QString::fromLocal8Bit(folderOverride);
     if (!ProgramFolder.endsWith('/')) ProgramFolder += '/';
     SetPageImageFolder(ProgramFolder + "Images/");
+    qApp->installEventFilter(new THelpKeyFilter(this));
 
     UseInstalledIconTheme();
 
@@ -1061,9 +1062,7 @@ THelpWindow* TMain::HelpWindow() {
 void TMain::ShowHelpTopic(int topic) {
     THelpWindow* help = HelpWindow();
     help->ShowTopic(topic);
-    help->show();
-    help->raise();
-    help->activateWindow();
+    help->PresentSoon();
 }
 
 TFormQuickStart* TMain::QuickStartWindow() {

@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "app/AboutDlg.h"
+#include "app/HelpWindow.h"
 #include "app/MainForm.h"
 #include "app/QuickStartForm.h"
 #include "core/Cp1252.h"
@@ -522,7 +523,7 @@ void TMain::ConnectImplementedActions() {
     for (const char* name : {"ActionEditComment", "ActionClearComment"})
         bind(name, [this, name] { commentaryPane_->Action(name)->trigger(); });
     bind("ActionExit", [this] { close(); });
-    bind("ActionOpenHelp", [this] { ShowHelpTopic(1); });
+    bind("ActionOpenHelp", [this] { ShowHelpTopic(THelpWindow::kHelpContents); });
     bind("ActionQuickStart", [this] { QuickStartWindow()->show(); });
     bind("ActionAbout", [this] { AboutDialog()->exec(); });
     bind("ActionSSWeb", [] { QDesktopServices::openUrl(QUrl(kQuillmereWebAddress)); });

@@ -7,7 +7,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/HelpWindow.h"
 #include "settings/QMProperties.h"
+
+namespace {
+
+constexpr int kHelpSearchingTheBible = 460;
+constexpr int kHelpGoingToAVerse = 470;
+constexpr int kHelpSearchingForReferences = 480;
+constexpr int kHelpMarginLinks = 490;
+constexpr int kHelpLoadingAList = 500;
+
+} // namespace
 
 TFormQuickStart::TFormQuickStart(QWidget* parent) : QDialog(parent) {
     setObjectName("FormQuickStart");
@@ -24,18 +35,18 @@ TFormQuickStart::TFormQuickStart(QWidget* parent) : QDialog(parent) {
         const char* caption;
         int topic;
     } tutorials[] = {
-        {"Searching the Bible", 460},
-        {"Going to a Bible Verse", 470},
-        {"Searching for Verse References", 480},
-        {"Using the Bible Margin Links", 490},
-        {"Loading a List of Verses", 500},
+        {"Searching the Bible", kHelpSearchingTheBible},
+        {"Going to a Bible Verse", kHelpGoingToAVerse},
+        {"Searching for Verse References", kHelpSearchingForReferences},
+        {"Using the Bible Margin Links", kHelpMarginLinks},
+        {"Loading a List of Verses", kHelpLoadingAList},
     };
     for (const auto& tutorial : tutorials) {
         auto* link = new QCommandLinkButton(tr(tutorial.caption), this);
         link->setObjectName(QString("Tutorial%1").arg(tutorial.topic));
         const int topic = tutorial.topic;
         connect(link, &QCommandLinkButton::clicked, this, [this, topic] {
-            emit HelpTopicRequested(kTutorialIndexTopic);
+            emit HelpTopicRequested(kHelpTutorials);
             emit HelpTopicRequested(topic);
         });
         layout->addWidget(link);
@@ -44,8 +55,8 @@ TFormQuickStart::TFormQuickStart(QWidget* parent) : QDialog(parent) {
     auto* more = new QCommandLinkButton(tr("View Help File for More!"), this);
     more->setObjectName("MoreHelp");
     connect(more, &QCommandLinkButton::clicked, this, [this] {
-        emit HelpTopicRequested(kTutorialIndexTopic);
-        emit HelpTopicRequested(1);
+        emit HelpTopicRequested(kHelpTutorials);
+        emit HelpTopicRequested(THelpWindow::kHelpContents);
     });
     layout->addWidget(more);
 

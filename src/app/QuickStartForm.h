@@ -10,7 +10,7 @@ class TFormQuickStart : public QDialog {
 public:
     explicit TFormQuickStart(QWidget* parent = nullptr);
 
-    static constexpr int kTutorialIndexTopic = 510;
+    static constexpr int kHelpTutorials = 510;
 
 signals:
     // Each tutorial first opens the tutorial index and then its own page, so that Back
