@@ -49,6 +49,7 @@
 #include "settings/SettingsStorage.h"
 #include "tools/SearchBibleDlg.h"
 #include "usermodules/EditorForm.h"
+#include "tools/ImageViewForm.h"
 #include "tools/EnglishStrongsForm.h"
 #include "tools/TopicGuideForm.h"
 
@@ -147,6 +148,7 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent) {
 
 TMain::~TMain() {
     delete editor_;
+    delete imageView_;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -819,6 +821,7 @@ bool TMain::RunStartup(TFormSplashScreen* splash, bool openLibrary) {
     if (splash) splash->Status(tr("Initializing"));
     if (openLibrary && !OpenLibrary(splash)) return false;
     saveSettingsAtShutdown_ = openLibrary;
+    if (openLibrary) CreateImageViewer(splash);
 
     const TQMProperties& settings = Properties();
     if (settings.ClosedMaximized) {
@@ -1018,6 +1021,8 @@ void TMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // The viewer records its place as it closes, before the settings are saved.
+    if (imageView_) imageView_->close();
     if (saveSettingsAtShutdown_) {
         RecordStateForShutdown();
         if (startupComplete_) SaveSettings(Properties());
