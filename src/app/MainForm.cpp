@@ -50,6 +50,7 @@
 #include "settings/SettingsStorage.h"
 #include "tools/SearchBibleDlg.h"
 #include "usermodules/EditorForm.h"
+#include "tools/ImageViewForm.h"
 #include "tools/EnglishStrongsForm.h"
 #include "tools/TopicGuideForm.h"
 
@@ -150,6 +151,7 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent) {
 
 TMain::~TMain() {
     delete editor_;
+    delete imageView_;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -833,6 +835,7 @@ bool TMain::RunStartup(TFormSplashScreen* splash, bool openLibrary) {
     if (splash) splash->Status(tr("Initializing"));
     if (openLibrary && !OpenLibrary(splash)) return false;
     saveSettingsAtShutdown_ = openLibrary;
+    if (openLibrary) CreateImageViewer(splash);
 
     const TQMProperties& settings = Properties();
     if (settings.ClosedMaximized) {
@@ -1032,6 +1035,8 @@ void TMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // The viewer records its place as it closes, before the settings are saved.
+    if (imageView_) imageView_->close();
     if (saveSettingsAtShutdown_) {
         RecordStateForShutdown();
         if (startupComplete_) SaveSettings(Properties());

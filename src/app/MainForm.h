@@ -39,6 +39,8 @@ class TQMBibleModule;
 class TResourceTabBar;
 class TSearchBibleDlg;
 class TFormBigSearch;
+class TImageViewForm;
+class TDlgDevotionPick;
 
 // What the menus need to know of one loaded module. RebuildModuleMenus takes one list per
 // module kind, in the order of the library's module arrays.
@@ -193,6 +195,19 @@ public:
     // An entry frame's links into the lexicons and to named modules, and the Bible its
     // tooltips and verse clicks read (the Bible pane's).
     void ConnectEntryFrameLinks(TFrameResourceView* frame);
+
+    // --- Devotions and the image viewer ----------------------------------------------------
+    // True when the devotional days and the devotional commentary ("SME") are both loaded.
+    bool DevotionsAvailable() const;
+    // The reading of that day and time (the next one in the list for a day it lacks): the
+    // Bible pane goes to its verse, the commentary pane shows the devotional commentary
+    // there with the reading's heading selected.
+    void RunDevotion(int month, int day, bool evening);
+    TDlgDevotionPick* DevotionPickDialog();
+    // The image viewer, created at start-up with the pictures of "Images/"; none before.
+    TImageViewForm* ImageViewer() const;
+    // A "qmimage:" link's picture in the viewer; false when there is no such picture.
+    bool ShowImage(const QString& name);
 
     // The entry editor window, created the first time it is needed; true when it exists.
     bool EditorAvailable();
@@ -359,6 +374,12 @@ private:
     QPointer<TBookRangeDlg> bookRangeDialog_;
     QPointer<TFormImportProgress> importProgress_;
     QPointer<TEditorForm> editor_;
+
+    void CreateImageViewer(TFormSplashScreen* splash);
+    void ConnectDevotionAndImageActions();
+    void UpdateDevotionAndImageActions();
+    QPointer<TImageViewForm> imageView_; // a window of its own: freed by this window
+    QPointer<TDlgDevotionPick> devotionPick_;
 
     // The panes' links and commands that lead into the entry editor.
     void ConnectEditorRequests();

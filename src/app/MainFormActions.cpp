@@ -532,6 +532,7 @@ void TMain::ConnectImplementedActions() {
                                            .arg(kSupportMailAddress, QApplication::applicationVersion())));
     });
     ConnectUserModuleActions();
+    ConnectDevotionAndImageActions();
     for (const char* name : {"ActionViewVerseList", "ActionViewBible", "ActionViewDict", "ActionViewComment",
                              "ActionMaxVerseList", "ActionMaxBible", "ActionMaxBook", "ActionMaxCommentary"})
         Action(name)->setCheckable(true);
@@ -715,5 +716,6 @@ void TMain::UpdateActions() {
     Action("ActionNextBible")->setEnabled(bibles_.size() >= 2);
     Action("ActionPrevBible")->setEnabled(bibles_.size() >= 2);
     UpdateUserModuleActions();
+    UpdateDevotionAndImageActions();
     UpdateTabActions();
 }

@@ -148,8 +148,10 @@ void TMain::OpenModuleLink(const QString& address) {
     case ModuleLinkAction::Kind::None:
         return;
     case ModuleLinkAction::Kind::Error:
-    case ModuleLinkAction::Kind::ShowImage: // the image viewer has no pictures yet
         tell(action.message);
+        return;
+    case ModuleLinkAction::Kind::ShowImage:
+        if (!ShowImage(QString::fromStdString(cp1252::ToUtf8(action.name)))) tell(action.message);
         return;
     case ModuleLinkAction::Kind::ShowBookEntry:
         bookPane_->ShowBookEntry(Library.Books[size_t(action.module)], action.entry, NoVerse, NoVerse);

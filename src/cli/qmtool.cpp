@@ -37,6 +37,8 @@ const cli::Command kCommands[] = {
      cli::FullSearchCommand},
     {"guide", "guide FOLDER TEXT", cli::GuideCommand},
     {"esi", "esi FOLDER WORD [--ot|--nt] [--page]", cli::EsiCommand},
+    {"devotion", "devotion FOLDER MM/DD am|pm", cli::DevotionCommand},
+    {"images", "images FOLDER [--menu | --find NAME]", cli::ImagesCommand},
 };
 
 void PrintUsage(std::ostream& out) {

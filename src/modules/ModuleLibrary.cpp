@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "core/Cp1252.h"
+#include "core/DevotionDays.h"
 #include "core/SafeFileWriter.h"
 
 namespace fs = std::filesystem;
@@ -322,15 +323,7 @@ LibraryLoadResult ModuleLibrary::Load(const std::string& programFolder, const Li
         pmap.read(reinterpret_cast<char*>(ParagraphMap.data()), kStandardVerseCount);
     }
 
-    DevotionDays.clear();
-    {
-        std::ifstream days(ProgramFolder + "devotion.dys", std::ios::binary);
-        for (std::string line; std::getline(days, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            DevotionDays.push_back(line);
-        }
-        std::sort(DevotionDays.begin(), DevotionDays.end());
-    }
+    DevotionDays = LoadDevotionDays(ProgramFolder + "devotion.dys");
 
     Status("Initializing Strong's Data");
     const std::string strongsPath = ProgramFolder + "stgdat.qm4";
