@@ -519,6 +519,7 @@ void TMain::ConnectImplementedActions() {
                                            .arg(kSupportMailAddress, QApplication::applicationVersion())));
     });
     ConnectUserModuleActions();
+    ConnectVerseCommands();
     for (const char* name : {"ActionViewVerseList", "ActionViewBible", "ActionViewDict", "ActionViewComment",
                              "ActionMaxVerseList", "ActionMaxBible", "ActionMaxBook", "ActionMaxCommentary"})
         Action(name)->setCheckable(true);
@@ -702,5 +703,6 @@ void TMain::UpdateActions() {
     Action("ActionNextBible")->setEnabled(bibles_.size() >= 2);
     Action("ActionPrevBible")->setEnabled(bibles_.size() >= 2);
     UpdateUserModuleActions();
+    UpdateVerseActions();
     UpdateTabActions();
 }
