@@ -39,7 +39,7 @@ void TMain::ConnectVerseCommands() {
     bind("ActionPrintVerses", [this] { PrintVerses(); });
     bind("ActionPopVerseList", [this] { DisplayVerses(); });
     bind("ActionConfigureFormat", [this] { ConfigureFormatting(); });
-    bind("ActionBibleCopyAllVerses", [this] { biblePane_->Action("ActionCopyAllVerses")->trigger(); });
+    bind("ActionBibleCopyAllVerses", [this] { biblePane_->CopyAllVerses(); });
     connect(commentaryPane_, &TFrameCommentView::VersesCopyRequested, this, &TMain::CopyVerseRanges);
     connect(bookPane_, &TFrameDictView::VersesCopyRequested, this, &TMain::CopyVerseRanges);
 }

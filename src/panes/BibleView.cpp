@@ -191,9 +191,8 @@ void TFrameBibleView::UpdateActions() {
     Action("ActionAppendSelection")->setEnabled(selection);
     Action("ActionSearchSelected")->setEnabled(selection);
     for (const char* name : {"ActionNextChapter", "ActionPrevChapter", "ActionNextBook", "ActionPrevBook",
-                             "ActionNextVerse", "ActionPrevVerse", "ActionProverb"})
+                             "ActionNextVerse", "ActionPrevVerse", "ActionProverb", "ActionCopyAllVerses"})
         Action(name)->setEnabled(bible != nullptr);
-    Action("ActionCopyAllVerses")->setEnabled(bible && !chapterVerses_.empty());
     for (int slot = 0; slot < int(TQMProperties::kBookmarkCount); ++slot)
         Action(QString("ActionSetBookmark%1").arg(slot))->setText(BookmarkCaption(slot));
 }
