@@ -41,6 +41,8 @@ class TSearchBibleDlg;
 class TFormBigSearch;
 class TImageViewForm;
 class TDlgDevotionPick;
+class TDLGExportVerses;
+class TDLGVerseFormat;
 
 // What the menus need to know of one loaded module. RebuildModuleMenus takes one list per
 // module kind, in the order of the library's module arrays.
@@ -239,6 +241,25 @@ public:
     TBookRangeDlg* BookRangeDialog();
     TFormImportProgress* ImportProgressWindow();
 
+    // --- Verses out: copy, export, print and display what the user names ----------------
+    // The verse dialog and the format dialog of the run, made when first needed.
+    TDLGExportVerses* ExportVersesDialog();
+    TDLGVerseFormat* VerseFormatDialog();
+    // "Configure Copy/Export Formatting": true when the user accepted a format.
+    bool ConfigureFormatting();
+    // "Copy Verse(s)...", "Export Verses to File...", "Print Verse(s)..." and
+    // "Display Verse(s)...": the verse dialog, then the command on what it read.
+    void CopyVerses();
+    void ExportVerses();
+    void PrintVerses();
+    void DisplayVerses();
+    // The verse export file of `ranges` in `bible`; false with `error` set when it could not
+    // be written, and whatever file was there stays as it was.
+    bool ExportVersesToFile(const QString& path, const TVerseRangeList& ranges, const TQMBibleModule& bible,
+                            bool html, QString* error);
+    // `ranges` of `bible` (the reference Bible when none) to the clipboard in the copy format.
+    void CopyVerseRanges(const TVerseRangeList& ranges, const TQMBibleModule* bible);
+
 signals:
     // A "qmcmt:" link: the commentary pane shows commentary `commentary` at the verse index.
     void CommentaryLinkRequested(int commentary, int verseIndex);
@@ -391,6 +412,15 @@ private:
     void CancelFormatDialog() override;
     bool RaiseVerseDialog() override;
     std::optional<int> CopyVersesForPaste() override;
+
+    // Runs the verse dialog for a command; the ranges it read, empty when cancelled.
+    const TVerseRangeList& AskForVerses(const QString& caption, int helpTopic);
+    // The Bible the verse dialog was left with (the reference Bible when it names none).
+    const TQMBibleModule* ChosenBible() const;
+    void ConnectVerseCommands();
+    void UpdateVerseActions();
+    QPointer<TDLGExportVerses> exportVerses_;
+    QPointer<TDLGVerseFormat> verseFormat_;
 
     TVersePasteHotKey versePasteHotKey_{*this};
     TGlobalHotKey* globalHotKey_ = nullptr; // created when first armed

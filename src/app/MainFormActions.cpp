@@ -533,6 +533,7 @@ void TMain::ConnectImplementedActions() {
     });
     ConnectUserModuleActions();
     ConnectDevotionAndImageActions();
+    ConnectVerseCommands();
     for (const char* name : {"ActionViewVerseList", "ActionViewBible", "ActionViewDict", "ActionViewComment",
                              "ActionMaxVerseList", "ActionMaxBible", "ActionMaxBook", "ActionMaxCommentary"})
         Action(name)->setCheckable(true);
@@ -717,5 +718,6 @@ void TMain::UpdateActions() {
     Action("ActionPrevBible")->setEnabled(bibles_.size() >= 2);
     UpdateUserModuleActions();
     UpdateDevotionAndImageActions();
+    UpdateVerseActions();
     UpdateTabActions();
 }

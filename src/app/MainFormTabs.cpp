@@ -74,13 +74,6 @@ THotKeyDesktop::WindowId TMain::MainWindowId() const {
     return THotKeyDesktop::WindowId(winId());
 }
 
-// The verse formatting dialogs are not built yet, so there is none to cancel or to raise.
-void TMain::CancelFormatDialog() {}
-
-bool TMain::RaiseVerseDialog() {
-    return false;
-}
-
 std::optional<int> TMain::CopyVersesForPaste() {
     QAction* copyVerses = Action("ActionCopyVerses");
     if (!copyVerses->isEnabled()) return std::nullopt;

@@ -20,13 +20,15 @@ const cli::Command kCommands[] = {
     {"check", "check FOLDER [--restore] [--cache FOLDER]", cli::CheckCommand},
     {"edit-text", "edit-text BIBLE MODULE INDEX", cli::EditTextCommand},
     {"edit-save", "edit-save BIBLE MODULE INDEX FILE [--raw]", cli::EditSaveCommand},
-    {"page", "page BIBLE REFERENCE [--columns|--lines|--paragraphs] [--footnotes] [--strongs] [--bare]\n"
-             "  qmtool page MODULE INDEX",
+    {"page",
+     "page BIBLE REFERENCE [--columns|--lines|--paragraphs] [--footnotes] [--strongs] [--bare]\n"
+     "  qmtool page MODULE INDEX",
      cli::PageCommand},
     {"build",
      "build bible EXPORT OUTPUT --title TITLE --abbreviation ABBR [--strongs] [--paragraph-map FILE]\n"
      "    [--verse-map RV1909]\n"
-     "  qmtool build book EXPORT OUTPUT --title TITLE --abbreviation ABBR [--tag TAG] [--lexicon hebrew|greek]\n"
+     "  qmtool build book EXPORT OUTPUT --title TITLE --abbreviation ABBR [--tag TAG] [--lexicon "
+     "hebrew|greek]\n"
      "  qmtool build commentary EXPORT OUTPUT --title TITLE --abbreviation ABBR\n"
      "  qmtool build strongs HEBREW-EXPORT GREEK-EXPORT OUTPUT\n"
      "  qmtool build pmap BIBLE-EXPORT OUTPUT",
@@ -39,6 +41,7 @@ const cli::Command kCommands[] = {
     {"esi", "esi FOLDER WORD [--ot|--nt] [--page]", cli::EsiCommand},
     {"devotion", "devotion FOLDER MM/DD am|pm", cli::DevotionCommand},
     {"images", "images FOLDER [--menu | --find NAME]", cli::ImagesCommand},
+    {"format", "format BIBLE REFERENCE [--style A-J] [--html] [--strongs]", cli::FormatCommand},
 };
 
 void PrintUsage(std::ostream& out) {

@@ -94,8 +94,7 @@ void TFrameBibleView::CreateActions() {
         // when it has the focus; the same keys here would make them ambiguous.
         {"ActionCopySelection", "Copy Selected Text", "", false, [this] { CopySelection(); }},
         {"ActionAppendSelection", "Appened Selected Text", "", false, [this] { AppendSelection(); }},
-        // Copying whole verses needs the verse formatter.
-        {"ActionCopyAllVerses", "Copy All Verses", "", false, nullptr},
+        {"ActionCopyAllVerses", "Copy All Verses", "", false, [this] { CopyAllVerses(); }},
         {"ActionSearchSelected", "Search Bible for Selected Text", "", false,
          [this] {
              emit BibleSearchRequested(SelectionSearchText(textView_->textCursor().selectedText()), nullptr);
@@ -192,7 +191,7 @@ void TFrameBibleView::UpdateActions() {
     Action("ActionAppendSelection")->setEnabled(selection);
     Action("ActionSearchSelected")->setEnabled(selection);
     for (const char* name : {"ActionNextChapter", "ActionPrevChapter", "ActionNextBook", "ActionPrevBook",
-                             "ActionNextVerse", "ActionPrevVerse", "ActionProverb"})
+                             "ActionNextVerse", "ActionPrevVerse", "ActionProverb", "ActionCopyAllVerses"})
         Action(name)->setEnabled(bible != nullptr);
     for (int slot = 0; slot < int(TQMProperties::kBookmarkCount); ++slot)
         Action(QString("ActionSetBookmark%1").arg(slot))->setText(BookmarkCaption(slot));
@@ -604,6 +603,24 @@ void TFrameBibleView::AppendSelection() {
     AppendViewerSelection(*textView_);
 }
 
+void TFrameBibleView::CopyVerses(int first, int last) {
+    CopyVerses(first, last, ExportFormatFromProperties(Properties()));
+}
+
+void TFrameBibleView::CopyVerses(int first, int last, const TVerseExportFormat& format) {
+    const TQMBibleModule* bible = CurrentBible();
+    if (!bible || first <= 0 || last < first) return;
+    CopyFormattedVerses({{first, last}}, *bible, format, textView_->Page().Library.StrongsData);
+}
+
+void TFrameBibleView::CopyAllVerses() {
+    if (chapterVerses_.empty()) return;
+    // The chapter as a reader's copy: one paragraph per verse, footnotes as the pane shows them.
+    const TQMProperties& settings = Properties();
+    const TVerseExportFormat format{4, settings.IncludeBrackets, settings.BibleView.ShowFootnotes, false};
+    CopyVerses(chapterVerses_.front(), chapterVerses_.back(), format);
+}
+
 void TFrameBibleView::SetBookmark(int slot) {
     const TQMBibleModule* bible = CurrentBible();
     if (!bible || rightClickedVerse_ <= 0) return;
@@ -660,14 +677,18 @@ QMenu* TFrameBibleView::PrepareRightClickMenu(const TTextViewRightClick& click) 
     connect(menu->actions().last(), &QAction::triggered, this, [this] { CopySelection(); });
     named("AppenedSelectedText1", tr("Appened Selected Text"))->setEnabled(selection);
     connect(menu->actions().last(), &QAction::triggered, this, [this] { AppendSelection(); });
-    // Copying formatted verses waits for the verse formatter.
-    named("PUCopyVerse", tr("Copy %1").arg(reference))->setEnabled(false);
+    connect(named("PUCopyVerse", tr("Copy %1").arg(reference)), &QAction::triggered, this,
+            [this, verse] { CopyVerses(verse, verse); });
     QMenu* copyFrom = subMenu("PUCopyFrom", tr("Copy from %1 through verse").arg(reference));
     const int verseCount = bible->GetVerseCount(at.book, at.chapter);
-    for (int n = at.verse + 1; n <= verseCount; ++n)
-        copyFrom->addAction(QString::number(n))->setEnabled(false);
+    for (int n = at.verse + 1; n <= verseCount; ++n) {
+        const int last = verse + n - at.verse;
+        connect(copyFrom->addAction(QString::number(n)), &QAction::triggered, this,
+                [this, verse, last] { CopyVerses(verse, last); });
+    }
     copyFrom->menuAction()->setEnabled(at.verse < verseCount);
-    named("CopyAllVerses1", tr("Copy All Verses"))->setEnabled(false);
+    QAction* copyAll = named("CopyAllVerses1", tr("Copy All Verses"));
+    connect(copyAll, &QAction::triggered, this, [this] { CopyAllVerses(); });
     QAction* sendLink = named("PUSendLinkToEditor", tr("Send Verse Link to Editor"));
     sendLink->setEnabled(EditorOpen());
     connect(sendLink, &QAction::triggered, this,

@@ -6,6 +6,7 @@
 #include "app/PaneFrame.h"
 #include "modules/TQMBible.h"
 #include "render/TextView.h"
+#include "render/VerseFormat.h"
 
 class QComboBox;
 class QMenu;
@@ -59,6 +60,11 @@ public:
     void ScrollUpOneVerse();
     void TodaysProverb();
     void RedisplayChapter();
+    // Verses first..last of the current Bible to the clipboard, in the copy format or `format`.
+    void CopyVerses(int first, int last);
+    void CopyVerses(int first, int last, const TVerseExportFormat& format);
+    // "Copy All Verses": the chapter on screen, one verse a paragraph.
+    void CopyAllVerses();
     // Selects the Bible's tab and makes it visible. The tabs of the Bibles whose TabVisible
     // flag is on are the selected ones; which tabs show is the tab strip's business.
     void ShowTab(const TQMBibleModule* bible);

@@ -605,8 +605,14 @@ QMenu* TFrameCommentView::PrepareRightClickMenu(const TResourceViewRightClick& c
     run(named("AppendSelectedText1", tr("Append Selected Text")), "ActionAppendSelection");
     const std::optional<LinkAddress> link = SplitAddress(cp1252::FromUtf8(click.Address.toStdString()));
     const std::string scheme = link ? cp1252::ToLower(link->scheme) : std::string();
-    // Copying a link's verses waits for the verse copy dialog's formatting.
-    named("PUCopyLinkedVerse", tr("Copy Verse(s) from this Link"))->setEnabled(false);
+    // A verse link's verses as the copy format gives them, read from the Bible pane's Bible.
+    const TQMBibleModule* bible =
+        resourceView_->CurrentBible ? resourceView_->CurrentBible() : referenceBible_;
+    QAction* copyLinked = named("PUCopyLinkedVerse", tr("Copy Verse(s) from this Link"));
+    const TVerseRangeList linked = bible ? LinkedVerseRanges(link, *bible) : TVerseRangeList();
+    copyLinked->setEnabled(!linked.empty());
+    connect(copyLinked, &QAction::triggered, this,
+            [this, linked, bible] { emit VersesCopyRequested(linked, bible); });
     run(named("CopyAll1", tr("Copy All")), "ActionCopyAll");
     run(named("SearchBibleforSelectedText1", tr("Search Bible for Selected Text")), "ActionSearchSelected");
     // The topic guide has no window yet.

@@ -108,6 +108,8 @@ signals:
     void VerseRequested(int verse, bool selectVerse);
     // The verse list pane shows `verses` under `title`.
     void VerseListRequested(const TVerseList& verses, const QString& title);
+    // "Copy Verse(s) from this Link": the link's verses in `bible`, formatted for the clipboard.
+    void VersesCopyRequested(const TVerseRangeList& ranges, const TQMBibleModule* bible);
     // A comment was removed: the panes that show commentary links draw them anew.
     void CommentaryChanged();
     // The entry editor is to open the comment on `verseIndex`.

@@ -648,20 +648,10 @@ QMenu* TFrameDictView::PrepareRightClickMenu(const TResourceViewRightClick& clic
     menu->addAction(Action("ActionAppendSelection"));
     // A verse link's verses as the copy format gives them, read from the Bible pane's Bible.
     QAction* copyLinked = named("PUCopyLinkedVerse", tr("Copy Verse(s) from this Link"));
-    copyLinked->setEnabled(bible && (scheme == "vr" || scheme == "vrl"));
-    if (copyLinked->isEnabled()) {
-        TVerseRangeList ranges;
-        for (const ScriptureItem& item : SplitScriptureItems(link->argument)) {
-            const int64_t end = item.end > bible->VerseCount() ? item.start : item.end;
-            if (item.start >= 1 && item.start <= bible->VerseCount())
-                ranges.push_back({int(item.start), int(end)});
-            if (scheme == "vr") break;
-        }
-        connect(copyLinked, &QAction::triggered, this, [ranges, bible] {
-            CopyPageText(
-                FormatVerseRangeList(ranges, *bible, ExportFormatFromProperties(Properties()), false));
-        });
-    }
+    const TVerseRangeList linked = bible ? LinkedVerseRanges(link, *bible) : TVerseRangeList();
+    copyLinked->setEnabled(!linked.empty());
+    connect(copyLinked, &QAction::triggered, this,
+            [this, linked, bible] { emit VersesCopyRequested(linked, bible); });
     menu->addAction(Action("ActionCopyAll"));
     menu->addAction(Action("ActionSearchSelected"));
     named("PUTopicText", tr("Topic Guide for Selected Text"))->setEnabled(false);

@@ -103,6 +103,8 @@ signals:
     void BibleSearchRequested(const QString& text, const TQMBibleModule* bible);
     void VerseListRequested(const TVerseList& verses, const QString& title);
     void VerseRequested(int verse);
+    // "Copy Verse(s) from this Link": the link's verses in `bible`, formatted for the clipboard.
+    void VersesCopyRequested(const TVerseRangeList& ranges, const TQMBibleModule* bible);
     // An entry was added or deleted: verse links of the Bible views may have changed.
     void BookEntriesChanged();
     // The entry editor is to open entry `entry` of `book`.

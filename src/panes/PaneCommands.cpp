@@ -3,13 +3,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QMenu>
+#include <QMimeData>
+#include <QStandardPaths>
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QToolButton>
 
+#include "core/Cp1252.h"
 #include "modules/TQMBible.h"
+#include "render/EntryPage.h"
 #include "render/PageDecoding.h"
 #include "settings/QMProperties.h"
 
@@ -29,6 +34,44 @@ void AppendViewerSelection(QTextBrowser& viewer) {
 
 void CopyPageText(const std::string& text) {
     QApplication::clipboard()->setText(FromPageText(text));
+}
+
+void CopyFormattedVerses(const TVerseRangeList& ranges, const TQMBibleModule& bible,
+                         const TVerseExportFormat& format, const TQMStrongsDataModule* strongsData) {
+    const TClipboardVerses verses = FormatVersesForClipboard(ranges, bible, format, strongsData);
+    auto* data = new QMimeData;
+    data->setText(FromPageText(verses.Text));
+    data->setHtml(PageToDisplayHtml(verses.Html));
+    QApplication::clipboard()->setMimeData(data);
+}
+
+QString ChooseVerseExportFile(QWidget* parent, bool& html) {
+    const QString textFilter = QObject::tr("Text Files (*.txt)");
+    const QString htmlFilter = QObject::tr("HTML Files (*.htm *.html)");
+    QFileDialog dialog(parent, QObject::tr("Export Verse(s) to Text File"),
+                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog.setObjectName("ExportVersesFileDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({textFilter, htmlFilter, QObject::tr("All Files (*)")});
+    dialog.selectNameFilter(htmlFilter);
+    dialog.setDefaultSuffix("html");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    html = dialog.selectedNameFilter() == htmlFilter;
+    return dialog.selectedFiles().first();
+}
+
+TVerseRangeList LinkedVerseRanges(const std::optional<LinkAddress>& link, const TQMBibleModule& bible) {
+    TVerseRangeList ranges;
+    if (!link) return ranges;
+    const std::string scheme = cp1252::AsciiLower(link->scheme);
+    if (scheme != "vr" && scheme != "vrl") return ranges;
+    for (const ScriptureItem& item : SplitScriptureItems(link->argument)) {
+        if (item.start < 1 || item.start > bible.VerseCount()) continue;
+        const int64_t end = item.end > bible.VerseCount() ? item.start : item.end;
+        ranges.push_back({int(item.start), int(end)});
+        if (scheme == "vr") break;
+    }
+    return ranges;
 }
 
 QString EditorVerseLink(const TQMBibleModule& bible, int verse) {

@@ -8,6 +8,7 @@
 #include "render/LinkSchemes.h"
 #include "render/PageDecoding.h"
 #include "render/TextViewLibrary.h"
+#include "render/VerseFormat.h"
 
 class QAction;
 class QMenu;
@@ -16,6 +17,7 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 class TQMBibleModule;
+class TQMStrongsDataModule;
 
 // Commands that every Bible text pane carries out the same way.
 
@@ -26,6 +28,20 @@ void CopyViewerSelection(QTextBrowser& viewer);
 void AppendViewerSelection(QTextBrowser& viewer);
 // Windows-1252 text to the clipboard.
 void CopyPageText(const std::string& text);
+
+// Verses to the clipboard as the copy commands put them: plain text for plain editors and
+// the same verses as HTML for programs that take formatting.
+void CopyFormattedVerses(const TVerseRangeList& ranges, const TQMBibleModule& bible,
+                         const TVerseExportFormat& format, const TQMStrongsDataModule* strongsData);
+
+// The save dialog of the verse exports: the chosen file, or "" when cancelled; `html` tells
+// whether the HTML filter was chosen.
+QString ChooseVerseExportFile(QWidget* parent, bool& html);
+
+// The verses of a verse link ("vr:" one item, "vrl:" every item in order) as `bible` has
+// them: an item that ends past its last verse counts as its first verse alone, an item that
+// starts outside it is left out. Empty for any other link.
+TVerseRangeList LinkedVerseRanges(const std::optional<LinkAddress>& link, const TQMBibleModule& bible);
 
 // Selected text as a Bible search query: only ASCII letters, digits, blanks and "-" are
 // kept; line breaks and other white space become blanks so that words stay apart.

@@ -2,12 +2,10 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QStandardPaths>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -352,19 +350,12 @@ void TFrameVerseListView::CopyAllReferences() {
 
 bool TFrameVerseListView::ExportVerses() {
     if (!HasList()) return false;
-    const QString textFilter = tr("Text Files (*.txt)");
-    const QString htmlFilter = tr("HTML Files (*.htm *.html)");
-    QFileDialog dialog(window(), tr("Export Verse(s) to Text File"),
-                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({textFilter, htmlFilter, tr("All Files (*)")});
-    dialog.selectNameFilter(htmlFilter);
-    dialog.setDefaultSuffix("html");
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    const bool html = dialog.selectedNameFilter() == htmlFilter;
+    bool html = false;
+    const QString path = ChooseVerseExportFile(window(), html);
+    if (path.isEmpty()) return false;
     emit StatusTextRequested(tr("Exporting verse list..."));
     QString error;
-    const bool written = ExportVersesToFile(dialog.selectedFiles().first(), html, &error);
+    const bool written = ExportVersesToFile(path, html, &error);
     emit StatusTextRequested(QString());
     if (!written) QMessageBox::warning(window(), tr("Export Verse(s) to Text File"), error);
     return written;

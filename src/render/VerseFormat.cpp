@@ -181,6 +181,45 @@ std::string FormatVerseRangeList(const TVerseRangeList& ranges, const TQMBibleMo
     return result;
 }
 
+bool IsUnlimitedBible(const TQMBibleModule& bible) {
+    const std::string abbreviation = bible.GetAbbreviation();
+    return abbreviation == "KJV" || abbreviation == "KJVSL";
+}
+
+namespace {
+
+std::string Limited(std::string text, const TQMBibleModule& bible, size_t limit) {
+    if (!IsUnlimitedBible(bible) && text.size() > limit) text.resize(limit);
+    return text;
+}
+
+} // namespace
+
+TClipboardVerses FormatVersesForClipboard(const TVerseRangeList& ranges, const TQMBibleModule& bible,
+                                          const TVerseExportFormat& format,
+                                          const TQMStrongsDataModule* strongsData) {
+    return {Limited(FormatVerseRangeList(ranges, bible, format, false, strongsData), bible, kCopyTextLimit),
+            Limited(FormatVerseRangeList(ranges, bible, format, true, strongsData), bible, kCopyTextLimit)};
+}
+
+std::string FormatVersesForExport(const TVerseRangeList& ranges, const TQMBibleModule& bible,
+                                  const TVerseExportFormat& format, bool html,
+                                  const TQMStrongsDataModule* strongsData) {
+    const std::string text =
+        Limited(FormatVerseRangeList(ranges, bible, format, html, strongsData), bible, kExportTextLimit);
+    // Every line, the last one too, ends in CR LF, whichever line break the text had.
+    std::string file;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        file.append(text, start, end - start).append("\r\n");
+        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
+        start = end + 1;
+    }
+    return file;
+}
+
 std::string CompactReferenceText(const TVerseList& verses, const TQMBibleModule& bible) {
     std::string result;
     VerseLocation previous;

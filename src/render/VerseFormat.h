@@ -34,6 +34,27 @@ std::string FormatVerseRangeList(const TVerseRangeList& ranges, const TQMBibleMo
                                  const TVerseExportFormat& format, bool html,
                                  const TQMStrongsDataModule* strongsData = nullptr);
 
+// Copying and exporting cut the text of every Bible but these two, whose text is free.
+constexpr size_t kCopyTextLimit = 50000;
+constexpr size_t kExportTextLimit = 40000;
+bool IsUnlimitedBible(const TQMBibleModule& bible);
+
+// What a verse copy puts on the clipboard: the plain text, and the same verses as HTML for
+// programs that take formatting; each cut to kCopyTextLimit unless the Bible is unlimited.
+struct TClipboardVerses {
+    std::string Text;
+    std::string Html;
+};
+TClipboardVerses FormatVersesForClipboard(const TVerseRangeList& ranges, const TQMBibleModule& bible,
+                                          const TVerseExportFormat& format,
+                                          const TQMStrongsDataModule* strongsData = nullptr);
+
+// The bytes of a verse export file: the formatted text (HTML as a bare fragment) cut to
+// kExportTextLimit unless the Bible is unlimited, written as lines that each end in CR LF.
+std::string FormatVersesForExport(const TVerseRangeList& ranges, const TQMBibleModule& bible,
+                                  const TVerseExportFormat& format, bool html,
+                                  const TQMStrongsDataModule* strongsData = nullptr);
+
 // A short reference text of a verse list, runs joined: "John 3:16-18,20; 4:1; Romans 1:1".
 std::string CompactReferenceText(const TVerseList& verses, const TQMBibleModule& bible);
 

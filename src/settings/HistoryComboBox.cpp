@@ -78,6 +78,16 @@ void THistoryComboBox::AddToHistory(const QString& text) {
     SaveHistory();
 }
 
+void THistoryComboBox::RemoveFromHistory(const QString& text) {
+    QStringList items = History();
+    if (!items.removeAll(text)) return;
+    const QString typed = currentText();
+    clear();
+    addItems(items);
+    setEditText(typed);
+    SaveHistory();
+}
+
 void THistoryComboBox::SaveHistory() const {
     const auto store = OpenSettingsStore();
     store->setValue(HistoryKey(historyName_), History());

@@ -20,6 +20,8 @@ public:
     // Moves `text` to the top of the history (or inserts it there), keeps at most the limit
     // and saves the list. An empty text is not recorded.
     void AddToHistory(const QString& text);
+    // Takes `text` out of the history and saves the list; the text being typed stays.
+    void RemoveFromHistory(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,14 +2,22 @@
 // first is still in its dialog, and the main window's side of it. The desktop is a stand-in
 // that records what the program asked of it; the X server is not involved.
 #include <QAction>
+#include <QClipboard>
+#include <QSettings>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 #include <memory>
 
+#include "ModalSteps.h"
+#include "app/ExportVersesDlg.h"
 #include "app/MainForm.h"
+#include "app/VerseFormatDlg.h"
 #include "app/VersePasteHotKey.h"
+#include "settings/HistoryComboBox.h"
 #include "settings/QMProperties.h"
+#include "support/TestSupport.h"
 
 Q_DECLARE_METATYPE(TVersePasteOutcome)
 Q_DECLARE_METATYPE(std::optional<int>)
@@ -133,7 +141,50 @@ private slots:
         QVERIFY(!hotKey.Busy());
     }
 
-    // Copy Verse(s) is not built yet: a press brings the window forward and stops there.
+    // The main window's side: a press cancels an open format dialog, runs the real Copy
+    // Verse(s) dialog and pastes what it copied; a second press while that dialog is open
+    // brings it forward instead.
+    void theMainWindowRunsItsVerseDialog() {
+        TempDir folder;
+        WriteProgramFolder(folder.Path());
+        qputenv("QUILLMERE_PROGRAM_FOLDER", QByteArray::fromStdString(folder.Path()));
+        QTemporaryDir settings;
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+        Properties() = TQMProperties();
+        Properties().ClosedMaximized = false;
+        TMain window;
+        QVERIFY(window.RunStartup(nullptr));
+        window.UpdateActions();
+        QApplication::clipboard()->setText("before");
+        FakeDesktop desktop;
+        std::optional<TVersePasteOutcome> first, second;
+        bool formatDialogClosed = false;
+        const int left = RunModalSteps(
+            [&] { window.Action("ActionConfigureFormat")->trigger(); },
+            {[&](QWidget* modal) {
+                 QCOMPARE(modal, static_cast<QWidget*>(window.VerseFormatDialog()));
+                 // The key arrives while the format dialog is open.
+                 QTimer::singleShot(0, &window, [&] { first = window.VersePasteHotKey().Pressed(desktop); });
+             },
+             [&](QWidget* modal) {
+                 auto* dialog = qobject_cast<TDLGExportVerses*>(modal);
+                 QVERIFY(dialog);
+                 formatDialogClosed = !window.VerseFormatDialog()->isVisible();
+                 second = window.VersePasteHotKey().Pressed(desktop);
+                 dialog->ReferenceBox()->setEditText("Joh 3:16");
+                 QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+             }});
+        QCOMPARE(left, 0);
+        QVERIFY(formatDialogClosed);
+        QVERIFY(second == TVersePasteOutcome::VerseDialogRaised);
+        QVERIFY(first == TVersePasteOutcome::Pasted);
+        QCOMPARE(desktop.pastes, 1);
+        QCOMPARE(desktop.activated.back(), kEditor);
+        QCOMPARE(QApplication::clipboard()->text(), QString("Joh 3:16  For God so loved the world."));
+        QVERIFY(!window.VersePasteHotKey().Busy());
+    }
+
+    // Without a library Copy Verse(s) is disabled: a press brings the window forward and stops there.
     void theMainWindowStopsWhileCopyVersesIsDisabled() {
         Properties() = TQMProperties();
         Properties().ClosedMaximized = false;

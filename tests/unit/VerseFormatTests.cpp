@@ -108,6 +108,43 @@ TEST(FormatVerseRange, ListJoinsRangesWithAnEmptyLine) {
     EXPECT_EQ(FormatVerseRangeList({}, Kjv(), Format(0), false), "");
 }
 
+// Copy and export cut the text of every Bible but the KJV and its Strong's twin; the export
+// file ends every line, the last one too, in CR LF.
+TEST(FormatVersesForCopyAndExport, LimitsAndLineEnds) {
+    TempDir dir;
+    WriteBibleFixture(dir.File("WEB.qmb"), KjvShapedSource("WEB"));
+    const TQMBibleModule web(dir.File("WEB.qmb"));
+    const TVerseRangeList everything = {{1, kStandardVerseCount}};
+    const struct {
+        const TQMBibleModule* bible;
+        size_t copied; // 0: the whole text
+        size_t exported;
+    } cases[] = {
+        {&web, kCopyTextLimit, kExportTextLimit},
+        {&Kjv(), 0, 0},
+        {SharedRenderLibrary().strongsTwin.get(), 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bible->GetAbbreviation());
+        const std::string whole = FormatVerseRangeList(everything, *c.bible, Format(0), false);
+        const std::string wholeHtml = FormatVerseRangeList(everything, *c.bible, Format(0), true);
+        ASSERT_GT(whole.size(), kCopyTextLimit);
+        const TClipboardVerses copied = FormatVersesForClipboard(everything, *c.bible, Format(0));
+        EXPECT_EQ(copied.Text, c.copied ? whole.substr(0, c.copied) : whole);
+        EXPECT_EQ(copied.Html, c.copied ? wholeHtml.substr(0, c.copied) : wholeHtml);
+        const std::string exported = FormatVersesForExport(everything, *c.bible, Format(0), false);
+        EXPECT_EQ(exported, (c.exported ? whole.substr(0, c.exported) : whole) + "\r\n");
+    }
+
+    const TVerseRangeList two = {{Verse(43, 3, 16), Verse(43, 3, 17)}, {Verse(45, 1, 1), Verse(45, 1, 1)}};
+    EXPECT_EQ(FormatVersesForExport(two, Kjv(), Format(6), false),
+              "Joh 3:16 Joh 3:16\r\nJoh 3:17 Joh 3:17\r\n\r\nRom 1:1 Rom 1:1\r\n");
+    EXPECT_EQ(
+        FormatVersesForExport(two, Kjv(), Format(6), true),
+        "<br><b>Joh 3:16</b> Joh 3:16<br><b>Joh 3:17</b> Joh 3:17\r\n\r\n<br><b>Rom 1:1</b> Rom 1:1\r\n");
+    EXPECT_EQ(FormatVersesForExport({}, Kjv(), Format(6), false), "");
+}
+
 TEST(CompactReferenceText, JoinsRunsChaptersAndBooks) {
     const struct {
         TVerseList verses;

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# qmtool format on the fixture program folder: the styles, HTML, the Strong's twin, the
+# copy limit of Bibles other than the KJV and the errors. The fixture WEB's verse texts are
+# their own references ("Joh 3:16"), the KJV's are Strong's-tagged.
+set -euo pipefail
+QMTOOL="$1" MAKE_FIXTURE="$2" DIR="$3"
+rm -rf "$DIR"
+"$MAKE_FIXTURE" "$DIR"
+WEB="$DIR/Bibles/WEB.qmb" KJV="$DIR/Bibles/KJV.qmb"
+
+fail=0
+check() { # check NAME ACTUAL EXPECTED
+  if [[ "$2" != "$3" ]]; then
+    echo "$1:"; echo "  expected: $3"; echo "  actual:   $2"
+    fail=1
+  fi
+}
+CRLF=$'\r\n'
+
+check "default style A" "$("$QMTOOL" format "$WEB" "jn 3:16-17")" "Joh 3:16-17  Joh 3:16 Joh 3:17"
+check "style D, two ranges" "$("$QMTOOL" format "$WEB" "Joh 3:16 Rom 1:1-2" --style D)" \
+  "Joh 3:16 (John 3:16)${CRLF}${CRLF}Rom 1:1 Rom 1:2 (Romans 1:1-2)"
+check "style e, one verse a paragraph" "$("$QMTOOL" format "$WEB" "Joh 3:36-4:2" --style e)" \
+  "Joh 3:36 Joh 3:36${CRLF}${CRLF}Joh 4:1 Joh 4:1${CRLF}${CRLF}2 Joh 4:2"
+check "style I across two chapters" "$("$QMTOOL" format "$WEB" "Joh 3:36-4:1" --style I)" \
+  "Joh 3:36-4:1   36 Joh 3:36  1 Joh 4:1"
+check "HTML, style H" "$("$QMTOOL" format "$WEB" "Joh 3:16-17" --style H --html)" \
+  "<br><b>John 3:16</b> Joh 3:16<br><b>John 3:17</b> Joh 3:17"
+
+# Only the KJV may be copied whole: 50000 characters of the WEB, more of the KJV.
+# (References name one book each; these seven books make some 70000 characters.)
+web_size=$("$QMTOOL" format "$WEB" "Gen 1-50 Exod 1-40 Lev 1-27 Num 1-36 Deut 1-34 Josh 1-24 Judg 1-21" | head -c -1 | wc -c)
+check "WEB limit" "$web_size" 50000
+kjv_size=$("$QMTOOL" format "$KJV" "Gen 1-50 Exod 1-40 Lev 1-27 Num 1-36 Deut 1-34 Josh 1-24 Judg 1-21" | wc -c)
+(( kjv_size > 50001 )) || { echo "the KJV was cut to $kjv_size bytes"; fail=1; }
+
+# The Strong's twin names its numbers' words; the plain KJV does not.
+plain=$("$QMTOOL" format "$KJV" "Gen 1:1" --style G)
+twin=$("$QMTOOL" format "$KJV" "Gen 1:1" --style G --strongs)
+[[ "$plain" != *"<'elohiym>"* && "$twin" == *"<'elohiym>"* ]] ||
+  { echo "--strongs: no transliteration in: $twin"; fail=1; }
+
+for args in "$WEB|Joh 3:16|--style|K" "$WEB|nowhere" "$WEB|Joh 3:16|--strongs" "$WEB"; do
+  IFS='|' read -r -a argv <<<"$args"
+  if "$QMTOOL" format "${argv[@]}" >/dev/null 2>&1; then echo "accepted: format ${argv[*]}"; fail=1; fi
+done
+exit $fail
