@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "app/AboutDlg.h"
+#include "app/PrefsDlg.h"
 #include "app/MainForm.h"
 #include "app/QuickStartForm.h"
 #include "core/Cp1252.h"
@@ -513,6 +514,8 @@ void TMain::ConnectImplementedActions() {
     bind("ActionOpenHelp", [this] { ShowHelpTopic(1); });
     bind("ActionQuickStart", [this] { QuickStartWindow()->show(); });
     bind("ActionAbout", [this] { AboutDialog()->exec(); });
+    bind("ActionPrefs", [this] { ShowPreferences(TDlgPrefs::FontsAndColors); });
+    bind("ActionTabsConfigure", [this] { ShowPreferences(TDlgPrefs::VisibleTabs); });
     bind("ActionSSWeb", [] { QDesktopServices::openUrl(QUrl(kQuillmereWebAddress)); });
     bind("ActionEmailSupport", [] {
         QDesktopServices::openUrl(QUrl(QString("mailto:%1?subject=Quillmere%20%2")
