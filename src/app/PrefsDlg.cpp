@@ -27,14 +27,11 @@
 
 namespace {
 
-// The colours each box offers as its default.
-constexpr TColor kDefaultFootnotes = 0x00800080;
-constexpr TColor kDefaultDictLink = 0x00008080;
-constexpr TColor kDefaultCommentLink = 0x00808000;
-constexpr TColor kDefaultStrongsLink = 0x00008000;
-constexpr TColor kDefaultKeyHighlight = 0x000000FF;
-constexpr TColor kDefaultEntryLink = 0x00FF0000;
-constexpr TColor kDefaultCorrespondingTab = 0x00FFFF00;
+// Each colour box offers the setting's own default.
+const TQMProperties& DefaultSettings() {
+    static const TQMProperties defaults;
+    return defaults;
+}
 
 constexpr int kSampleTabCount = 6;
 // In the sample strip, the tab this far from the selected one shows the corresponding colour.
@@ -124,16 +121,19 @@ QTreeWidget* NewCheckList(QWidget* parent) {
     return list;
 }
 
-bool StoreIfChanged(TPropertiesBibleView& stored, const TPropertiesBibleView& shown) {
+template <typename Record> bool StoreIfChanged(Record& stored, const Record& shown) {
     if (stored == shown) return false;
     stored = shown;
     return true;
 }
 
-bool StoreIfChanged(TPropertiesResourceView& stored, const TPropertiesResourceView& shown) {
-    if (stored == shown) return false;
-    stored = shown;
-    return true;
+// The stored record with the font, size, text and background colour the group shows.
+template <typename Record> Record ShownFontAndColors(const TDlgPrefs::TDisplayGroup& group, Record record) {
+    record.MainFont = FontName(group.Font);
+    record.MainSize = ChosenSize(group.Size);
+    record.TextColor = group.Text->Color();
+    record.BackgroundColor = group.Background->Color();
+    return record;
 }
 
 } // namespace
@@ -205,16 +205,18 @@ QGroupBox* TDlgPrefs::CreateDisplayGroup(TPane pane, const QString& title) {
         form->addRow(label, box);
         return box;
     };
-    group.Text = colorRow(tr("Color:"), clWindowText);
-    group.Background = colorRow(tr("Background:"), clWindow);
+    const TQMProperties& defaults = DefaultSettings();
+    group.Text = colorRow(tr("Color:"), defaults.BibleView.TextColor);
+    group.Background = colorRow(tr("Background:"), defaults.BibleView.BackgroundColor);
     if (pane == TPane::VerseList || pane == TPane::Bible) {
-        group.CommentLink = colorRow(tr("Cmt. Link:"), kDefaultCommentLink);
-        group.DictLink = colorRow(tr("Book Ref. Link:"), kDefaultDictLink);
-        group.Footnotes = colorRow(tr("Footnotes:"), kDefaultFootnotes);
-        group.StrongsLink = colorRow(tr("Strong's Link:"), kDefaultStrongsLink);
-        if (pane == TPane::VerseList) group.KeyHighlight = colorRow(tr("Key Highlight:"), kDefaultKeyHighlight);
+        group.CommentLink = colorRow(tr("Cmt. Link:"), defaults.BibleView.CommentLinkColor);
+        group.DictLink = colorRow(tr("Book Ref. Link:"), defaults.BibleView.DictLinkColor);
+        group.Footnotes = colorRow(tr("Footnotes:"), defaults.BibleView.FootnotesColor);
+        group.StrongsLink = colorRow(tr("Strong's Link:"), defaults.BibleView.StrongsLinkColor);
+        if (pane == TPane::VerseList)
+            group.KeyHighlight = colorRow(tr("Key Highlight:"), defaults.KeyHiLightColor);
     } else {
-        group.Links = colorRow(tr("Links:"), kDefaultEntryLink);
+        group.Links = colorRow(tr("Links:"), defaults.DictView.LinkColor);
     }
     group.SetAll = new QPushButton(tr("Set All"), group.Box);
     form->addRow(QString(), group.SetAll);
@@ -239,7 +241,8 @@ QWidget* TDlgPrefs::CreateTabsPage() {
     fontRow->addWidget(tabs_.Font, 1);
     fontRow->addWidget(tabs_.Size);
     textForm->addRow(tr("Font:"), fontRow);
-    tabs_.TextColor = new TColorBox(clBtnText, text);
+    const TQMProperties& defaults = DefaultSettings();
+    tabs_.TextColor = new TColorBox(defaults.RzTabsTextColor, text);
     textForm->addRow(tr("Color:"), tabs_.TextColor);
     tabs_.Bold = new QCheckBox(tr("Bold"), text);
     textForm->addRow(QString(), tabs_.Bold);
@@ -248,9 +251,9 @@ QWidget* TDlgPrefs::CreateTabsPage() {
     auto* colors = new QGroupBox(tr(" Tab Colors "), page);
     auto* colorForm = new QFormLayout(colors);
     colorForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
-    tabs_.ActiveColor = new TColorBox(clBtnFace, colors);
-    tabs_.InactiveColor = new TColorBox(clBtnHighlight, colors);
-    tabs_.CorrespondingColor = new TColorBox(kDefaultCorrespondingTab, colors);
+    tabs_.ActiveColor = new TColorBox(defaults.RzTabsActiveColor, colors);
+    tabs_.InactiveColor = new TColorBox(defaults.RzTabsInactiveColor, colors);
+    tabs_.CorrespondingColor = new TColorBox(defaults.RzTabsCorrespondingColor, colors);
     colorForm->addRow(tr("Active Tab:"), tabs_.ActiveColor);
     colorForm->addRow(tr("Inactive Tabs:"), tabs_.InactiveColor);
     auto* correspondingLabel =
@@ -263,13 +266,15 @@ QWidget* TDlgPrefs::CreateTabsPage() {
     auto* sampleLayout = new QVBoxLayout(sample);
     tabs_.Sample = new TResourceTabBar(sample);
     tabs_.Sample->setObjectName("SampleTabs");
-    for (const QString& caption : {tr("Item A"), tr("Item B"), tr("Item C"), tr("Tab A"), tr("Tab B"), tr("Tab C")})
+    for (const QString& caption :
+         {tr("Item A"), tr("Item B"), tr("Item C"), tr("Tab A"), tr("Tab B"), tr("Tab C")})
         tabs_.Sample->addTab(caption);
     sampleLayout->addWidget(tabs_.Sample);
     layout->addWidget(sample, 2, 0, 1, 2);
 
     auto* shape = new QGroupBox(tr(" Tab Shape "), page);
-    tabs_.Shape = NewRadioGroup(shape, {tr("Single Slant"), tr("Double Slant"), tr("Cut Corner"), tr("Round Corners")});
+    tabs_.Shape =
+        NewRadioGroup(shape, {tr("Single Slant"), tr("Double Slant"), tr("Cut Corner"), tr("Round Corners")});
     layout->addWidget(shape, 3, 0);
 
     auto* alignment = new QGroupBox(tr(" Tab Alignment "), page);
@@ -300,8 +305,9 @@ QWidget* TDlgPrefs::CreateOptionsPage() {
         layout->addWidget(box);
         return box;
     };
-    options_.SearchBibleDefault = NewRadioGroup(newGroup(tr(" Search Bible Default ")),
-                                                {tr("Last Searched Bible Version"), tr("Active Bible Version")});
+    options_.SearchBibleDefault =
+        NewRadioGroup(newGroup(tr(" Search Bible Default ")),
+                      {tr("Last Searched Bible Version"), tr("Active Bible Version")});
     options_.HyperlinkingStyle = NewRadioGroup(
         newGroup(tr(" Verse Hyperlinking Style ")),
         {tr("Multiple: Link consecutive verse references; click loads verses in Verse List."),
@@ -409,7 +415,8 @@ void TDlgPrefs::LoadFromSettings() {
     };
     for (TPane pane : {TPane::VerseList, TPane::Bible}) {
         const TDisplayGroup& group = groups_[size_t(pane)];
-        const TPropertiesBibleView& record = pane == TPane::Bible ? settings.BibleView : settings.VerseListView;
+        const TPropertiesBibleView& record =
+            pane == TPane::Bible ? settings.BibleView : settings.VerseListView;
         loadCommon(group, record);
         group.CommentLink->SetColor(record.CommentLinkColor);
         group.DictLink->SetColor(record.DictLinkColor);
@@ -419,7 +426,8 @@ void TDlgPrefs::LoadFromSettings() {
     groups_[size_t(TPane::VerseList)].KeyHighlight->SetColor(settings.KeyHiLightColor);
     for (TPane pane : {TPane::Book, TPane::Commentary}) {
         const TDisplayGroup& group = groups_[size_t(pane)];
-        const TPropertiesResourceView& record = pane == TPane::Book ? settings.DictView : settings.CommentView;
+        const TPropertiesResourceView& record =
+            pane == TPane::Book ? settings.DictView : settings.CommentView;
         loadCommon(group, record);
         group.Links->SetColor(record.LinkColor);
     }
@@ -471,8 +479,8 @@ void TDlgPrefs::AddModuleItems(QTreeWidget* list, const QString& heading, const 
     if (modules.empty()) return;
     QTreeWidgetItem* group = AddGroupHeading(list, heading);
     for (Module* module : modules) {
-        auto* item = new QTreeWidgetItem(group, {FromPageText(module->GetAbbreviation()),
-                                                 FromPageText(module->GetTitle())});
+        auto* item = new QTreeWidgetItem(
+            group, {FromPageText(module->GetAbbreviation()), FromPageText(module->GetTitle())});
         bool locked = false;
         if constexpr (std::is_same_v<Module, TQMBibleModule>) locked = module == library_.ReferenceBible;
         item->setFlags(locked ? Qt::ItemIsUserCheckable
@@ -488,8 +496,8 @@ void TDlgPrefs::FillLinksList() {
     linkItems_.clear();
     AddModuleItems(linksList_, tr("Books"), library_.Books, &TQMDictionaryModule::LinkingEnabled,
                    TFlagItem::Book, linkItems_);
-    AddModuleItems(linksList_, tr("Commentaries"), library_.Commentaries, &TQMCommentaryModule::LinkingEnabled,
-                   TFlagItem::Commentary, linkItems_);
+    AddModuleItems(linksList_, tr("Commentaries"), library_.Commentaries,
+                   &TQMCommentaryModule::LinkingEnabled, TFlagItem::Commentary, linkItems_);
     pages_->setTabEnabled(Links, !library_.Books.empty() || !library_.Commentaries.empty());
     linksList_->resizeColumnToContents(0);
 }
@@ -539,11 +547,10 @@ void TDlgPrefs::SetAllFrom(TPane pane) {
         to.Text->SetColor(from.Text->Color());
     }
     const bool bibleText = pane == TPane::VerseList || pane == TPane::Bible;
-    const TDisplayGroup& partner =
-        groups_[size_t(pane == TPane::VerseList ? TPane::Bible
-                       : pane == TPane::Bible   ? TPane::VerseList
-                       : pane == TPane::Book    ? TPane::Commentary
-                                                : TPane::Book)];
+    const TDisplayGroup& partner = groups_[size_t(pane == TPane::VerseList ? TPane::Bible
+                                                  : pane == TPane::Bible   ? TPane::VerseList
+                                                  : pane == TPane::Book    ? TPane::Commentary
+                                                                           : TPane::Book)];
     if (bibleText) {
         partner.Footnotes->SetColor(from.Footnotes->Color());
         partner.DictLink->SetColor(from.DictLink->Color());
@@ -559,7 +566,8 @@ void TDlgPrefs::CheckAll(QTreeWidget* list, bool checked) {
         QTreeWidgetItem* heading = list->topLevelItem(group);
         for (int child = 0; child < heading->childCount(); ++child) {
             QTreeWidgetItem* item = heading->child(child);
-            if (item->flags() & Qt::ItemIsEnabled) item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+            if (item->flags() & Qt::ItemIsEnabled)
+                item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
         }
     }
 }
@@ -582,11 +590,7 @@ TPrefsChanges TDlgPrefs::StoreToSettings() {
     for (TPane pane : {TPane::VerseList, TPane::Bible}) {
         const TDisplayGroup& group = groups_[size_t(pane)];
         TPropertiesBibleView& stored = pane == TPane::Bible ? settings.BibleView : settings.VerseListView;
-        TPropertiesBibleView shown = stored;
-        shown.MainFont = FontName(group.Font);
-        shown.MainSize = ChosenSize(group.Size);
-        shown.TextColor = group.Text->Color();
-        shown.BackgroundColor = group.Background->Color();
+        TPropertiesBibleView shown = ShownFontAndColors(group, stored);
         shown.CommentLinkColor = group.CommentLink->Color();
         shown.DictLinkColor = group.DictLink->Color();
         shown.FootnotesColor = group.Footnotes->Color();
@@ -607,17 +611,14 @@ TPrefsChanges TDlgPrefs::StoreToSettings() {
     for (TPane pane : {TPane::Book, TPane::Commentary}) {
         const TDisplayGroup& group = groups_[size_t(pane)];
         TPropertiesResourceView& stored = pane == TPane::Book ? settings.DictView : settings.CommentView;
-        TPropertiesResourceView shown = stored;
-        shown.MainFont = FontName(group.Font);
-        shown.MainSize = ChosenSize(group.Size);
-        shown.TextColor = group.Text->Color();
-        shown.BackgroundColor = group.Background->Color();
+        TPropertiesResourceView shown = ShownFontAndColors(group, stored);
         shown.LinkColor = group.Links->Color();
         if (StoreIfChanged(stored, shown)) mark(pane);
     }
 
     settings.SearchBibleDefault = CheckedItem(options_.SearchBibleDefault, settings.SearchBibleDefault);
-    const bool linkMultiple = CheckedItem(options_.HyperlinkingStyle, settings.LinkMultipleVerses ? 0 : 1) == 0;
+    const bool linkMultiple =
+        CheckedItem(options_.HyperlinkingStyle, settings.LinkMultipleVerses ? 0 : 1) == 0;
     if (linkMultiple != settings.LinkMultipleVerses) {
         settings.LinkMultipleVerses = linkMultiple;
         mark(TPane::Book);

@@ -69,7 +69,8 @@ void SelectFont(QComboBox* list, const QString& family) {
 }
 
 QTreeWidgetItem* ListItem(QTreeWidget* list, const QString& abbreviation) {
-    const QList<QTreeWidgetItem*> found = list->findItems(abbreviation, Qt::MatchExactly | Qt::MatchRecursive);
+    const QList<QTreeWidgetItem*> found =
+        list->findItems(abbreviation, Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? nullptr : found.front();
 }
 
@@ -151,8 +152,7 @@ private slots:
         const QString font = OtherFont(bible.Font);
         QVERIFY(!font.isEmpty());
         SelectFont(bible.Font, font);
-        const int unusedSteps = RunModalSteps([&] { bible.CommentLink->ChooseColor(); },
-                                              {[](QWidget* modal) {
+        const int unusedSteps = RunModalSteps([&] { bible.CommentLink->ChooseColor(); }, {[](QWidget* modal) {
                                                   auto* colors = qobject_cast<QColorDialog*>(modal);
                                                   QVERIFY(colors);
                                                   colors->setCurrentColor(QColor(0x12, 0x34, 0x56));
@@ -163,7 +163,8 @@ private slots:
         Press(dialog, QDialogButtonBox::Ok);
 
         QVERIFY(!dialog->isVisible());
-        QVERIFY2(BiblePage().find("\"123456\">MHCC") != std::string::npos, "the commentary link takes the colour");
+        QVERIFY2(BiblePage().find("\"123456\">MHCC") != std::string::npos,
+                 "the commentary link takes the colour");
         QCOMPARE(window_->BiblePane()->TextView()->font().family(), font);
         const TQMProperties saved = SavedSettings();
         QCOMPARE(saved.BibleView.CommentLinkColor, TColor(0x00563412));
@@ -200,7 +201,8 @@ private slots:
         QVERIFY(Properties() == expected);
         QCOMPARE(BiblePage().find("\"123456\">MHCC") != std::string::npos, applyFirst);
         if (!applyFirst) QCOMPARE(BiblePage(), pageBefore);
-        QCOMPARE(RedisplayCounts(*window_)[size_t(TPane::Bible)], redrawsBefore[size_t(TPane::Bible)] + applyFirst);
+        QCOMPARE(RedisplayCounts(*window_)[size_t(TPane::Bible)],
+                 redrawsBefore[size_t(TPane::Bible)] + applyFirst);
         QCOMPARE(RedisplayCounts(*window_)[size_t(TPane::Book)], redrawsBefore[size_t(TPane::Book)]);
         const TQMProperties saved = SavedSettings();
         QCOMPARE(saved.BibleView.CommentLinkColor, expected.BibleView.CommentLinkColor);
@@ -220,11 +222,14 @@ private slots:
             std::array<bool, kPaneCount> redrawn; // verse list, Bible, book, commentary
         } cases[] = {
             {"nothing changed", [](TDlgPrefs&) {}, {false, false, false, false}},
-            {"key highlight", [&](TDlgPrefs& d) { group(d, TPane::VerseList).KeyHighlight->SetColor(0x00FF00FF); },
+            {"key highlight",
+             [&](TDlgPrefs& d) { group(d, TPane::VerseList).KeyHighlight->SetColor(0x00FF00FF); },
              {true, false, false, false}},
-            {"Bible size", [&](TDlgPrefs& d) { group(d, TPane::Bible).Size->setCurrentIndex(8); },
+            {"Bible size",
+             [&](TDlgPrefs& d) { group(d, TPane::Bible).Size->setCurrentIndex(8); },
              {false, true, false, false}},
-            {"book links", [&](TDlgPrefs& d) { group(d, TPane::Book).Links->SetColor(0x00000080); },
+            {"book links",
+             [&](TDlgPrefs& d) { group(d, TPane::Book).Links->SetColor(0x00000080); },
              {false, false, true, false}},
             {"commentary background",
              [&](TDlgPrefs& d) { group(d, TPane::Commentary).Background->SetColor(0x00E0E0E0); },
@@ -235,9 +240,12 @@ private slots:
             {"hyperlinking style",
              [](TDlgPrefs& d) { d.OptionControls().HyperlinkingStyle->button(0)->click(); },
              {false, false, true, true}},
-            {"MHCC no longer linked", [](TDlgPrefs& d) { Uncheck(d.LinksList(), "MHCC"); },
+            {"MHCC no longer linked",
+             [](TDlgPrefs& d) { Uncheck(d.LinksList(), "MHCC"); },
              {true, true, false, false}},
-            {"tab text bold", [](TDlgPrefs& d) { d.TabControls().Bold->toggle(); }, {false, false, false, false}},
+            {"tab text bold",
+             [](TDlgPrefs& d) { d.TabControls().Bold->toggle(); },
+             {false, false, false, false}},
         };
         for (const auto& c : cases) {
             TDlgPrefs* dialog = OpenDialog();
@@ -257,17 +265,17 @@ private slots:
     // the reference Bible's and the ones in view, and the next start hides them too.
     void theVisibleTabsPageChangesTheTabBars() {
         bool openedAtVisibleTabs = false, referenceBibleChecked = false;
-        const int unused = RunModalSteps([&] { window_->Action("ActionTabsConfigure")->trigger(); },
-                                         {[&](QWidget* modal) {
-                                             auto* dialog = qobject_cast<TDlgPrefs*>(modal);
-                                             QVERIFY(dialog);
-                                             openedAtVisibleTabs = dialog->CurrentPage() == TDlgPrefs::VisibleTabs;
-                                             QWidget* page = dialog->VisibleTabsList()->parentWidget();
-                                             page->findChild<QPushButton*>("UncheckAll")->click();
-                                             referenceBibleChecked =
-                                                 ListItem(dialog->VisibleTabsList(), "KJV")->checkState(0) == Qt::Checked;
-                                             dialog->Buttons()->button(QDialogButtonBox::Ok)->click();
-                                         }});
+        const int unused =
+            RunModalSteps([&] { window_->Action("ActionTabsConfigure")->trigger(); }, {[&](QWidget* modal) {
+                              auto* dialog = qobject_cast<TDlgPrefs*>(modal);
+                              QVERIFY(dialog);
+                              openedAtVisibleTabs = dialog->CurrentPage() == TDlgPrefs::VisibleTabs;
+                              QWidget* page = dialog->VisibleTabsList()->parentWidget();
+                              page->findChild<QPushButton*>("UncheckAll")->click();
+                              referenceBibleChecked =
+                                  ListItem(dialog->VisibleTabsList(), "KJV")->checkState(0) == Qt::Checked;
+                              dialog->Buttons()->button(QDialogButtonBox::Ok)->click();
+                          }});
         QCOMPARE(unused, 0);
         QVERIFY(openedAtVisibleTabs);
         QVERIFY2(referenceBibleChecked, "Uncheck All leaves the reference Bible checked");
@@ -284,8 +292,9 @@ private slots:
         const QStringList commentaries = shown(window_->Pane(TPane::Commentary)->TabBar());
         QCOMPARE(books.size(), 1);
         QCOMPARE(commentaries.size(), 1);
-        QVERIFY(!window_->Pane(TPane::Commentary)->TabBar()->TabSelected(
-            window_->Pane(TPane::Commentary)->TabBar()->currentIndex()));
+        QVERIFY(!window_->Pane(TPane::Commentary)
+                     ->TabBar()
+                     ->TabSelected(window_->Pane(TPane::Commentary)->TabBar()->currentIndex()));
 
         const TQMProperties saved = SavedSettings();
         for (const char* hidden : {"KJVSL", "Nave", "Easton", "MHCC", "RWP"})
@@ -344,9 +353,9 @@ private slots:
              },
              [&](const TQMProperties& s) {
                  const TPropertiesBibleView& r = s.BibleView;
-                 return r.MainFont == stored && r.MainSize == 6 && r.TextColor == 11 && r.BackgroundColor == 12 &&
-                        r.CommentLinkColor == 13 && r.DictLinkColor == 14 && r.FootnotesColor == 15 &&
-                        r.StrongsLinkColor == 16;
+                 return r.MainFont == stored && r.MainSize == 6 && r.TextColor == 11 &&
+                        r.BackgroundColor == 12 && r.CommentLinkColor == 13 && r.DictLinkColor == 14 &&
+                        r.FootnotesColor == 15 && r.StrongsLinkColor == 16;
              }},
             {"book",
              [&] {
@@ -358,8 +367,8 @@ private slots:
              },
              [&](const TQMProperties& s) {
                  const TPropertiesResourceView& r = s.DictView;
-                 return r.MainFont == stored && r.MainSize == 9 && r.TextColor == 21 && r.BackgroundColor == 22 &&
-                        r.LinkColor == 23;
+                 return r.MainFont == stored && r.MainSize == 9 && r.TextColor == 21 &&
+                        r.BackgroundColor == 22 && r.LinkColor == 23;
              }},
             {"commentary",
              [&] {
@@ -371,8 +380,8 @@ private slots:
              },
              [&](const TQMProperties& s) {
                  const TPropertiesResourceView& r = s.CommentView;
-                 return r.MainFont == stored && r.MainSize == 18 && r.TextColor == 31 && r.BackgroundColor == 32 &&
-                        r.LinkColor == 33;
+                 return r.MainFont == stored && r.MainSize == 18 && r.TextColor == 31 &&
+                        r.BackgroundColor == 32 && r.LinkColor == 33;
              }},
             {"tab text: font, size 14 (the last item), colour, bold",
              [&] {
@@ -433,7 +442,9 @@ private slots:
              },
              [](const TQMProperties& s) { return !s.UpdateReminder && s.UpdateReminderInterval == 120; }},
             {"linking", [&] { Uncheck(dialog->LinksList(), "Nave"); },
-             [](const TQMProperties& s) { return s.ExcludeFromLinking.Items() == std::vector<std::string>{"Nave"}; }},
+             [](const TQMProperties& s) {
+                 return s.ExcludeFromLinking.Items() == std::vector<std::string>{"Nave"};
+             }},
             {"visible tabs and start-up tabs",
              [&] {
                  Uncheck(dialog->VisibleTabsList(), "RWP");
@@ -529,7 +540,8 @@ private slots:
 
     void withoutBooksAndCommentariesTheLinksPageIsDisabled() {
         window_.reset();
-        for (const char* file : {"Books/Nave.qmk", "Books/Easton.qmk", "Commentaries/MHCC.qmc", "Commentaries/RWP.qmc"})
+        for (const char* file :
+             {"Books/Nave.qmk", "Books/Easton.qmk", "Commentaries/MHCC.qmc", "Commentaries/RWP.qmc"})
             QVERIFY(QFile::remove(QString::fromStdString(library_->File(file))));
         QVERIFY(StartWindow());
         TDlgPrefs* dialog = OpenDialog();

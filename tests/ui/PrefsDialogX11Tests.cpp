@@ -43,23 +43,23 @@ private slots:
 
         bool active = false, closedByEscape = false;
         QStringList outside;
-        const int unused = RunModalSteps([&] { window.Action("ActionPrefs")->trigger(); },
-                                         {[&](QWidget* modal) {
-                                             auto* dialog = qobject_cast<TDlgPrefs*>(modal);
-                                             QVERIFY(dialog);
-                                             active = QTest::qWaitFor([&] { return dialog->isActiveWindow(); });
-                                             const QRect screen = dialog->screen()->availableGeometry();
-                                             for (int page = 0; page < dialog->Pages()->count(); ++page) {
-                                                 dialog->SetPage(TDlgPrefs::Page(page));
-                                                 QTest::qWait(20);
-                                                 if (!screen.contains(dialog->frameGeometry()))
-                                                     outside << dialog->Pages()->tabText(page);
-                                             }
-                                             dialog->DisplayGroup(TPane::Bible).Text->SetColor(0x00123456);
-                                             x11keys::Press({XK_Escape});
-                                             closedByEscape = !dialog->isVisible();
-                                             if (!closedByEscape) dialog->reject();
-                                         }});
+        const int unused =
+            RunModalSteps([&] { window.Action("ActionPrefs")->trigger(); }, {[&](QWidget* modal) {
+                              auto* dialog = qobject_cast<TDlgPrefs*>(modal);
+                              QVERIFY(dialog);
+                              active = QTest::qWaitFor([&] { return dialog->isActiveWindow(); });
+                              const QRect screen = dialog->screen()->availableGeometry();
+                              for (int page = 0; page < dialog->Pages()->count(); ++page) {
+                                  dialog->SetPage(TDlgPrefs::Page(page));
+                                  QTest::qWait(20);
+                                  if (!screen.contains(dialog->frameGeometry()))
+                                      outside << dialog->Pages()->tabText(page);
+                              }
+                              dialog->DisplayGroup(TPane::Bible).Text->SetColor(0x00123456);
+                              x11keys::Press({XK_Escape});
+                              closedByEscape = !dialog->isVisible();
+                              if (!closedByEscape) dialog->reject();
+                          }});
         QCOMPARE(unused, 0);
         QVERIFY2(active, "the window manager gives the dialog the focus");
         QVERIFY2(outside.isEmpty(), qPrintable("pages larger than the screen: " + outside.join(", ")));
