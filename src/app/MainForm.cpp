@@ -579,6 +579,10 @@ void TMain::StepFontSizes(int step) {
     ScheduleUpdateActions();
 }
 
+void TMain::RedisplayPane(TPane pane) {
+    Pane(pane)->Redisplay(FontSize(pane));
+}
+
 void TMain::FocusPane(TPane pane) {
     if (!CanShowPane(pane)) return;
     ShowPane(pane);

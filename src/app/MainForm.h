@@ -19,6 +19,8 @@ class QTextBrowser;
 class QTimer;
 class QToolBar;
 class TAboutDlg;
+class TDlgPrefs;
+struct TPrefsChanges;
 class TFormQuickStart;
 class TFormSplashScreen;
 class TFrameBibleView;
@@ -126,6 +128,8 @@ public:
     void ApplyPaneRatios();
 
     void ViewAll();
+    // The pane lays its page out again with the current settings.
+    void RedisplayPane(TPane pane);
     void RestoreDefaultWindowSizes();
     void ToggleView(TPane pane);
     void StepFontSizes(int step);
@@ -151,6 +155,12 @@ public:
     void ShowHelpTopic(int topic);
     TFormQuickStart* QuickStartWindow();
     TAboutDlg* AboutDialog();
+    // "Preferences..." (and "Select Tabs to Show..." at the Visible Tabs page).
+    TDlgPrefs* PrefsDialog();
+    void ShowPreferences(int page);
+    // What OK and Apply of the preferences leave to the window: the hot key, the tab
+    // appearance and selection, and the panes whose settings changed.
+    void ApplyPreferences(const TPrefsChanges& changes);
     TDlgResourceLink2* ResourceLinkDialog();
     TTopicGuideForm* TopicGuideWindow();
     TFormEnglishStrongs* EnglishStrongsWindow();
@@ -386,6 +396,7 @@ private:
     QPointer<THelpWindow> helpWindow_;
     QPointer<TFormQuickStart> quickStart_;
     QPointer<TAboutDlg> about_;
+    QPointer<TDlgPrefs> prefs_;
     QPointer<TDlgResourceLink2> resourceLinks_;
     QPointer<TTopicGuideForm> topicGuide_;
     QPointer<TFormEnglishStrongs> englishStrongs_;

@@ -21,6 +21,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/HelpWindow.h"
+#include "app/PrefsDlg.h"
 #include "app/MainForm.h"
 #include "app/QuickStartForm.h"
 #include "core/Cp1252.h"
@@ -526,6 +527,8 @@ void TMain::ConnectImplementedActions() {
     bind("ActionOpenHelp", [this] { ShowHelpTopic(THelpWindow::kHelpContents); });
     bind("ActionQuickStart", [this] { QuickStartWindow()->show(); });
     bind("ActionAbout", [this] { AboutDialog()->exec(); });
+    bind("ActionPrefs", [this] { ShowPreferences(TDlgPrefs::FontsAndColors); });
+    bind("ActionTabsConfigure", [this] { ShowPreferences(TDlgPrefs::VisibleTabs); });
     bind("ActionSSWeb", [] { QDesktopServices::openUrl(QUrl(kQuillmereWebAddress)); });
     bind("ActionEmailSupport", [] {
         QDesktopServices::openUrl(QUrl(QString("mailto:%1?subject=Quillmere%20%2")

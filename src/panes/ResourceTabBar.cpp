@@ -40,21 +40,42 @@ TTabShape TResourceTabBar::ShapeFromStyle(int style) {
     }
 }
 
+TTabAppearance TTabAppearance::FromSettings(const TQMProperties& settings) {
+    return {settings.RzTabsFont,        settings.RzTabsFontSize,      settings.RzTabsTextColor,
+            settings.RzTabsTextBold,    settings.RzTabsStyle,         settings.RzTabsAlign,
+            settings.RzTabsActiveColor, settings.RzTabsInactiveColor, settings.RzTabsCorrespondingColor};
+}
+
+void TTabAppearance::StoreIn(TQMProperties& settings) const {
+    settings.RzTabsFont = Font;
+    settings.RzTabsFontSize = FontSize;
+    settings.RzTabsTextColor = TextColor;
+    settings.RzTabsTextBold = TextBold;
+    settings.RzTabsStyle = Style;
+    settings.RzTabsAlign = Align;
+    settings.RzTabsActiveColor = ActiveColor;
+    settings.RzTabsInactiveColor = InactiveColor;
+    settings.RzTabsCorrespondingColor = CorrespondingColor;
+}
+
 void TResourceTabBar::ApplyAppearance() {
-    const TQMProperties& settings = Properties();
+    ApplyAppearance(TTabAppearance::FromSettings(Properties()));
+}
+
+void TResourceTabBar::ApplyAppearance(const TTabAppearance& appearance) {
     QFont tabFont = font();
-    if (!settings.RzTabsFont.empty()) tabFont.setFamily(FromPageText(settings.RzTabsFont));
-    if (settings.RzTabsFontSize > 0) tabFont.setPointSize(settings.RzTabsFontSize);
-    tabFont.setBold(settings.RzTabsTextBold);
+    if (!appearance.Font.empty()) tabFont.setFamily(FromPageText(appearance.Font));
+    if (appearance.FontSize > 0) tabFont.setPointSize(appearance.FontSize);
+    tabFont.setBold(appearance.TextBold);
     setFont(tabFont);
 
     const QPalette& system = palette();
-    textColor_ = DisplayColor(settings.RzTabsTextColor, system.color(QPalette::ButtonText));
-    activeColor_ = DisplayColor(settings.RzTabsActiveColor, system.color(QPalette::Button));
-    inactiveColor_ = DisplayColor(settings.RzTabsInactiveColor, system.color(QPalette::Light));
-    correspondingColor_ = DisplayColor(settings.RzTabsCorrespondingColor, system.color(QPalette::Highlight));
-    shape_ = ShapeFromStyle(settings.RzTabsStyle);
-    setExpanding(settings.RzTabsAlign);
+    textColor_ = DisplayColor(appearance.TextColor, system.color(QPalette::ButtonText));
+    activeColor_ = DisplayColor(appearance.ActiveColor, system.color(QPalette::Button));
+    inactiveColor_ = DisplayColor(appearance.InactiveColor, system.color(QPalette::Light));
+    correspondingColor_ = DisplayColor(appearance.CorrespondingColor, system.color(QPalette::Highlight));
+    shape_ = ShapeFromStyle(appearance.Style);
+    setExpanding(appearance.Align);
 
     // Tab sizes follow the shape as well as the font: lay the tabs out again.
     QEvent relayout(QEvent::FontChange);

@@ -1,10 +1,30 @@
 #pragma once
 #include <QTabBar>
+#include <string>
+
+#include "settings/QMProperties.h"
 
 class QPainterPath;
 
 // The four tab outlines the user can choose ("RzTabsStyle").
 enum class TTabShape { SingleSlant, DoubleSlant, CutCorner, RoundCorners };
+
+// The "RzTabs" settings: how every tab strip looks.
+struct TTabAppearance {
+    std::string Font;
+    std::int32_t FontSize = 9;
+    TColor TextColor = clBtnText;
+    bool TextBold = false;
+    std::int32_t Style = 0;
+    bool Align = false;
+    TColor ActiveColor = clBtnFace;
+    TColor InactiveColor = clBtnHighlight;
+    TColor CorrespondingColor = 0x00FFFF00;
+
+    static TTabAppearance FromSettings(const TQMProperties& settings);
+    void StoreIn(TQMProperties& settings) const;
+    bool operator==(const TTabAppearance&) const = default;
+};
 
 // The tab strip of every pane: one tab per module, drawn with the user's tab appearance
 // (font, colours, shape, alignment). Book and commentary panes mark the tabs of modules
@@ -16,6 +36,8 @@ public:
 
     // Takes the tab appearance settings and repaints.
     void ApplyAppearance();
+    // Takes an appearance that need not be stored (the preferences' sample strip).
+    void ApplyAppearance(const TTabAppearance& appearance);
     // The shape a stored "RzTabsStyle" selects: 1, 2 and 3 the double slant, cut corner and
     // round corners, every other value the single slant.
     static TTabShape ShapeFromStyle(int style);

@@ -269,7 +269,7 @@ private slots:
         QCOMPARE(TabCommandsEnabled(), qMakePair(true, false));
         Trigger("ActionTabsShowAll");
         QVERIFY2(!web.TabVisible, "showing all tabs does not select them");
-        QVERIFY(!window->Action("ActionTabsConfigure")->isEnabled());
+        QVERIFY(window->Action("ActionTabsConfigure")->isEnabled());
 
         // Choosing the unselected Bible shows it; showing only the selected tabs keeps it,
         // since it is what the pane shows.
