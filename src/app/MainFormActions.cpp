@@ -519,6 +519,7 @@ void TMain::ConnectImplementedActions() {
                                            .arg(kSupportMailAddress, QApplication::applicationVersion())));
     });
     ConnectUserModuleActions();
+    ConnectSearchToolActions();
     for (const char* name : {"ActionViewVerseList", "ActionViewBible", "ActionViewDict", "ActionViewComment",
                              "ActionMaxVerseList", "ActionMaxBible", "ActionMaxBook", "ActionMaxCommentary"})
         Action(name)->setCheckable(true);
@@ -529,6 +530,7 @@ TFormBigSearch* TMain::BigSearchWindow() {
         bigSearch_ = new TFormBigSearch(this);
         bigSearch_->SetLibrary(&Library);
         bigSearch_->SetReferenceSets(&Properties().ReferenceSets);
+        bigSearch_->SetSetEditor(UserSetsWindow());
         connect(bigSearch_, &TFormBigSearch::EntryRequested, this, &TMain::OpenBigSearchHit);
         connect(bigSearch_, &TFormBigSearch::HelpRequested, this,
                 [this](int topic) { ShowHelpTopic(topic); });
@@ -702,5 +704,6 @@ void TMain::UpdateActions() {
     Action("ActionNextBible")->setEnabled(bibles_.size() >= 2);
     Action("ActionPrevBible")->setEnabled(bibles_.size() >= 2);
     UpdateUserModuleActions();
+    UpdateSearchToolActions();
     UpdateTabActions();
 }

@@ -74,6 +74,7 @@ int EditSaveCommand(int argc, char** argv);
 int FullSearchCommand(int argc, char** argv);
 int GuideCommand(int argc, char** argv);
 int EsiCommand(int argc, char** argv);
+int FindCommand(int argc, char** argv);
 
 // The info records of one module kind.
 void InfoBible(const std::string& path);
