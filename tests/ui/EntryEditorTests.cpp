@@ -226,12 +226,12 @@ private slots:
         QTest::addColumn<QString>("saved");
         const QString own = "<ul>\n<li>a<ul>\n<li>b</li>\n<li>c</li></ul></li>\n<li>d</li></ul>";
         QTest::newRow("bulleted in bulleted") << own << own;
-        const QString deep = "<p>before</p>\n<ol>\n<li>one<ul>\n<li>two<ol>\n<li>three</li></ol></li></ul></li>\n"
-                             "<li>four</li></ol>\n<p>after</p>";
+        const QString deep =
+            "<p>before</p>\n<ol>\n<li>one<ul>\n<li>two<ol>\n<li>three</li></ol></li></ul></li>\n"
+            "<li>four</li></ol>\n<p>after</p>";
         QTest::newRow("three levels, both kinds") << deep << deep;
-        QTest::newRow("written elsewhere")
-            << "<ul><li>a<ul><li>b</li></ul></li><li>c</li></ul>"
-            << "<ul>\n<li>a<ul>\n<li>b</li></ul></li>\n<li>c</li></ul>";
+        QTest::newRow("written elsewhere") << "<ul><li>a<ul><li>b</li></ul></li><li>c</li></ul>"
+                                           << "<ul>\n<li>a<ul>\n<li>b</li></ul></li>\n<li>c</li></ul>";
     }
 
     void nestedListsStayNested() {
