@@ -45,6 +45,8 @@ class TImageViewForm;
 class TDlgDevotionPick;
 class TDLGExportVerses;
 class TDLGVerseFormat;
+class TFormUserSets;
+class TDlgSearchResource;
 
 // What the menus need to know of one loaded module. RebuildModuleMenus takes one list per
 // module kind, in the order of the library's module arrays.
@@ -200,6 +202,12 @@ public:
     // The Full Reference Search window of the run, and how its hit links open in the panes.
     TFormBigSearch* BigSearchWindow();
     void OpenBigSearchHit(const ModuleRef& module, int item, const QString& query, bool caseSensitive);
+    // The reference set editor of the run ("Define/Modify Reference Sets").
+    TFormUserSets* UserSetsWindow();
+    // Find in Active Book / Commentary: the query dialog until the user cancels it, each
+    // search showing the next entry that holds the text with the text selected.
+    TDlgSearchResource* SearchResourceDialog();
+    void FindInActiveResource(TPane pane);
 
     // The dispatcher of the links that name a module by abbreviation ("qmbook:", "qmcmt:",
     // "qmimage:"): shows the entry, or tells the user what is wrong with the link.
@@ -338,6 +346,8 @@ private:
     void RebuildModuleMenusFromLibrary();
     void ConnectUserModuleActions();
     void UpdateUserModuleActions();
+    void ConnectSearchToolActions();
+    void UpdateSearchToolActions();
     // Takes a user module out of the library, the panes and the menus, and frees it;
     // `deleteFile` removes its file too.
     void DropUserModule(TQMCommentaryModule* commentary, TQMDictionaryModule* book, bool deleteFile);
@@ -402,6 +412,8 @@ private:
     QPointer<TFormEnglishStrongs> englishStrongs_;
     QPointer<TSearchBibleDlg> searchBible_;
     QPointer<TFormBigSearch> bigSearch_;
+    QPointer<TFormUserSets> userSets_;
+    QPointer<TDlgSearchResource> searchResource_;
     QPointer<TImportNameDlg> nameDialog_;
     QPointer<TBookRangeDlg> bookRangeDialog_;
     QPointer<TFormImportProgress> importProgress_;

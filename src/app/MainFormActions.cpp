@@ -537,6 +537,7 @@ void TMain::ConnectImplementedActions() {
     ConnectUserModuleActions();
     ConnectDevotionAndImageActions();
     ConnectVerseCommands();
+    ConnectSearchToolActions();
     for (const char* name : {"ActionViewVerseList", "ActionViewBible", "ActionViewDict", "ActionViewComment",
                              "ActionMaxVerseList", "ActionMaxBible", "ActionMaxBook", "ActionMaxCommentary"})
         Action(name)->setCheckable(true);
@@ -547,6 +548,7 @@ TFormBigSearch* TMain::BigSearchWindow() {
         bigSearch_ = new TFormBigSearch(this);
         bigSearch_->SetLibrary(&Library);
         bigSearch_->SetReferenceSets(&Properties().ReferenceSets);
+        bigSearch_->SetSetEditor(UserSetsWindow());
         connect(bigSearch_, &TFormBigSearch::EntryRequested, this, &TMain::OpenBigSearchHit);
         connect(bigSearch_, &TFormBigSearch::HelpRequested, this,
                 [this](int topic) { ShowHelpTopic(topic); });
@@ -722,5 +724,6 @@ void TMain::UpdateActions() {
     UpdateUserModuleActions();
     UpdateDevotionAndImageActions();
     UpdateVerseActions();
+    UpdateSearchToolActions();
     UpdateTabActions();
 }

@@ -1,14 +1,16 @@
-// qmtool fullsearch: the full reference search over a program folder.
+// qmtool fullsearch: the full reference search over a program folder; qmtool find: Find in
+// Active Book / Commentary on one module of it.
 #include <algorithm>
 #include <charconv>
 
 #include "cli/CliCommon.h"
 #include "tools/BigSearch.h"
+#include "tools/ResourceFind.h"
 
 namespace cli {
 namespace {
 
-const std::string kFlags[] = {"--case", "--substring", "--set", "--module", "--count"};
+const std::string kFlags[] = {"--case", "--substring", "--set", "--members", "--module", "--count"};
 
 int SetNumber(const std::string& text) {
     int set = -1;
@@ -17,8 +19,8 @@ int SetNumber(const std::string& text) {
         throw UsageError("--set must be a number, not \"" + text + "\"");
     if (set >= kFirstUserSearchSet)
         throw CliError("set " + text +
-                       " would be a user reference set; those live in the program's settings, and "
-                       "the command line searches the sets 0 to 4 or one module");
+                       " would be a user reference set; those live in the program's settings: give "
+                       "the set's members with --members");
     return set;
 }
 
@@ -36,7 +38,7 @@ ModuleRef SingleModule(const ModuleLibrary& library, const std::string& abbrevia
 } // namespace
 
 int FullSearchCommand(int argc, char** argv) {
-    const Arguments args = ParseArguments(argc, argv, 2, {"--set", "--module"});
+    const Arguments args = ParseArguments(argc, argv, 2, {"--set", "--members", "--module"});
     if (args.positional.size() != 2)
         throw UsageError("a program folder and one text are needed (quote a text of several words)");
     for (const std::string& flag : args.flags) {
@@ -44,7 +46,8 @@ int FullSearchCommand(int argc, char** argv) {
         if (std::find(std::begin(kFlags), std::end(kFlags), name) == std::end(kFlags))
             throw UsageError("unknown option " + name);
     }
-    if (args.Has("--set") && args.Has("--module")) throw UsageError("give either --set or --module");
+    if (int(args.Has("--set")) + int(args.Has("--members")) + int(args.Has("--module")) > 1)
+        throw UsageError("give only one of --set, --members and --module");
     // Trimmed as the search window trims its query box.
     std::string query = ArgumentText(args.positional[1]);
     const size_t first = query.find_first_not_of(' ');
@@ -55,10 +58,16 @@ int FullSearchCommand(int argc, char** argv) {
     ModuleLibrary library;
     LoadProgramFolder(library, args.positional[0]);
     TBigSearchArray nodes;
-    if (args.Has("--module"))
+    if (args.Has("--module")) {
         nodes.push_back(MakeBigSearchNode(SingleModule(library, ArgumentText(args.Value("--module")))));
-    else
+    } else if (args.Has("--members")) {
+        // A reference set as the settings keep it: category tokens and module names.
+        TSortedStringList members;
+        members.SetCommaText(ArgumentText(args.Value("--members")));
+        nodes = BigSearchNodesForMembers(library, members);
+    } else {
         nodes = BigSearchNodesForSet(library, set);
+    }
     if (nodes.empty()) throw CliError("No modules to search.  Widen search reference set.");
 
     SearchModules(nodes, query, args.Has("--case"), args.Has("--substring"), *library.ReferenceBible);
@@ -80,6 +89,40 @@ int FullSearchCommand(int argc, char** argv) {
                        std::to_string(node.Positions[k]) + '\n';
     }
     PrintText(out);
+    return 0;
+}
+
+// Items are numbered as fullsearch numbers them: a book's entries from 0, a commentary's
+// verses from 1.
+int FindCommand(int argc, char** argv) {
+    const Arguments args = ParseArguments(argc, argv, 2, {"--from"});
+    if (args.positional.size() != 3)
+        throw UsageError("a program folder, a book or commentary abbreviation and one text are needed");
+    for (const std::string& flag : args.flags) {
+        const std::string name = flag.substr(0, flag.find('='));
+        if (name != "--case" && name != "--from") throw UsageError("unknown option " + name);
+    }
+    const bool caseSensitive = args.Has("--case");
+    const std::string query = FindQuery(ArgumentText(args.positional[2]), caseSensitive);
+    if (query.find_first_not_of(' ') == std::string::npos)
+        throw UsageError("You did not enter any search words.");
+    const int from = args.Has("--from") ? ParseIndex(args.Value("--from")) : -1;
+
+    ModuleLibrary library;
+    LoadProgramFolder(library, args.positional[0]);
+    const ModuleRef module = SingleModule(library, ArgumentText(args.positional[1]));
+    int found = -1;
+    if (const auto* book = std::get_if<TQMDictionaryModule*>(&module)) {
+        found = FindInBook(**book, query, caseSensitive, std::max(from, 0), *library.ReferenceBible);
+    } else if (const auto* commentary = std::get_if<TQMCommentaryModule*>(&module)) {
+        found = FindInCommentary(**commentary, query, caseSensitive, std::max(from - 1, 0),
+                                 *library.ReferenceBible);
+        if (found >= 0) ++found;
+    } else {
+        throw CliError("find searches a book or a commentary, not a Bible");
+    }
+    if (found < 0) return 1;
+    PrintText(std::to_string(found) + "\n");
     return 0;
 }
 

@@ -35,8 +35,11 @@ const cli::Command kCommands[] = {
      cli::BuildCommand},
     {"import-notes", "import-notes FILE.nmi OUTPUT.qmc --title TITLE --abbreviation ABBR [--bible KJV.qmb]",
      cli::ImportNotesCommand},
-    {"fullsearch", "fullsearch FOLDER TEXT [--case] [--substring] [--set N | --module ABBR] [--count]",
+    {"fullsearch",
+     "fullsearch FOLDER TEXT [--case] [--substring] [--set N | --members SET | --module ABBR] "
+     "[--count]",
      cli::FullSearchCommand},
+    {"find", "find FOLDER ABBR TEXT [--case] [--from ITEM]", cli::FindCommand},
     {"guide", "guide FOLDER TEXT", cli::GuideCommand},
     {"esi", "esi FOLDER WORD [--ot|--nt] [--page]", cli::EsiCommand},
     {"devotion", "devotion FOLDER MM/DD am|pm", cli::DevotionCommand},

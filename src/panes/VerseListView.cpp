@@ -159,11 +159,19 @@ void TFrameVerseListView::CreateActions() {
         if (bible_ && rightClickedVerse_ > 0)
             emit EditorInsertRequested(EditorVerseLink(*bible_, rightClickedVerse_));
     });
-    // The topic guide and the English-Strong's indexer come with their own windows; until
-    // then these items stay disabled, and the indexer's is hidden from the menu.
-    for (const char* name : {"ActionTopicGuideSelected", "ActionESI", "ActionTopicGuideVerse"})
-        Action(name)->setEnabled(false);
-    Action("ActionESI")->setVisible(false);
+    connect(Action("ActionTopicGuideSelected"), &QAction::triggered, this,
+            [this] { emit TopicGuideRequested(textView_->textCursor().selectedText()); });
+    connect(Action("ActionESI"), &QAction::triggered, this,
+            [this] { emit EnglishStrongsRequested(clickedWord_); });
+    connect(Action("ActionTopicGuideVerse"), &QAction::triggered, this, [this] {
+        // The guide reads the reference with the reference Bible's own book names.
+        if (!referenceBible_ || rightClickedVerse_ <= 0) return;
+        const VerseLocation at = referenceBible_->GetVerseLocation(rightClickedVerse_);
+        emit TopicGuideRequested(QString("%1 %2:%3")
+                                     .arg(Text(referenceBible_->GetLongBookTitle(at.book)))
+                                     .arg(at.chapter)
+                                     .arg(at.verse));
+    });
 }
 
 void TFrameVerseListView::CreateToolBar() {
@@ -468,6 +476,10 @@ QMenu* TFrameVerseListView::PrepareRightClickMenu(const TTextViewRightClick& cli
     menu->addAction(Action("ActionSendVerseLink"));
     menu->addSeparator();
     menu->addAction(Action("ActionSearchSelected"));
+    if (topicGuideAvailable_) {
+        Action("ActionTopicGuideSelected")->setEnabled(textView_->textCursor().hasSelection());
+        menu->addAction(Action("ActionTopicGuideSelected"));
+    }
 
     // Strong's items only over a Strong's link.
     const QString address = click.Address;
@@ -496,6 +508,12 @@ QMenu* TFrameVerseListView::PrepareRightClickMenu(const TTextViewRightClick& cli
     bookmarks->setEnabled(click.Verse > 0);
     for (int slot : {1, 2, 3, 4, 5, 6, 7, 8, 9, 0})
         bookmarks->addAction(Action(QString("ActionSetBookmark%1").arg(slot)));
+    if (topicGuideAvailable_) {
+        QAction* guide = Action("ActionTopicGuideVerse");
+        guide->setText(tr("Topic Guide for %1").arg(reference));
+        guide->setEnabled(click.Verse > 0);
+        menu->addAction(guide);
+    }
 
     const int verseIndex = click.Verse - 1;
     if (!library.Commentaries.empty()) {

@@ -39,6 +39,8 @@ public:
     void SetLexicons(const TQMDictionaryModule* hebrewLexicon, const TQMDictionaryModule* greekLexicon);
     // All of the above from the loaded library.
     void SetLibrary(const ModuleLibrary& library);
+    // Whether the topic guide can be opened: its items show only then.
+    void SetTopicGuideAvailable(bool available) { topicGuideAvailable_ = available; }
 
     // --- The list -------------------------------------------------------------------------
     // Makes `bible` the pane's version; does not render again.
@@ -112,6 +114,10 @@ signals:
     void BibleSearchRequested(const QString& text, const TQMBibleModule* bible);
     // A double-clicked word, to be looked up in the book pane.
     void BookLookupRequested(const QString& text);
+    // The topic guide looking up `text` (a selection or a verse reference).
+    void TopicGuideRequested(const QString& text);
+    // The English-Strong's indexer on a clicked word.
+    void EnglishStrongsRequested(const QString& word);
 
 private:
     void CreateActions();
@@ -136,6 +142,7 @@ private:
     const TQMBibleModule* bible_ = nullptr;
     const TQMBibleModule* compareBible_ = nullptr;
     const TQMBibleModule* referenceBible_ = nullptr;
+    bool topicGuideAvailable_ = false;
     const TQMBibleModule* strongsBible_ = nullptr;
     const TQMStrongsDataModule* strongsData_ = nullptr;
     TVerseList verses_;

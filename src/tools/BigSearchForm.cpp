@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
@@ -27,6 +28,7 @@
 #include "render/PageDecoding.h"
 #include "settings/HistoryComboBox.h"
 #include "tools/BigSearchPage.h"
+#include "tools/UserSets.h"
 
 namespace {
 
@@ -132,9 +134,19 @@ TFormBigSearch::TFormBigSearch(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(help);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(tree_, 1);
-    layout->addWidget(comboIndex_);
-    layout->addWidget(viewer_, 2);
+    // The tree's height is the user's to choose, and it is kept between runs.
+    splitter_ = new QSplitter(Qt::Vertical, this);
+    splitter_->setChildrenCollapsible(false);
+    splitter_->addWidget(tree_);
+    auto* results = new QWidget(splitter_);
+    auto* resultsLayout = new QVBoxLayout(results);
+    resultsLayout->setContentsMargins(0, 0, 0, 0);
+    resultsLayout->addWidget(comboIndex_);
+    resultsLayout->addWidget(viewer_, 1);
+    splitter_->addWidget(results);
+    splitter_->setStretchFactor(0, 1);
+    splitter_->setStretchFactor(1, 2);
+    layout->addWidget(splitter_, 1);
     layout->addLayout(buttons);
     layout->addWidget(status_);
 
@@ -149,7 +161,7 @@ TFormBigSearch::TFormBigSearch(QWidget* parent) : QDialog(parent) {
     connect(search, &QPushButton::clicked, this, &TFormBigSearch::RunFullSearch);
     connect(radioSet_, &QRadioButton::clicked, this, &TFormBigSearch::UpdateScopeControls);
     connect(radioSingle_, &QRadioButton::clicked, this, &TFormBigSearch::UpdateScopeControls);
-    connect(defineSets_, &QPushButton::clicked, this, &TFormBigSearch::DefineSetsRequested);
+    connect(defineSets_, &QPushButton::clicked, this, &TFormBigSearch::DefineSets);
     connect(tree_, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { SelectNode(item); });
     connect(comboIndex_, &QComboBox::activated, this,
@@ -182,6 +194,14 @@ void TFormBigSearch::showEvent(QShowEvent* event) {
     RefreshSetList();
     UpdateScopeControls();
     QDialog::showEvent(event);
+    // The stored height once the window has its size; -1 keeps the designed share.
+    const int treeHeight = Properties().BigSearchTreeHeight;
+    if (!treeHeightApplied_ && treeHeight >= 0) {
+        layout()->activate();
+        const int total = splitter_->height() - splitter_->handleWidth();
+        splitter_->setSizes({std::min(treeHeight, total), std::max(total - treeHeight, 0)});
+    }
+    treeHeightApplied_ = true;
 }
 
 void TFormBigSearch::hideEvent(QHideEvent* event) {
@@ -194,6 +214,7 @@ void TFormBigSearch::hideEvent(QHideEvent* event) {
     p.BigSearchSingleModule = comboSingle_->currentIndex();
     const QRect bounds = geometry();
     p.StateBigSearch = {bounds.left(), bounds.top(), bounds.height(), bounds.width()};
+    p.BigSearchTreeHeight = tree_->height();
     QDialog::hideEvent(event);
 }
 
@@ -235,6 +256,15 @@ void TFormBigSearch::RefreshSetList(const QString& select) {
 void TFormBigSearch::UpdateScopeControls() {
     comboRefSet_->setEnabled(radioSet_->isChecked());
     comboSingle_->setEnabled(radioSingle_->isChecked());
+}
+
+// The set chosen in the editor becomes the one searched.
+void TFormBigSearch::DefineSets() {
+    if (!setEditor_) return;
+    setEditor_->Open(this);
+    RefreshSetList(FromPageText(setEditor_->ChosenSet()));
+    radioSet_->setChecked(true);
+    UpdateScopeControls();
 }
 
 bool TFormBigSearch::BuildNodes() {

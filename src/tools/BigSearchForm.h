@@ -13,10 +13,12 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QSplitter;
 class QStatusBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class THistoryComboBox;
+class TFormUserSets;
 
 // "Searching...": what the running full search has done; "Stop" or closing asks it to stop.
 class TFormBigProgress : public QDialog {
@@ -70,6 +72,8 @@ public:
     // The library searched; `sets` are the user reference sets (name, members), in order.
     void SetLibrary(const ModuleLibrary* library);
     void SetReferenceSets(const TReferenceSets* sets) { sets_ = sets; }
+    // The reference set editor that "Define Sets..." opens.
+    void SetSetEditor(TFormUserSets* editor) { setEditor_ = editor; }
     // Rebuilds the set list: the five fixed sets, then the user sets; selects `select`
     // when it is one of them.
     void RefreshSetList(const QString& select = {});
@@ -85,7 +89,9 @@ public:
     QComboBox* RefSetBox() const { return comboRefSet_; }
     QComboBox* SingleBox() const { return comboSingle_; }
     QComboBox* IndexBox() const { return comboIndex_; }
+    QPushButton* DefineSetsButton() const { return defineSets_; }
     QTreeWidget* Tree() const { return tree_; }
+    QSplitter* Splitter() const { return splitter_; }
     TBigSearchViewer* Viewer() const { return viewer_; }
     QStatusBar* StatusBar() const { return status_; }
     TFormBigProgress* ProgressWindow() const { return progressWindow_; }
@@ -94,7 +100,6 @@ public:
 signals:
     // A hit link: verse number (Bibles, commentaries) or entry index (books) of `module`.
     void EntryRequested(ModuleRef module, int item, const QString& query, bool caseSensitive);
-    void DefineSetsRequested();
     void HelpRequested(int topic);
 
 protected:
@@ -108,9 +113,11 @@ private:
     void LinkClicked(const QString& address);
     void FillSingleBox();
     void UpdateScopeControls();
+    void DefineSets();
 
     const ModuleLibrary* library_ = nullptr;
     const TReferenceSets* sets_ = nullptr;
+    TFormUserSets* setEditor_ = nullptr;
     TBigSearchArray nodes_;
     std::vector<ModuleRef> singleModules_;
     int hitCount_ = 0;
@@ -127,6 +134,8 @@ private:
     QComboBox* comboRefSet_ = nullptr;
     QComboBox* comboSingle_ = nullptr;
     QPushButton* defineSets_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    bool treeHeightApplied_ = false;
     QTreeWidget* tree_ = nullptr;
     QComboBox* comboIndex_ = nullptr;
     TBigSearchViewer* viewer_ = nullptr;

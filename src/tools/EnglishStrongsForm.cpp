@@ -134,6 +134,13 @@ void TFormEnglishStrongs::Go() {
     RunIndexer(word);
 }
 
+void TFormEnglishStrongs::IndexWord(const QString& word) {
+    const QString lower = word.toLower();
+    wordBox_->setCurrentText(lower);
+    wordBox_->AddToHistory(lower);
+    RunIndexer(cp1252::FromUtf8(lower.toStdString()));
+}
+
 void TFormEnglishStrongs::RunIndexer(const std::string& word) {
     if (!library_.ReferenceBible || !library_.StrongsData) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -32,6 +32,8 @@ public:
     void Go();
     // Builds and shows the page for a lower-case single word.
     void RunIndexer(const std::string& word);
+    // A word clicked in a pane: lower-cased into the word box and its history, then indexed.
+    void IndexWord(const QString& word);
 
 signals:
     void VerseListRequested(const TVerseList& verses, const QString& title);

@@ -6,7 +6,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "core/Cp1252.h"
 
@@ -144,13 +146,44 @@ QString EditorDocumentHtml(const QTextDocument& document) {
         if (!html.isEmpty()) html += '\n';
         html += element;
     };
-    const QTextList* openList = nullptr;
+    // The lists open at this point, outermost first. An item stays open until the next
+    // item or the list's end, so that a deeper list can go inside it: a list written beside
+    // its parent instead would come back as a list of its own.
+    struct OpenList {
+        const QTextList* list;
+        bool itemOpen;
+    };
+    std::vector<OpenList> open;
+    const auto closeItem = [&html](OpenList& level) {
+        if (level.itemOpen) html += "</li>";
+        level.itemOpen = false;
+    };
+    const auto closeList = [&] {
+        closeItem(open.back());
+        html += Ordered(open.back().list) ? "</ol>" : "</ul>";
+        open.pop_back();
+    };
+    const auto isOpen = [&open](const QTextList* list) {
+        return std::any_of(open.begin(), open.end(),
+                           [list](const OpenList& level) { return level.list == list; });
+    };
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextList* list = block.textList();
-        if (list != openList) {
-            if (openList) html += Ordered(openList) ? "</ol>" : "</ul>";
-            if (list) add(Ordered(list) ? "<ol>" : "<ul>");
-            openList = list;
+        if (!list) {
+            while (!open.empty())
+                closeList();
+        } else if (isOpen(list)) {
+            while (open.back().list != list)
+                closeList();
+        } else {
+            while (!open.empty() && open.back().list->format().indent() >= list->format().indent())
+                closeList();
+            const QString tag = Ordered(list) ? "<ol>" : "<ul>";
+            if (!open.empty() && open.back().itemOpen)
+                html += tag; // inside the parent's item, right after its text
+            else
+                add(tag);
+            open.push_back({list, false});
         }
         const QTextBlockFormat format = block.blockFormat();
         const bool rule = format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
@@ -161,15 +194,22 @@ QString EditorDocumentHtml(const QTextDocument& document) {
         QString content = BlockContent(block);
         if (content.isEmpty()) content = "<br>";
         if (list) {
-            add("<li" + AlignAttribute(format) + ">" + content + "</li>");
+            closeItem(open.back());
+            add("<li" + AlignAttribute(format) + ">" + content);
+            open.back().itemOpen = true;
+            if (rule) {
+                closeItem(open.back());
+                add("<hr>");
+            }
         } else {
             const int level = std::max(0, format.indent());
             add(QString("<blockquote>").repeated(level) + "<p" + AlignAttribute(format) + ">" + content +
                 "</p>" + QString("</blockquote>").repeated(level));
+            if (rule) add("<hr>");
         }
-        if (rule) add("<hr>");
     }
-    if (openList) html += Ordered(openList) ? "</ol>" : "</ul>";
+    while (!open.empty())
+        closeList();
     return html;
 }
 

@@ -29,6 +29,22 @@ check "trimmed query, single module by abbreviation" $'MHCC\t26137\t8' \
     "$("$QMTOOL" fullsearch "$LIB" '  loved  ' --module mhcc)"
 check "no hits" "" "$("$QMTOOL" fullsearch "$LIB" zebra)"
 check "the Bibles searched" $'KJV\nWEB' "$("$QMTOOL" fullsearch "$LIB" zebra --set 2 --count | cut -f1)"
+# A user reference set: a whole category and one module by its name (letter case ignored),
+# searched Bibles first whatever the order of the members.
+check "user set: one category and one module" $'WEB\t0\nNave\t0' \
+    "$("$QMTOOL" fullsearch "$LIB" zebra --members '?BOOKS,"test web",Unknown' --count)"
+check "user set: the commentary by name" $'Nave\t1\t-1\nMHCC\t26137\t8' \
+    "$("$QMTOOL" fullsearch "$LIB" love --substring --members '"Matthew Henry'"'"'s Concise Commentary",?books')"
+
+# qmtool find: the next book entry or commentary verse whose plain text holds the text.
+check "find: a reference written out" "1" "$("$QMTOOL" find "$LIB" nave "john 3:16")"
+check "find: letter case ignored" "26137" "$("$QMTOOL" find "$LIB" MHCC LOVED)"
+check "find: from a later verse" "26137" "$("$QMTOOL" find "$LIB" MHCC the --from 2)"
+"$QMTOOL" find "$LIB" MHCC LOVED --case >"$DIR/out"
+check "find: nothing found is status 1" "1:" "$?:$(cat "$DIR/out")"
+refusal="$("$QMTOOL" find "$LIB" KJV love 2>&1)"
+check "find: a Bible is refused" "1:qmtool find: find searches a book or a commentary, not a Bible" \
+    "$?:$(head -1 <<<"$refusal")"
 
 refused() { # refused DESCRIPTION STATUS MESSAGE ARGS...
     local description="$1" status="$2" message="$3"
@@ -39,9 +55,13 @@ refused() { # refused DESCRIPTION STATUS MESSAGE ARGS...
     grep -qF -- "$message" "$DIR/err" || check "$description: message" "$message" "$(cat "$DIR/err")"
 }
 refused "blank query" 2 "Please enter text to search for." "$LIB" "   "
-refused "user set" 1 "user reference set" "$LIB" love --set 5
+refused "user set by number" 1 "give the set's members with --members" "$LIB" love --set 5
+refused "user set admitting nothing" 1 "No modules to search.  Widen search reference set." "$LIB" love \
+    --members "KJV,MHCC"
 refused "bad set" 2 "--set must be a number" "$LIB" love --set x
-refused "set and module" 2 "either --set or --module" "$LIB" love --set 1 --module MHCC
+refused "set and module" 2 "only one of --set, --members and --module" "$LIB" love --set 1 --module MHCC
+refused "members and module" 2 "only one of --set, --members and --module" "$LIB" love --members ?BOOKS \
+    --module MHCC
 refused "Strong's-links Bible" 1 "no Bible, book or commentary has the abbreviation \"KJVSL\"" "$LIB" love --module KJVSL
 refused "unknown option" 2 "unknown option --whole" "$LIB" love --whole
 refused "no library" 1 "pmap.dat file not found" "$DIR/none" love

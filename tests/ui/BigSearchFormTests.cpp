@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -110,6 +111,25 @@ private slots:
         TFormBigSearch again;
         QCOMPARE(again.geometry().topLeft(), form.geometry().topLeft());
         QVERIFY(!again.SubstringBox()->isChecked());
+    }
+
+    // The results tree keeps the height the user gave it; -1 leaves the designed share.
+    void treeKeepsItsHeight() {
+        Properties().BigSearchTreeHeight = 90;
+        TFormBigSearch form;
+        form.SetLibrary(&library_);
+        form.show();
+        QCOMPARE(form.Tree()->height(), 90);
+        const QList<int> sizes = form.Splitter()->sizes();
+        form.Splitter()->setSizes({140, sizes[0] + sizes[1] - 140});
+        form.close();
+        QCOMPARE(Properties().BigSearchTreeHeight, 140);
+
+        Properties().BigSearchTreeHeight = -1;
+        TFormBigSearch designed;
+        designed.show();
+        const QList<int> shares = designed.Splitter()->sizes();
+        QVERIFY2(shares[0] < shares[1], qPrintable(QString("%1 %2").arg(shares[0]).arg(shares[1])));
     }
 
     void stopEndsTheSearch() {

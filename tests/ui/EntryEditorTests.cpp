@@ -219,6 +219,34 @@ private slots:
             QVERIFY2(first.find(part) != std::string::npos, first.c_str());
     }
 
+    // Lists inside list items stay inside them: an entry in the editor's own form is saved
+    // back byte for byte, and one from elsewhere takes that form after one save.
+    void nestedListsStayNested_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("saved");
+        const QString own = "<ul>\n<li>a<ul>\n<li>b</li>\n<li>c</li></ul></li>\n<li>d</li></ul>";
+        QTest::newRow("bulleted in bulleted") << own << own;
+        const QString deep =
+            "<p>before</p>\n<ol>\n<li>one<ul>\n<li>two<ol>\n<li>three</li></ol></li></ul></li>\n"
+            "<li>four</li></ol>\n<p>after</p>";
+        QTest::newRow("three levels, both kinds") << deep << deep;
+        QTest::newRow("written elsewhere") << "<ul><li>a<ul><li>b</li></ul></li><li>c</li></ul>"
+                                           << "<ul>\n<li>a<ul>\n<li>b</li></ul></li>\n<li>c</li></ul>";
+    }
+
+    void nestedListsStayNested() {
+        QFETCH(QString, stored);
+        QFETCH(QString, saved);
+        QVERIFY(mine_->SaveEntry(stored.toStdString(), john316_, *window_->ReferenceBible));
+        for (int round = 0; round < 2; ++round) {
+            OpenEditorOnJohn316();
+            Editor()->HtmlEditor()->document()->setModified(true);
+            QVERIFY(!SaveInEditor().shown);
+            QCOMPARE(QString::fromStdString(mine_->GetEntryText(john316_)), saved);
+            CloseEditorWithout();
+        }
+    }
+
     void rawModeSavesTheSourceAsTyped() {
         Properties().EditorRawHTML = true;
         OpenEditorOnJohn316();

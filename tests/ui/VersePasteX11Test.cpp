@@ -1,7 +1,9 @@
 // The verse-paste hot key end to end on an X server with a window manager: another program
 // has the focus, Ctrl+Alt+V comes from the server, the verse dialog is answered, and the
 // other program receives the formatted verses through the clipboard.
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -12,6 +14,9 @@
 #include "X11Keys.h"
 #include "app/ExportVersesDlg.h"
 #include "app/MainForm.h"
+#include "modules/TQMCommentary.h"
+#include "panes/BibleView.h"
+#include "usermodules/EditorForm.h"
 #include "settings/HistoryComboBox.h"
 #include "settings/SettingsStorage.h"
 #include "support/TestSupport.h"
@@ -56,16 +61,34 @@ private slots:
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder_.path());
         library_ = std::make_unique<TempDir>();
         WriteProgramFolder(library_->Path());
+        QVERIFY(TQMCommentaryModule::CreateUserCommentary("My Notes", "MINE", library_->File("User")));
         qputenv("QUILLMERE_PROGRAM_FOLDER", QByteArray::fromStdString(library_->Path()));
     }
 
+    void ctrlAltVPastesVersesIntoAnotherProgram_data() {
+        QTest::addColumn<bool>("editorOpen");
+        QTest::newRow("editor closed") << false;
+        QTest::newRow("editor open with unsaved text") << true;
+    }
     void ctrlAltVPastesVersesIntoAnotherProgram() {
+        QFETCH(bool, editorOpen);
         Properties() = TQMProperties();
         Properties().ClosedMaximized = false;
         TMain window;
         QVERIFY(window.RunStartup(nullptr));
         QVERIFY(x11keys::ActivateWindow(&window));
         QVERIFY2(window.VersePasteHotKeyArmed(), qPrintable(window.VersePasteHotKeyUnavailableReason()));
+        const int john316 = window.ReferenceBible->GetVerseNumber(43, 3, 16);
+        if (editorOpen) {
+            // The editor is a window of its own: the hot key and the panes go on working beside it.
+            QVERIFY(!window.Library.UserCommentaries.empty());
+            window.EditCommentary(window.Library.UserCommentaries[0], john316 - 1);
+            QVERIFY(window.Editor() && window.Editor()->isVisible());
+            QVERIFY(x11keys::ActivateWindow(window.Editor()));
+            x11keys::Press({XK_w});
+            x11keys::Press({XK_o});
+            QTRY_VERIFY(window.Editor()->Modified());
+        }
 
         Target target;
         target.Start();
@@ -95,6 +118,24 @@ private slots:
         // The other program has its focus back and the key is free for the next press.
         QTRY_VERIFY(target.Active());
         QVERIFY(!window.VersePasteHotKey().Busy());
+        if (editorOpen) {
+            QVERIFY(window.Editor()->isVisible() && window.Editor()->Modified());
+            // A chapter key in the Bible pane moves it while the editor keeps its text.
+            QVERIFY(x11keys::ActivateWindow(&window));
+            window.BiblePane()->JumpToVerse(john316);
+            window.BiblePane()->Viewer()->setFocus();
+            x11keys::Press({XK_Control_L, XK_Next});
+            QTRY_COMPARE(window.BiblePane()->CurrentVerse(), window.ReferenceBible->GetVerseNumber(43, 4, 1));
+            QVERIFY(window.Editor()->isVisible() && window.Editor()->Modified());
+            // Closing asks about the unsaved text; "No" drops it.
+            const int unanswered = RunModalSteps([&] { window.Editor()->close(); }, {[](QWidget* modal) {
+                                                     auto* box = qobject_cast<QMessageBox*>(modal);
+                                                     QVERIFY(box);
+                                                     box->button(QMessageBox::No)->click();
+                                                 }});
+            QCOMPARE(unanswered, 0);
+            QVERIFY(!window.Editor()->isVisible());
+        }
         window.close();
     }
 };
