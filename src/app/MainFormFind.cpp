@@ -10,6 +10,7 @@
 #include "app/MainForm.h"
 #include "core/Cp1252.h"
 #include "core/VerseTypes.h"
+#include "panes/BibleView.h"
 #include "panes/CommentView.h"
 #include "panes/DictView.h"
 #include "panes/VerseListView.h"
@@ -78,23 +79,31 @@ void TMain::ConnectSearchToolActions() {
         window->raise();
         window->activateWindow();
     };
-    connect(verseListPane_, &TFrameVerseListView::TopicGuideRequested, this,
-            [this, bringUp](const QString& text) {
-                bringUp(TopicGuideWindow());
-                TopicGuideWindow()->SearchFor(text);
-            });
-    connect(verseListPane_, &TFrameVerseListView::EnglishStrongsRequested, this,
-            [this, bringUp](const QString& word) {
-                bringUp(EnglishStrongsWindow());
-                EnglishStrongsWindow()->IndexWord(word);
-            });
+    // The panes' right-click items and tool buttons open the guide and the indexer on what was clicked.
+    const auto openGuide = [this, bringUp](const QString& text) {
+        bringUp(TopicGuideWindow());
+        TopicGuideWindow()->SearchFor(text);
+    };
+    const auto openIndexer = [this, bringUp](const QString& word) {
+        bringUp(EnglishStrongsWindow());
+        EnglishStrongsWindow()->IndexWord(word);
+    };
+    connect(verseListPane_, &TFrameVerseListView::TopicGuideRequested, this, openGuide);
+    connect(biblePane_, &TFrameBibleView::TopicGuideRequested, this, openGuide);
+    connect(commentaryPane_, &TFrameCommentView::TopicGuideRequested, this, openGuide);
+    connect(bookPane_, &TFrameDictView::TopicGuideRequested, this, openGuide);
+    connect(verseListPane_, &TFrameVerseListView::EnglishStrongsRequested, this, openIndexer);
+    connect(biblePane_, &TFrameBibleView::EnglishStrongsRequested, this, openIndexer);
     UpdateSearchToolActions();
 }
 
 void TMain::UpdateSearchToolActions() {
     Action("ActionSearchDictionary")->setEnabled(HasBooks());
     Action("ActionSearchCommentary")->setEnabled(HasCommentaries());
+    // The guide has nothing to look through without a book or a commentary.
+    Action("ActionTopicGuide")->setEnabled(HasBooks() || HasCommentaries());
     verseListPane_->SetTopicGuideAvailable(Action("ActionTopicGuide")->isEnabled());
+    biblePane_->SetTopicGuideAvailable(Action("ActionTopicGuide")->isEnabled());
 }
 
 TFormUserSets* TMain::UserSetsWindow() {

@@ -698,6 +698,12 @@ QMenu* TFrameBibleView::PrepareRightClickMenu(const TTextViewRightClick& click) 
     connect(searchSelected, &QAction::triggered, this, [this, text = SelectionSearchText(click.Selection)] {
         emit BibleSearchRequested(text, nullptr);
     });
+    if (topicGuideAvailable_) {
+        QAction* guide = named("PUTopicText", tr("Topic Guide for Selected Text"));
+        guide->setEnabled(selection);
+        connect(guide, &QAction::triggered, this,
+                [this, text = click.Selection.trimmed()] { emit TopicGuideRequested(text); });
+    }
 
     const std::optional<LinkAddress> link = SplitAddress(cp1252::FromUtf8(click.Address.toStdString()));
     if (link && (link->scheme == "h" || link->scheme == "g")) {
@@ -709,9 +715,8 @@ QMenu* TFrameBibleView::PrepareRightClickMenu(const TTextViewRightClick& click) 
     }
     if (referenceBible_ && !click.Word.isEmpty() &&
         referenceBible_->FindWord(cp1252::FromUtf8(click.Word.toStdString())) >= 0)
-        // Hidden until the indexer has its window.
-        named("PUEngStrIndexer", tr("Open English-Strong's Indexer for \"%1\"").arg(click.Word))
-            ->setVisible(false);
+        connect(named("PUEngStrIndexer", tr("Open English-Strong's Indexer for \"%1\"").arg(click.Word)),
+                &QAction::triggered, this, [this, word = click.Word.toLower()] { emit EnglishStrongsRequested(word); });
     if (websterAJ_ && websterKZ_ && !click.Word.isEmpty()) {
         const std::string word = cp1252::ToLower(cp1252::FromUtf8(click.Word.toStdString()));
         const char first = word.empty() ? 0 : word[0];
@@ -732,6 +737,16 @@ QMenu* TFrameBibleView::PrepareRightClickMenu(const TTextViewRightClick& click) 
     UpdateActions();
     for (int slot = 0; slot < int(TQMProperties::kBookmarkCount); ++slot)
         bookmarks->addAction(Action(QString("ActionSetBookmark%1").arg(slot)));
+    if (topicGuideAvailable_ && referenceBible_) {
+        // The guide reads the reference with the reference Bible's book names.
+        const VerseLocation named_at = referenceBible_->GetVerseLocation(verse);
+        const QString topic = QString("%1 %2:%3")
+                                  .arg(Text(referenceBible_->GetLongBookTitle(named_at.book)))
+                                  .arg(named_at.chapter)
+                                  .arg(named_at.verse);
+        connect(named("PUTopicVerse", tr("Topic Guide for %1").arg(reference)), &QAction::triggered, this,
+                [this, topic] { emit TopicGuideRequested(topic); });
+    }
 
     if (!library.Commentaries.empty()) {
         QAction* goComment = named("PUGoComment", tr("Go to %1 in Active Commentary").arg(reference));

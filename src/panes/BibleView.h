@@ -96,6 +96,9 @@ public:
     void TextViewRightClick(TFrameTextView& view, const TTextViewRightClick& click) override;
     void TextViewDoubleClick(TFrameTextView& view, const QString& selection) override;
 
+    // The topic guide items of the right-click menu show while the guide can be opened.
+    void SetTopicGuideAvailable(bool available) { topicGuideAvailable_ = available; }
+
 signals:
     // For the main window, which routes them to the panes and tools that carry them out.
     void ShowPaneRequested();
@@ -109,6 +112,9 @@ signals:
     // Several entries of one book refer to the verse: the Reference Links dialog lists them.
     void ReferenceLinksRequested(const TQMDictionaryModule* book, int verse, const QStringList& titles);
     void BookLookupRequested(const QString& text);
+    // The topic guide looks `text` up; the English-Strong's indexer indexes `word`.
+    void TopicGuideRequested(const QString& text);
+    void EnglishStrongsRequested(const QString& word);
     // A Bible search for `text`, with `bible` preselected (nullptr: the dialog's own choice).
     void BibleSearchRequested(const QString& text, const TQMBibleModule* bible);
     void StatusTextRequested(const QString& text);
@@ -159,4 +165,5 @@ private:
     // The link switches as they were when paragraph mode went on.
     bool savedLinkCommentaries_ = true, savedLinkDictionaries_ = true, savedShowFootnotes_ = false,
          savedShowEditLinks_ = true;
+    bool topicGuideAvailable_ = true;
 };

@@ -126,8 +126,10 @@ void TFrameCommentView::CreateActions() {
              emit BibleSearchRequested(SelectionSearchText(resourceView_->textCursor().selectedText()),
                                        nullptr);
          }},
-        // The topic guide waits for its window.
-        {"ActionTopicGuideCmt", "Topic Guide", "", nullptr},
+        {"ActionTopicGuideCmt", "Topic Guide", "",
+         [this] {
+             if (currentVerse_ >= 0 && referenceBible_) emit TopicGuideRequested(Text(VerseTitle(currentVerse_)));
+         }},
         {"ActionLoadVerseList", "Load all Referenced Verses", "",
          [this] { emit VerseListRequested(resourceView_->ReferencedVerses(), tr("References")); }},
         {"ActionEditComment", "Edit Commentary", "Edit this commentary on this verse (user modules only)",
@@ -615,8 +617,10 @@ QMenu* TFrameCommentView::PrepareRightClickMenu(const TResourceViewRightClick& c
             [this, linked, bible] { emit VersesCopyRequested(linked, bible); });
     run(named("CopyAll1", tr("Copy All")), "ActionCopyAll");
     run(named("SearchBibleforSelectedText1", tr("Search Bible for Selected Text")), "ActionSearchSelected");
-    // The topic guide has no window yet.
-    named("PUTopicText", tr("Topic Guide for Selected Text"))->setEnabled(false);
+    QAction* guide = named("PUTopicText", tr("Topic Guide for Selected Text"));
+    guide->setEnabled(resourceView_->textCursor().hasSelection());
+    connect(guide, &QAction::triggered, this,
+            [this] { emit TopicGuideRequested(resourceView_->textCursor().selectedText().trimmed()); });
     run(named("ActionLoadVerseList1", tr("Load all Referenced Verses")), "ActionLoadVerseList");
 
     if (scheme == "vrl" && referenceBible_) {

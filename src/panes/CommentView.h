@@ -116,6 +116,8 @@ signals:
     void EditorRequested(TQMCommentaryModule* commentary, int verseIndex);
     // A Bible search for `text`, with `bible` preselected (nullptr: the dialog's own choice).
     void BibleSearchRequested(const QString& text, const TQMBibleModule* bible);
+    // The topic guide looks `text` up.
+    void TopicGuideRequested(const QString& text);
 
 private:
     void CreateActions();

@@ -115,8 +115,10 @@ void TFrameDictView::CreateActions() {
              emit BibleSearchRequested(SelectionSearchText(resourceView_->textCursor().selectedText()),
                                        nullptr);
          }},
-        // The topic guide and the entry editor come with their own windows.
-        {"ActionTopicGuideDct", "Topic Guide", "", false, nullptr},
+        {"ActionTopicGuideDct", "Topic Guide", "", false,
+         [this] {
+             if (currentEntry_ >= 0) emit TopicGuideRequested(comboBox_->itemText(currentEntry_));
+         }},
         {"ActionLoadVerseList", "Load all Referenced Verses",
          "Load all verses referenced in the entry into the Verse List", false,
          [this] {
@@ -198,6 +200,7 @@ void TFrameDictView::UpdateActions() {
     Action("ActionDeleteEntry")->setEnabled(BookWritable() && currentEntry_ >= 0);
     const QString title = currentEntry_ >= 0 ? comboBox_->itemText(currentEntry_) : QString();
     Action("ActionTopicGuideDct")->setText(tr("Topic Guide for \"%1\"").arg(title));
+    Action("ActionTopicGuideDct")->setEnabled(currentEntry_ >= 0);
     Action("ActionTopicGuideDct")->setStatusTip(tr("Open Topic Guide for \"%1\"").arg(title));
     for (int slot = 0; slot < int(TQMProperties::kBookmarkCount); ++slot) {
         QAction* action = Action(QString("ActionSetBookmark%1").arg(slot));
@@ -654,7 +657,10 @@ QMenu* TFrameDictView::PrepareRightClickMenu(const TResourceViewRightClick& clic
             [this, linked, bible] { emit VersesCopyRequested(linked, bible); });
     menu->addAction(Action("ActionCopyAll"));
     menu->addAction(Action("ActionSearchSelected"));
-    named("PUTopicText", tr("Topic Guide for Selected Text"))->setEnabled(false);
+    QAction* guide = named("PUTopicText", tr("Topic Guide for Selected Text"));
+    guide->setEnabled(resourceView_->textCursor().hasSelection());
+    connect(guide, &QAction::triggered, this,
+            [this] { emit TopicGuideRequested(resourceView_->textCursor().selectedText().trimmed()); });
     menu->addAction(Action("ActionLoadVerseList"));
     if (scheme == "vrl" && referenceBible_) {
         QMenu* go = menu->addMenu(tr("Go to Bible Passage"));

@@ -101,6 +101,8 @@ signals:
     void StatusTextRequested(const QString& text);
     // A Bible search for `text`, in `bible` when given (the Strong's Bible for "stgsrch:").
     void BibleSearchRequested(const QString& text, const TQMBibleModule* bible);
+    // The topic guide looks `text` up.
+    void TopicGuideRequested(const QString& text);
     void VerseListRequested(const TVerseList& verses, const QString& title);
     void VerseRequested(int verse);
     // "Copy Verse(s) from this Link": the link's verses in `bible`, formatted for the clipboard.

@@ -18,6 +18,7 @@
 #include "app/MainForm.h"
 #include "modules/BookWriter.h"
 #include "modules/CommentaryWriter.h"
+#include "panes/BibleView.h"
 #include "panes/CommentView.h"
 #include "panes/DictView.h"
 #include "panes/VerseListView.h"
@@ -248,6 +249,51 @@ private slots:
         menu = pane->PrepareRightClickMenu(click);
         QVERIFY(!item(menu, "Topic Guide for John 3:16") && !item(menu, "Topic Guide for Selected Text"));
         main_->Action("ActionTopicGuide")->setEnabled(true);
+    }
+
+    // The Bible, commentary and book panes open the guide and the indexer on what they show.
+    void theOtherPanesOpenTheGuideAndTheIndexer() {
+        const int john316 = main_->ReferenceBible->GetVerseNumber(43, 3, 16);
+        TTopicGuideForm* guide = main_->TopicGuideWindow();
+        const auto guideGot = [guide] { return guide->isVisible() ? guide->EditTopic()->text() : QString(); };
+
+        TFrameBibleView* bible = main_->BiblePane();
+        bible->JumpToVerse(john316);
+        TTextViewRightClick click;
+        click.Verse = john316;
+        click.Word = "Loved";
+        click.Selection = " loved ";
+        QMenu* menu = bible->PrepareRightClickMenu(click);
+        const auto item = [&menu](const char* name) { return menu->findChild<QAction*>(name); };
+        QVERIFY(item("PUTopicVerse") && item("PUTopicText") && item("PUEngStrIndexer"));
+        QCOMPARE(item("PUTopicVerse")->text(), QString("Topic Guide for John 3:16"));
+        QVERIFY(item("PUTopicText")->isEnabled() && item("PUEngStrIndexer")->isVisible());
+        item("PUTopicVerse")->trigger();
+        QCOMPARE(guideGot(), QString("John 3:16"));
+        guide->hide();
+        item("PUTopicText")->trigger();
+        QCOMPARE(guideGot(), QString("loved"));
+        item("PUEngStrIndexer")->trigger();
+        QCOMPARE(main_->EnglishStrongsWindow()->LastIndexedWord(), std::string("loved"));
+
+        guide->hide();
+        main_->CommentaryPane()->ShowCommentaryAt(0, john316 - 1);
+        main_->CommentaryPane()->Action("ActionTopicGuideCmt")->trigger();
+        QCOMPARE(guideGot(), QString("John 3:16"));
+
+        guide->hide();
+        main_->BookPane()->ShowBookEntry(2);
+        QAction* bookGuide = main_->BookPane()->Action("ActionTopicGuideDct");
+        QVERIFY(bookGuide->isEnabled());
+        QCOMPARE(bookGuide->text(), QString("Topic Guide for \"E2\""));
+        bookGuide->trigger();
+        QCOMPARE(guideGot(), QString("E2"));
+
+        // Without a book or a commentary the guide's command and its items are not offered.
+        bible->SetTopicGuideAvailable(false);
+        menu = bible->PrepareRightClickMenu(click);
+        QVERIFY(!item("PUTopicVerse") && !item("PUTopicText"));
+        bible->SetTopicGuideAvailable(true);
     }
 };
 
