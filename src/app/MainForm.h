@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/PaneFrame.h"
+#include "panes/PaneFrame.h"
 #include "app/VersePasteHotKey.h"
 #include "modules/ModuleLibrary.h"
 
@@ -56,17 +56,6 @@ struct TModuleMenuEntry {
     bool ReadOnly = true; // user modules are the writable ones
 };
 using TModuleMenuList = std::vector<TModuleMenuEntry>;
-
-// The Bible pane as the quick-jump box and the About box's timing test see it.
-class TBibleNavigator {
-public:
-    virtual ~TBibleNavigator() = default;
-    virtual const TQMBibleModule* CurrentBible() const = 0;
-    virtual int TopVerse() const = 0;
-    virtual void JumpToVerse(int verseNumber) = 0;
-    // Marks the verse in the text, as a jump that names one verse does.
-    virtual void SelectVerse(int verseNumber) = 0;
-};
 
 // The program's main window: four panes in two columns with three splitters, the quick-jump
 // box, tool bar, status bar, main menu and the action list through which every command runs.

@@ -8,7 +8,6 @@
 #include "cli/CliCommon.h"
 #include "core/Cp1252.h"
 #include "core/ReferenceParser.h"
-#include "modules/CommentaryWriter.h"
 #include "modules/TQMBible.h"
 #include "modules/TQMCommentary.h"
 #include "modules/TQMDictionary.h"

@@ -4,6 +4,7 @@
 
 #include "core/SafeFileWriter.h"
 #include "modules/TQMBible.h"
+#include "modules/TQMCommentary.h" // CommentaryEntryTitle
 
 namespace {
 
@@ -12,12 +13,6 @@ void Require(bool condition, const std::string& message) {
 }
 
 } // namespace
-
-std::string CommentaryEntryTitle(const TQMBibleModule& bible, int verseNumber) {
-    const VerseLocation at = bible.GetVerseLocation(verseNumber);
-    return bible.GetLongBookTitle(at.book) + " " + std::to_string(at.chapter) + ":" +
-           std::to_string(at.verse);
-}
 
 std::vector<std::string> CommentaryVerseTitles(const TQMBibleModule& bible) {
     std::vector<std::string> titles;

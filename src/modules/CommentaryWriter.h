@@ -20,8 +20,6 @@ struct CommentaryModuleSource {
     std::vector<std::string> verseTitles;
 };
 
-// "Genesis 1:1": the title a commentary gives its entry for a verse number.
-std::string CommentaryEntryTitle(const TQMBibleModule& bible, int verseNumber);
 // The titles of all kStandardVerseCount verse numbers, named with `bible`.
 std::vector<std::string> CommentaryVerseTitles(const TQMBibleModule& bible);
 

@@ -185,3 +185,9 @@ bool TQMCommentaryModule::Rename(const std::string& title, const std::string& ab
     Load("");
     return renamed && GetTitle() == title && GetAbbreviation() == abbreviation;
 }
+
+std::string CommentaryEntryTitle(const TQMBibleModule& bible, int verseNumber) {
+    const VerseLocation at = bible.GetVerseLocation(verseNumber);
+    return bible.GetLongBookTitle(at.book) + " " + std::to_string(at.chapter) + ":" +
+           std::to_string(at.verse);
+}

@@ -9,6 +9,9 @@
 #include "modules/EntryFormat.h"
 #include "modules/TQMBible.h" // ECreateError, and the Bible that names entries
 
+// "Genesis 1:1": the title a commentary gives its entry for a verse number.
+std::string CommentaryEntryTitle(const TQMBibleModule& bible, int verseNumber);
+
 // The entry indexes of one commentary that refer to one verse.
 using TCmtEntryIndex = std::vector<uint16_t>;
 

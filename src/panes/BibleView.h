@@ -2,8 +2,7 @@
 #include <QPointer>
 #include <deque>
 
-#include "app/MainForm.h"
-#include "app/PaneFrame.h"
+#include "panes/PaneFrame.h"
 #include "modules/TQMBible.h"
 #include "render/TextView.h"
 #include "render/VerseFormat.h"

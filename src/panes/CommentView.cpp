@@ -17,7 +17,6 @@
 #include "app/HtmlPrinting.h"
 #include "core/Cp1252.h"
 #include "core/ReferenceParser.h"
-#include "modules/CommentaryWriter.h"
 #include "modules/ModuleLibrary.h"
 #include "modules/TQMBible.h"
 #include "modules/TQMCommentary.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/PaneFrame.h"
+#include "panes/PaneFrame.h"
 #include "core/VerseTypes.h"
 
 class QAction;

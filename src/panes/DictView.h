@@ -4,7 +4,7 @@
 #include <deque>
 #include <string>
 
-#include "app/PaneFrame.h"
+#include "panes/PaneFrame.h"
 #include "core/VerseTypes.h"
 #include "modules/TQMDictionary.h"
 #include "render/ResourceView.h"

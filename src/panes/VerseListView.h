@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/PaneFrame.h"
+#include "panes/PaneFrame.h"
 #include "core/VerseTypes.h"
 #include "render/TextView.h"
 #include "render/VerseFormat.h"

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "core/VerseTypes.h"
-#include "modules/CommentaryWriter.h"
 #include "modules/TQMCommentary.h"
 
 namespace {

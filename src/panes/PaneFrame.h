@@ -3,6 +3,7 @@
 #include <functional>
 
 class QLabel;
+class TQMBibleModule;
 class QTextBrowser;
 class TResourceTabBar;
 
@@ -50,4 +51,15 @@ private:
     QTextBrowser* viewer_ = nullptr;
     int currentModule_ = -1;
     int redisplayCount_ = 0;
+};
+
+// The Bible pane as the quick-jump box and the About box's timing test see it.
+class TBibleNavigator {
+public:
+    virtual ~TBibleNavigator() = default;
+    virtual const TQMBibleModule* CurrentBible() const = 0;
+    virtual int TopVerse() const = 0;
+    virtual void JumpToVerse(int verseNumber) = 0;
+    // Marks the verse in the text, as a jump that names one verse does.
+    virtual void SelectVerse(int verseNumber) = 0;
 };

@@ -1,4 +1,4 @@
-#include "app/PaneFrame.h"
+#include "panes/PaneFrame.h"
 
 #include <QLabel>
 #include <QTextBrowser>
