@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "app/PaneFrame.h"
+#include "panes/PaneFrame.h"
 #include "panes/ResourceTabBar.h"
 #include "settings/QMProperties.h"
 
