@@ -622,7 +622,11 @@ void TMain::ActionSearchBibleExecute() {
         }
         const std::string title =
             bible->GetAbbreviation() + " search: " + cp1252::FromUtf8(typed.toStdString());
-        if (!dialog->ExcludeFootnotes()) Properties().VerseListView.ShowFootnotes = true;
+        // A search through footnotes shows them, so that a hit inside one can be seen. A Bible
+        // without footnotes offers no such choice (the box is off and disabled), and its
+        // search must not switch the pane's footnotes on for the next list.
+        if (bible->HasFootnotes() && !dialog->ExcludeFootnotes())
+            Properties().VerseListView.ShowFootnotes = true;
         verseListPane_->SetListBible(bible);
         verseListPane_->LoadVerses(verses, keys, title, dialog->CaseSensitive());
         ScheduleUpdateActions();
