@@ -19,6 +19,10 @@ class QTextBrowser;
 class QTimer;
 class QToolBar;
 class TAboutDlg;
+class TDlgBookmark;
+class TDlgTitleBmarks;
+class TFormCheckUpdateReminder;
+class QUrl;
 class TFormQuickStart;
 class TFormSplashScreen;
 class TFrameBibleView;
@@ -224,6 +228,25 @@ public:
     TBookRangeDlg* BookRangeDialog();
     TFormImportProgress* ImportProgressWindow();
 
+    // --- Bookmarks (slot 0 is bookmark 10) and the update check ----------------------------
+    // Shows the slot's place, or tells the user what is missing and does nothing else.
+    void GoToBookmark(int slot);
+    // "Set Bookmark": the slot becomes the place the user picks in the dialog.
+    void SetBookmarkFromDialog(int slot);
+    void ClearBookmark(int slot);
+    void ClearAllBookmarks();
+    void EditBookmarkTitles();
+    TDlgBookmark* BookmarkDialog();
+    TDlgTitleBmarks* BookmarkTitlesDialog();
+    // Opens the web site's update-check page for this version in the user's browser.
+    void OpenUpdateCheckPage();
+    // The start-up reminder, when it is due; run once at the first idle moment.
+    void RunUpdateReminder();
+    TFormCheckUpdateReminder* UpdateReminderWindow();
+    // How web addresses reach the user's browser (tests watch here instead).
+    static bool OpenInBrowser(const QUrl& address);
+    std::function<bool(const QUrl&)> OpenExternalUrl = &TMain::OpenInBrowser;
+
 signals:
     // A "qmcmt:" link: the commentary pane shows commentary `commentary` at the verse index.
     void CommentaryLinkRequested(int commentary, int verseIndex);
@@ -290,6 +313,8 @@ private:
     void RebuildModuleMenusFromLibrary();
     void ConnectUserModuleActions();
     void UpdateUserModuleActions();
+    void ConnectBookmarkActions();
+    void UpdateBookmarkActions();
     // Takes a user module out of the library, the panes and the menus, and frees it;
     // `deleteFile` removes its file too.
     void DropUserModule(TQMCommentaryModule* commentary, TQMDictionaryModule* book, bool deleteFile);
@@ -357,6 +382,9 @@ private:
     QPointer<TBookRangeDlg> bookRangeDialog_;
     QPointer<TFormImportProgress> importProgress_;
     QPointer<TEditorForm> editor_;
+    QPointer<TDlgBookmark> bookmarkDialog_;
+    QPointer<TDlgTitleBmarks> bookmarkTitles_;
+    QPointer<TFormCheckUpdateReminder> updateReminder_;
 
     // The panes' links and commands that lead into the entry editor.
     void ConnectEditorRequests();

@@ -240,7 +240,7 @@ void TMain::CreateActions() {
         Action(name)->setIconText(tr(text));
 
     // Bookmarks: go, set and clear for slots 1 to 9 and 10 (written "0"). Their captions
-    // carry the slot's title and reference once bookmarks are kept.
+    // carry the slot's title and place (UpdateBookmarkActions).
     const struct {
         const char* prefix;
         const char* shortcutFormat;
@@ -518,6 +518,8 @@ void TMain::ConnectImplementedActions() {
         QDesktopServices::openUrl(QUrl(QString("mailto:%1?subject=Quillmere%20%2")
                                            .arg(kSupportMailAddress, QApplication::applicationVersion())));
     });
+    bind("ActionCheckUpdates", [this] { OpenUpdateCheckPage(); });
+    ConnectBookmarkActions();
     ConnectUserModuleActions();
     for (const char* name : {"ActionViewVerseList", "ActionViewBible", "ActionViewDict", "ActionViewComment",
                              "ActionMaxVerseList", "ActionMaxBible", "ActionMaxBook", "ActionMaxCommentary"})
@@ -707,4 +709,5 @@ void TMain::UpdateActions() {
     Action("ActionPrevBible")->setEnabled(bibles_.size() >= 2);
     UpdateUserModuleActions();
     UpdateTabActions();
+    UpdateBookmarkActions();
 }
