@@ -15,6 +15,8 @@
 #include "ModalSteps.h"
 #include "app/BookmarkDialogs.h"
 #include "app/MainForm.h"
+#include "modules/CommentaryWriter.h"
+#include "modules/TQMBible.h"
 #include "modules/TQMDictionary.h"
 #include "panes/BibleView.h"
 #include "panes/CommentView.h"
@@ -73,6 +75,15 @@ private slots:
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder_.path());
         qputenv("XDG_CACHE_HOME", cacheFolder_.path().toLocal8Bit());
         WriteProgramFolder(library_.Path());
+        // The commentary's entries titled as the picker shows them.
+        const TQMBibleModule kjv(library_.File("Bibles/KJV.qmb"));
+        CommentaryModuleSource mhcc{
+            "Matthew Henry's Concise Commentary", "MHCC", "", true, {}, CommentaryVerseTitles(kjv)};
+        mhcc.entries.resize(kStandardVerseCount);
+        mhcc.entries[0] = "In the beginning.";
+        mhcc.entries[kJohn3v16 - 1] = "God so loved the world.";
+        std::string error;
+        QVERIFY2(WriteCommentaryModule(library_.File("Commentaries/MHCC.qmc"), mhcc, &error), error.c_str());
         qputenv("QUILLMERE_PROGRAM_FOLDER", QByteArray::fromStdString(library_.Path()));
     }
 
@@ -102,6 +113,7 @@ private slots:
         set->trigger();
         commentary->ShowCommentaryAt(0, kJohn3v16 - 1);
         commentary->UpdateActions();
+        QVERIFY(commentary->Action("ActionSetBookmark3")->isEnabled());
         commentary->Action("ActionSetBookmark3")->trigger();
         book->SelectBookByName("Nave");
         book->ShowBookEntry(EntryIndex(*book->CurrentBook(), "LOVE"));

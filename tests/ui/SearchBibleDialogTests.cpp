@@ -229,7 +229,7 @@ private slots:
         bool footnoteBoxEnabled = false;
         const ModalStep search = [&](QWidget* modal) {
             auto* dialog = qobject_cast<TSearchBibleDlg*>(modal);
-            const int index = Items(dialog->VersionBox()).indexOf(QRegularExpression("^" + bible + " "));
+            const int index = Items(dialog->VersionBox()).indexOf(QRegularExpression(bible + " .*"));
             dialog->VersionBox()->setCurrentIndex(index);
             footnoteBoxEnabled = dialog->ExcludeFootnotesBox()->isEnabled();
             dialog->ExcludeFootnotesBox()->setChecked(exclude);
