@@ -31,9 +31,6 @@ void TMain::RunUpdateReminder() {
     reminder->Prepare(settings.UpdateReminderInterval);
     // Moved whatever the answer, so that closing the program does not bring it back at once.
     settings.LastUpdateCheckDate = today;
-    // Centred on the window, whose place the window manager has settled by now.
-    reminder->adjustSize();
-    reminder->move(frameGeometry().center() - reminder->rect().center());
     reminder->exec();
     switch (reminder->Chosen()) {
     case TFormCheckUpdateReminder::CheckNow:

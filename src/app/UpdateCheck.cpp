@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStringList>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -87,4 +88,13 @@ TFormCheckUpdateReminder::TFormCheckUpdateReminder(QWidget* parent)
 void TFormCheckUpdateReminder::Prepare(int days) {
     chosen_ = RemindLater; // what closing it any other way means
     buttons_[RemindLater]->setText(tr("No, remind me again in %1 days.").arg(days));
+}
+
+void TFormCheckUpdateReminder::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (const QWidget* owner = parentWidget()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(owner->window()->frameGeometry().center());
+        move(frame.topLeft());
+    }
 }

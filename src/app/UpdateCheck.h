@@ -35,6 +35,10 @@ public:
 
     QPushButton* Button(Answer answer) const { return buttons_[answer]; }
 
+protected:
+    // Centred on the main window once its final size is known.
+    void showEvent(QShowEvent* event) override;
+
 private:
     QPushButton* buttons_[3] = {};
     Answer chosen_ = RemindLater;
