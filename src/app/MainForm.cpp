@@ -1059,6 +1059,7 @@ void TMain::showEvent(QShowEvent* event) {
 
 void TMain::FirstIdle(TFormSplashScreen* splash) {
     delete splash;
+    RunUpdateReminder();
     if (Properties().ShowQuickStart) QuickStartWindow()->show();
 }
 

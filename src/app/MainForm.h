@@ -21,6 +21,10 @@ class QToolBar;
 class TAboutDlg;
 class TDlgPrefs;
 struct TPrefsChanges;
+class TDlgBookmark;
+class TDlgTitleBmarks;
+class TFormCheckUpdateReminder;
+class QUrl;
 class TFormQuickStart;
 class TFormSplashScreen;
 class TFrameBibleView;
@@ -266,6 +270,24 @@ public:
                             bool html, QString* error);
     // `ranges` of `bible` (the reference Bible when none) to the clipboard in the copy format.
     void CopyVerseRanges(const TVerseRangeList& ranges, const TQMBibleModule* bible);
+    // --- Bookmarks (slot 0 is bookmark 10) and the update check ----------------------------
+    // Shows the slot's place, or tells the user what is missing and does nothing else.
+    void GoToBookmark(int slot);
+    // "Set Bookmark": the slot becomes the place the user picks in the dialog.
+    void SetBookmarkFromDialog(int slot);
+    void ClearBookmark(int slot);
+    void ClearAllBookmarks();
+    void EditBookmarkTitles();
+    TDlgBookmark* BookmarkDialog();
+    TDlgTitleBmarks* BookmarkTitlesDialog();
+    // Opens the web site's update-check page for this version in the user's browser.
+    void OpenUpdateCheckPage();
+    // The start-up reminder, when it is due; run once at the first idle moment.
+    void RunUpdateReminder();
+    TFormCheckUpdateReminder* UpdateReminderWindow();
+    // How web addresses reach the user's browser (tests watch here instead).
+    static bool OpenInBrowser(const QUrl& address);
+    std::function<bool(const QUrl&)> OpenExternalUrl = &TMain::OpenInBrowser;
 
 signals:
     // A "qmcmt:" link: the commentary pane shows commentary `commentary` at the verse index.
@@ -337,6 +359,8 @@ private:
     void UpdateUserModuleActions();
     void ConnectSearchToolActions();
     void UpdateSearchToolActions();
+    void ConnectBookmarkActions();
+    void UpdateBookmarkActions();
     // Takes a user module out of the library, the panes and the menus, and frees it;
     // `deleteFile` removes its file too.
     void DropUserModule(TQMCommentaryModule* commentary, TQMDictionaryModule* book, bool deleteFile);
@@ -407,6 +431,9 @@ private:
     QPointer<TBookRangeDlg> bookRangeDialog_;
     QPointer<TFormImportProgress> importProgress_;
     QPointer<TEditorForm> editor_;
+    QPointer<TDlgBookmark> bookmarkDialog_;
+    QPointer<TDlgTitleBmarks> bookmarkTitles_;
+    QPointer<TFormCheckUpdateReminder> updateReminder_;
 
     void CreateImageViewer(TFormSplashScreen* splash);
     void ConnectDevotionAndImageActions();

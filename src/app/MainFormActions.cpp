@@ -245,7 +245,7 @@ void TMain::CreateActions() {
         Action(name)->setIconText(tr(text));
 
     // Bookmarks: go, set and clear for slots 1 to 9 and 10 (written "0"). Their captions
-    // carry the slot's title and reference once bookmarks are kept.
+    // carry the slot's title and place (UpdateBookmarkActions).
     const struct {
         const char* prefix;
         const char* shortcutFormat;
@@ -534,6 +534,8 @@ void TMain::ConnectImplementedActions() {
         QDesktopServices::openUrl(QUrl(QString("mailto:%1?subject=Quillmere%20%2")
                                            .arg(kSupportMailAddress, QApplication::applicationVersion())));
     });
+    bind("ActionCheckUpdates", [this] { OpenUpdateCheckPage(); });
+    ConnectBookmarkActions();
     ConnectUserModuleActions();
     ConnectDevotionAndImageActions();
     ConnectVerseCommands();
@@ -642,7 +644,11 @@ void TMain::ActionSearchBibleExecute() {
         }
         const std::string title =
             bible->GetAbbreviation() + " search: " + cp1252::FromUtf8(typed.toStdString());
-        if (!dialog->ExcludeFootnotes()) Properties().VerseListView.ShowFootnotes = true;
+        // A search through footnotes shows them, so that a hit inside one can be seen. A Bible
+        // without footnotes offers no such choice (the box is off and disabled), and its
+        // search must not switch the pane's footnotes on for the next list.
+        if (bible->HasFootnotes() && !dialog->ExcludeFootnotes())
+            Properties().VerseListView.ShowFootnotes = true;
         verseListPane_->SetListBible(bible);
         verseListPane_->LoadVerses(verses, keys, title, dialog->CaseSensitive());
         ScheduleUpdateActions();
@@ -726,4 +732,5 @@ void TMain::UpdateActions() {
     UpdateVerseActions();
     UpdateSearchToolActions();
     UpdateTabActions();
+    UpdateBookmarkActions();
 }

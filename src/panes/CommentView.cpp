@@ -27,6 +27,7 @@
 #include "render/LinkSchemes.h"
 #include "render/PageDecoding.h"
 #include "render/ResourceView.h"
+#include "settings/Bookmarks.h"
 #include "settings/QMProperties.h"
 
 namespace {
@@ -557,13 +558,9 @@ void TFrameCommentView::EditComment() {
 
 void TFrameCommentView::SetBookmark(int slot) {
     const TQMCommentaryModule* commentary = CurrentCommentary();
-    if (!commentary || currentVerse_ < 0) return;
-    TBookmark bookmark;
-    bookmark.Kind = 1;
-    bookmark.Abbreviation = commentary->GetAbbreviation().substr(0, TBookmark::kAbbreviationCapacity);
-    bookmark.Number = currentVerse_;
-    bookmark.Caption = VerseTitle(currentVerse_).substr(0, TBookmark::kCaptionCapacity);
-    Properties().Bookmarks[size_t(slot)] = bookmark;
+    if (!commentary || currentVerse_ < 0 || !referenceBible_) return;
+    Properties().Bookmarks[size_t(slot)] =
+        MakeCommentaryBookmark(*commentary, currentVerse_, *referenceBible_);
     UpdateActions();
 }
 

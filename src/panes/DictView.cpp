@@ -23,6 +23,7 @@
 #include "render/LinkSchemes.h"
 #include "render/PageDecoding.h"
 #include "render/VerseFormat.h"
+#include "settings/Bookmarks.h"
 #include "settings/QMProperties.h"
 
 namespace {
@@ -622,12 +623,8 @@ void TFrameDictView::ShowAfterEntriesChanged(const TQMDictionaryModule* book, in
 void TFrameDictView::SetBookmark(int slot) {
     const TQMDictionaryModule* book = CurrentBook();
     if (!book || currentEntry_ < 0) return;
-    TBookmark bookmark;
-    bookmark.Kind = 2;
-    bookmark.Abbreviation = book->GetAbbreviation().substr(0, TBookmark::kAbbreviationCapacity);
-    bookmark.Number = -1;
-    bookmark.Caption = book->Titles()[size_t(currentEntry_)].substr(0, TBookmark::kCaptionCapacity);
-    Properties().Bookmarks[size_t(slot)] = bookmark;
+    Properties().Bookmarks[size_t(slot)] =
+        MakeBookEntryBookmark(*book, book->Titles()[size_t(currentEntry_)]);
     UpdateActions();
 }
 

@@ -16,6 +16,7 @@
 #include "modules/TQMBible.h"
 #include "render/EntryPage.h"
 #include "render/PageDecoding.h"
+#include "settings/Bookmarks.h"
 #include "settings/QMProperties.h"
 
 void CopyViewerSelection(QTextBrowser& viewer) {
@@ -109,15 +110,7 @@ QString BookmarkCaption(int slot) {
 }
 
 void SetPassageBookmark(int slot, const TQMBibleModule& bible, int verse) {
-    const VerseLocation at = bible.GetVerseLocation(verse);
-    TBookmark bookmark;
-    bookmark.Kind = 0;
-    bookmark.Abbreviation = bible.GetAbbreviation().substr(0, TBookmark::kAbbreviationCapacity);
-    bookmark.Number = verse;
-    bookmark.Caption =
-        (bible.GetShortBookTitle(at.book) + " " + std::to_string(at.chapter) + ":" + std::to_string(at.verse))
-            .substr(0, TBookmark::kCaptionCapacity);
-    Properties().Bookmarks[size_t(slot)] = bookmark;
+    Properties().Bookmarks[size_t(slot)] = MakePassageBookmark(bible, verse, bible);
 }
 
 QAction* AddPaneAction(QWidget* pane, QHash<QString, QAction*>& actions, const char* name, const QString& caption,

@@ -7,7 +7,9 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <QTextTable>
 #include <QToolTip>
 #include <algorithm>
 
@@ -55,7 +57,59 @@ void TFrameTextView::Display() {
     HotSpotCovered(QString());
     keptTopVerse_ = 0;
     setHtml(PageToDisplayHtml(page_.Page()));
+    MeasureNoteColumn();
+    FitNoteColumn();
     IndexVerseAnchors();
+}
+
+namespace {
+
+// The page's verse table: four columns (label, text, compared text, notes).
+QTextTable* VerseTable(QTextDocument* document) {
+    for (QTextFrame* frame : document->rootFrame()->childFrames())
+        if (auto* table = qobject_cast<QTextTable*>(frame); table && table->columns() == 4) return table;
+    return nullptr;
+}
+
+constexpr int kNoteColumn = 3;
+constexpr int kCellPadding = 2; // the page's cellpadding
+
+} // namespace
+
+void TFrameTextView::MeasureNoteColumn() {
+    noteColumnNeed_ = 0;
+    QTextTable* table = VerseTable(document());
+    if (!table) return;
+    // The notes laid out on their own, unwrapped, in the page's font: the widest of their
+    // lines is what the column needs.
+    QTextDocument notes;
+    notes.setDefaultFont(document()->defaultFont());
+    notes.setDocumentMargin(0);
+    QTextCursor out(&notes);
+    bool any = false;
+    for (int row = 0; row < table->rows(); ++row) {
+        const QTextTableCell cell = table->cellAt(row, kNoteColumn);
+        QTextCursor in = cell.firstCursorPosition();
+        in.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        if (!in.hasSelection()) continue;
+        if (any) out.insertBlock();
+        out.insertFragment(in.selection());
+        any = true;
+    }
+    if (any) noteColumnNeed_ = notes.idealWidth() + 2 * kCellPadding + 1;
+}
+
+void TFrameTextView::FitNoteColumn() {
+    QTextTable* table = VerseTable(document());
+    if (!table) return;
+    QList<QTextLength> widths(table->columns());
+    if (noteColumnNeed_ > 0)
+        widths[kNoteColumn] = QTextLength(QTextLength::FixedLength,
+                                          std::min(noteColumnNeed_, viewport()->width() * kNoteColumnShare));
+    QTextTableFormat format = table->format();
+    if (format.columnWidthConstraints() == widths) return;
+    format.setColumnWidthConstraints(widths);
+    table->setFormat(format);
 }
 
 // Walks the document once: each verse label carries the anchor name "#<verse>".
@@ -118,6 +172,7 @@ void TFrameTextView::resizeEvent(QResizeEvent* event) {
     if (keptTopVerse_ <= 0 && verticalScrollBar()->value() > 0)
         keptTopVerse_ = std::max(0, TopVisibleVerse());
     keepingPlace_ = true;
+    FitNoteColumn();
     TLinkViewer::resizeEvent(event);
     if (keptTopVerse_ > 0) {
         // The document is laid out anew bit by bit in the background, its height and the

@@ -72,6 +72,10 @@ public:
     // A click on a link.
     void HotSpotClick(const QString& address) override;
 
+    // The most of the view's width that the note column beside the verses may take; its
+    // notes wrap within it. A column whose notes need less takes only what they need.
+    static constexpr double kNoteColumnShare = 0.3;
+
 protected:
     QString LinkHint(const QString& address) const override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -84,6 +88,12 @@ private:
     void ApplyDisplayProperties();
     void IndexVerseAnchors();
     int LineTop(int position) const;
+    // The note column (the last of the page's verse table) gets the width its widest note
+    // line needs, at most kNoteColumnShare of the view. Left to itself the layout would share
+    // the width evenly between the text and the notes, so that one long note halves the
+    // text of a whole chapter.
+    void MeasureNoteColumn();
+    void FitNoteColumn();
 
     BibleTextPage page_;
     TTextViewOwner* owner_ = nullptr;
@@ -93,4 +103,5 @@ private:
     // reader has scrolled since.
     int keptTopVerse_ = 0;
     bool keepingPlace_ = false;
+    double noteColumnNeed_ = 0; // pixels; 0 when the page has no notes beside its verses
 };

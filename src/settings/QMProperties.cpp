@@ -499,6 +499,7 @@ std::vector<TSettingDescriptor> BuildDescriptors() {
     d.push_back(Value<TitlesCodec>("BookMarkTitles", MEMBER(BookmarkTitles)));
     d.push_back(Value<BooleanCodec>("UpdateReminder", MEMBER(UpdateReminder)));
     d.push_back(Value<IntegerCodec>("UpdateReminderInterval", MEMBER(UpdateReminderInterval)));
+    d.push_back(Value<StringCodec>("UpdateCheckHost", MEMBER(UpdateCheckHost)));
     d.push_back(Value<DoubleCodec>("LastUpdateCheckDate", MEMBER(LastUpdateCheckDate)));
     return d;
 }

@@ -216,6 +216,8 @@ public:
     std::array<std::string, kBookmarkCount> BookmarkTitles;
     bool UpdateReminder = true;
     std::int32_t UpdateReminderInterval = 30; // days
+    // The web site whose update-check page says whether a newer version exists.
+    std::string UpdateCheckHost = "quillmere.org";
     double LastUpdateCheckDate = 0;           // days since 1899-12-30; today by default
 
     bool operator==(const TQMProperties&) const = default;

@@ -205,32 +205,43 @@ private slots:
     }
 
     void footnotesAreSwitchedOnAfterASearchThatIncludedThem_data() {
+        QTest::addColumn<QString>("bible");
         QTest::addColumn<bool>("exclude");
         QTest::addColumn<TVerseList>("found");
+        QTest::addColumn<bool>("footnotesShown");
         QTest::newRow("footnotes included")
-            << false << TVerseList{uint16_t(Leviticus19_18()), uint16_t(Psalm16_11())};
-        QTest::newRow("footnotes excluded") << true << TVerseList{uint16_t(Leviticus19_18())};
+            << "WEB" << false << TVerseList{uint16_t(Leviticus19_18()), uint16_t(Psalm16_11())} << true;
+        QTest::newRow("footnotes excluded")
+            << "WEB" << true << TVerseList{uint16_t(Leviticus19_18())} << false;
+        // Its box is off because it cannot be chosen, not because the user chose footnotes.
+        QTest::newRow("a Bible without footnotes")
+            << "KJV" << false
+            << TVerseList{uint16_t(Leviticus19_18()), uint16_t(Galatians5_22()), uint16_t(FirstJohn4_8()),
+                          uint16_t(FirstJohn4_16())}
+            << false;
     }
     void footnotesAreSwitchedOnAfterASearchThatIncludedThem() {
+        QFETCH(QString, bible);
         QFETCH(bool, exclude);
         QFETCH(TVerseList, found);
+        QFETCH(bool, footnotesShown);
         Properties().VerseListView.ShowFootnotes = false;
         bool footnoteBoxEnabled = false;
-        const ModalStep searchWeb = [&](QWidget* modal) {
+        const ModalStep search = [&](QWidget* modal) {
             auto* dialog = qobject_cast<TSearchBibleDlg*>(modal);
-            dialog->VersionBox()->setCurrentIndex(
-                Items(dialog->VersionBox()).indexOf("WEB (World English Bible)"));
+            const int index = Items(dialog->VersionBox()).indexOf(QRegularExpression(bible + " .*"));
+            dialog->VersionBox()->setCurrentIndex(index);
             footnoteBoxEnabled = dialog->ExcludeFootnotesBox()->isEnabled();
             dialog->ExcludeFootnotesBox()->setChecked(exclude);
             dialog->SetQueryText("love");
             dialog->accept();
         };
-        QCOMPARE(RunSearchAction({searchWeb}), 0);
-        QVERIFY(footnoteBoxEnabled);
+        QCOMPARE(RunSearchAction({search}), 0);
+        QCOMPARE(footnoteBoxEnabled, Bible(bible.toStdString())->HasFootnotes());
         QCOMPARE(VerseList()->Verses(), found);
-        QCOMPARE(VerseList()->Title(), std::string("WEB search: love"));
-        QCOMPARE(VerseList()->ListBible(), Bible("WEB"));
-        QCOMPARE(Properties().VerseListView.ShowFootnotes, !exclude);
+        QCOMPARE(VerseList()->Title(), bible.toStdString() + " search: love");
+        QCOMPARE(VerseList()->ListBible(), Bible(bible.toStdString()));
+        QCOMPARE(Properties().VerseListView.ShowFootnotes, footnotesShown);
     }
 
     void theBibleShownFollowsPreselectionAndTheDefaultSetting_data() {

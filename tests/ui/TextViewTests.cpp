@@ -4,6 +4,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextTable>
 #include <QToolTip>
 #include <QtTest>
 
@@ -11,6 +12,7 @@
 #include "modules/TQMBible.h"
 #include "render/PageDecoding.h"
 #include "render/TextView.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -306,6 +308,55 @@ private slots:
         ShowChapter(*fixture.kjv, 1, 1);
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, PointOfText(*view, "beginning"));
         QCOMPARE(owner.doubleClicks, QStringList{"beginning"});
+    }
+
+    void theNoteColumnTakesOnlyTheRoomItsNotesNeed_data() {
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<double>("largestShare"); // of the view's width, for the note column
+        QTest::newRow("one long note") << QString("Or, the whole of this is said of the days before the "
+                                                  "flood, and of the waters above them all")
+                                       << TFrameTextView::kNoteColumnShare;
+        QTest::newRow("one short note") << "Or, became" << 0.2;
+    }
+
+    // A chapter whose only note is long keeps most of the width for its text; a short note
+    // takes only its own width.
+    void theNoteColumnTakesOnlyTheRoomItsNotesNeed() {
+        QFETCH(QString, note);
+        QFETCH(double, largestShare);
+        TempDir folder;
+        BibleModuleSource source = KjvShapedSource();
+        source.hasFootnotes = true;
+        for (int v = 0; v < 31; ++v)
+            source.verses[size_t(v)].text =
+                "And God saw every thing that he had made, and, behold, it was very "
+                "good. And the evening and the morning were the sixth day. And God saw every thing that "
+                "he had made, and, behold, it was very good.";
+        source.verses[1].text = "And the earth was {" + note.toStdString() + "} without form, and void.";
+        WriteBibleFixture(folder.File("KJV.qmb"), source);
+        TQMBibleModule bible(folder.File("KJV.qmb"));
+        view->resize(800, 400);
+        view->Page().Properties.ColumnMode = true;
+        view->Page().Properties.ShowFootnotes = true;
+        ShowChapter(bible, 1, 1);
+
+        QTextTable* table = nullptr;
+        for (QTextFrame* frame : view->document()->rootFrame()->childFrames())
+            if (auto* found = qobject_cast<QTextTable*>(frame)) table = found;
+        QVERIFY(table);
+        QCOMPARE(table->columns(), 4);
+        const auto left = [&](int row, int column) {
+            const QTextBlock block = table->cellAt(row, column).firstCursorPosition().block();
+            return view->document()->documentLayout()->blockBoundingRect(block).left();
+        };
+        const double width = view->viewport()->width();
+        const double text = left(1, 3) - left(1, 1);
+        const double notes = width - left(1, 3);
+        // Beside its width, a column has its padding and the page its margin.
+        QVERIFY2(notes <= largestShare * width + 12, qPrintable(QString("notes %1 of %2").arg(notes).arg(width)));
+        // The text takes all the rest beside the verse labels.
+        QVERIFY2(text >= (1 - largestShare) * width - left(1, 1) - 20,
+                 qPrintable(QString("text %1 of %2").arg(text).arg(width)));
     }
 };
 

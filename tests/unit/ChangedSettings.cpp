@@ -98,6 +98,7 @@ TQMProperties ChangedSettings() {
                         "", "Last"};
     p.UpdateReminder = false;
     p.UpdateReminderInterval = 7;
+    p.UpdateCheckHost = "updates.example.org";
     p.LastUpdateCheckDate = 45000;
     return p;
 }
