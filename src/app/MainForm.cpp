@@ -30,6 +30,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/HelpWindow.h"
+#include "app/ProgramFolders.h"
 #include "app/QuickJump.h"
 #include "app/QuickStartForm.h"
 #include "app/SplashScreen.h"
@@ -47,10 +48,10 @@
 #include "render/TextView.h"
 #include "settings/QMProperties.h"
 #include "settings/SettingsStorage.h"
-#include "tools/SearchBibleDlg.h"
-#include "usermodules/EditorForm.h"
 #include "tools/EnglishStrongsForm.h"
+#include "tools/SearchBibleDlg.h"
 #include "tools/TopicGuideForm.h"
+#include "usermodules/EditorForm.h"
 
 namespace {
 
@@ -120,10 +121,8 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent) {
                                                              : QApplication::applicationName());
     setMinimumSize(400, 400);
     resize(1024, 720);
-    const QByteArray folderOverride = qgetenv("QUILLMERE_PROGRAM_FOLDER");
-    ProgramFolder = folderOverride.isEmpty() ? QApplication::applicationDirPath()
-                                             : QString::fromLocal8Bit(folderOverride);
-    if (!ProgramFolder.endsWith('/')) ProgramFolder += '/';
+    folders_ = FindProgramFolders(QApplication::applicationDirPath());
+    ProgramFolder = folders_.program;
     SetPageImageFolder(ProgramFolder + "Images/");
 
     UseInstalledIconTheme();
@@ -748,6 +747,9 @@ bool TMain::OpenLibrary(TFormSplashScreen* splash) {
     // are kept in the user's cache.
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (!cache.isEmpty()) options.linkCacheFolder = (cache + "/quillmere").toStdString();
+    // ... and the user's own modules go to the user's data folder.
+    options.userDataFolder = folders_.userData.toStdString();
+    options.programFolderReadOnly = folders_.installed;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const LibraryLoadResult result = Library.Load(ProgramFolder.toStdString(), options);
     QApplication::restoreOverrideCursor();
@@ -1040,8 +1042,8 @@ void TMain::FirstIdle(TFormSplashScreen* splash) {
 }
 
 THelpWindow* TMain::HelpWindow() {
-    // Help pages are shipped beside the executable, whatever folder the library is in.
-    if (!helpWindow_) helpWindow_ = new THelpWindow(QApplication::applicationDirPath() + "/help/", this);
+    // Help pages are shipped with the executable, whatever folder the library is in.
+    if (!helpWindow_) helpWindow_ = new THelpWindow(FindHelpFolder(QApplication::applicationDirPath()), this);
     return helpWindow_;
 }
 
