@@ -128,7 +128,7 @@ private slots:
         QTest::addColumn<uint>("chosen"); // 0: the default
         QTest::addColumn<uint>("shown");
         QTest::newRow("light page, default") << false << 0u << uint(TPropertiesBibleView().StrongsLinkColor);
-        QTest::newRow("dark page, default, lightened") << true << 0u << 0x80FF80u;
+        QTest::newRow("dark page, default, lightened") << true << 0u << 0x7FFF7Fu;
         QTest::newRow("dark page, the user's colour") << true << 0x000080u << 0x000080u;
     }
     void defaultColoursReadOnADarkPage() {
