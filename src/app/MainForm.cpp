@@ -48,10 +48,10 @@
 #include "render/TextView.h"
 #include "settings/QMProperties.h"
 #include "settings/SettingsStorage.h"
-#include "tools/EnglishStrongsForm.h"
 #include "tools/SearchBibleDlg.h"
-#include "tools/TopicGuideForm.h"
 #include "usermodules/EditorForm.h"
+#include "tools/EnglishStrongsForm.h"
+#include "tools/TopicGuideForm.h"
 
 namespace {
 
