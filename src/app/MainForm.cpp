@@ -31,6 +31,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/HelpWindow.h"
+#include "app/ProgramFolders.h"
 #include "app/QuickJump.h"
 #include "app/QuickStartForm.h"
 #include "app/SplashScreen.h"
@@ -123,10 +124,8 @@ TMain::TMain(QWidget* parent) : QMainWindow(parent) {
                                                              : QApplication::applicationName());
     setMinimumSize(kWindowMinimum, kWindowMinimum);
     resize(1024, 720);
-    const QByteArray folderOverride = qgetenv("QUILLMERE_PROGRAM_FOLDER");
-    ProgramFolder = folderOverride.isEmpty() ? QApplication::applicationDirPath()
-                                             : QString::fromLocal8Bit(folderOverride);
-    if (!ProgramFolder.endsWith('/')) ProgramFolder += '/';
+    folders_ = FindProgramFolders(QApplication::applicationDirPath());
+    ProgramFolder = folders_.program;
     SetPageImageFolder(ProgramFolder + "Images/");
     qApp->installEventFilter(new THelpKeyFilter(this));
 
@@ -768,6 +767,9 @@ bool TMain::OpenLibrary(TFormSplashScreen* splash) {
     // are kept in the user's cache.
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (!cache.isEmpty()) options.linkCacheFolder = (cache + "/quillmere").toStdString();
+    // ... and the user's own modules go to the user's data folder.
+    options.userDataFolder = folders_.userData.toStdString();
+    options.programFolderReadOnly = folders_.installed;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const LibraryLoadResult result = Library.Load(ProgramFolder.toStdString(), options);
     QApplication::restoreOverrideCursor();
@@ -1064,8 +1066,8 @@ void TMain::FirstIdle(TFormSplashScreen* splash) {
 }
 
 THelpWindow* TMain::HelpWindow() {
-    // Help pages are shipped beside the executable, whatever folder the library is in.
-    if (!helpWindow_) helpWindow_ = new THelpWindow(QApplication::applicationDirPath() + "/help/", this);
+    // Help pages are shipped with the executable, whatever folder the library is in.
+    if (!helpWindow_) helpWindow_ = new THelpWindow(FindHelpFolder(QApplication::applicationDirPath()), this);
     return helpWindow_;
 }
 

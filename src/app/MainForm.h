@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "panes/PaneFrame.h"
+#include "app/ProgramFolders.h"
 #include "app/VersePasteHotKey.h"
 #include "modules/ModuleLibrary.h"
 
@@ -73,7 +74,7 @@ public:
     explicit TMain(QWidget* parent = nullptr);
     ~TMain() override;
 
-    // Folder of the executable (or QUILLMERE_PROGRAM_FOLDER), with a trailing slash.
+    // The folder of the module library (FindProgramFolders), with a trailing slash.
     QString ProgramFolder;
     // The Bible whose book names and verse numbering every reference uses; none before start-up.
     const TQMBibleModule* ReferenceBible = nullptr;
@@ -409,6 +410,7 @@ private:
     bool suppressFontChange_ = false;
     bool startupComplete_ = false;
     bool saveSettingsAtShutdown_ = false;
+    TProgramFolders folders_;
     bool updateScheduled_ = false;
     std::optional<int> bibleScroll_, bookScroll_, commentaryScroll_; // until the window is first shown
     QTimer* moduleFileCheck_ = nullptr;

@@ -121,7 +121,7 @@ void TMain::NewUserCommentary() {
                     tr("Specify commentary title and abbreviation."), {}, {},
                     ModuleNamesExcept(Library, nullptr));
     if (dialog->exec() != QDialog::Accepted) return;
-    const std::string folder = Library.ProgramFolder + "User/";
+    const std::string folder = Library.UserFolder;
     if (!TQMCommentaryModule::CreateUserCommentary(dialog->Title(), dialog->Abbreviation(), folder)) {
         QMessageBox::critical(this, QApplication::applicationName(), tr("Error creating user commentary."));
         return;
@@ -145,7 +145,7 @@ void TMain::NewUserBook() {
     dialog->Prepare(tr("Create User Book"), kHelpUserBook, tr("Specify book title and abbreviation."), {}, {},
                     ModuleNamesExcept(Library, nullptr));
     if (dialog->exec() != QDialog::Accepted) return;
-    const std::string folder = Library.ProgramFolder + "User/";
+    const std::string folder = Library.UserFolder;
     if (!TQMDictionaryModule::CreateUserBook(dialog->Title(), dialog->Abbreviation(), folder)) {
         QMessageBox::critical(this, QApplication::applicationName(), tr("Error creating user book."));
         return;
@@ -380,9 +380,9 @@ void TMain::ImportNoteSet() {
     if (RunNoteSetImport())
         QMessageBox::information(
             this, QApplication::applicationName(),
-            tr("Conversion successful. The imported Note Set has been placed in \n") + ProgramFolder +
-                "User/" + "\n" + tr("as a user-created commentary.") + "\n\n" +
-                tr("THIS MODULE WILL BE AVAILBLE THE NEXT TIME YOU START QUILLMERE 4.") + "\n" +
+            tr("Conversion successful. The imported Note Set has been placed in \n") +
+                QString::fromStdString(Library.UserFolder) + "\n" + tr("as a user-created commentary.") +
+                "\n\n" + tr("THIS MODULE WILL BE AVAILBLE THE NEXT TIME YOU START QUILLMERE 4.") + "\n" +
                 tr("YOU MUST CLOSE AND RESTART QUILLMERE 4 TO ACCESS THE NEW MODULE."));
     SetStatusText(QString());
 }
@@ -436,7 +436,7 @@ bool TMain::RunNoteSetImport() {
     const TImportResult read = ReadNoteSet(base, notes, report, message);
     if (read == TImportResult::Failed) return error(message);
     if (read == TImportResult::Aborted) return false;
-    const std::string folder = Library.ProgramFolder + "User/";
+    const std::string folder = Library.UserFolder;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (!std::filesystem::is_directory(folder, ec)) return error("Unable to create User folder.");

@@ -1,6 +1,7 @@
 // The program entry: one running copy per user, the splash window, the main window and
 // its start-up, then the event loop until the main window closes.
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 
 #include "app/MainForm.h"
@@ -17,6 +18,13 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(title);
     QApplication::setApplicationVersion("4.8.0");
     QApplication::setQuitOnLastWindowClosed(true);
+    // Window lists and Wayland compositors find the desktop entry, and with it the icon, by
+    // this name.
+    QGuiApplication::setDesktopFileName("org.quillmere.Quillmere");
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QString(":/icons/quillmere-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
 
     // A second start hands over to the first one and opens nothing itself.
     TSingleInstance instance(title);

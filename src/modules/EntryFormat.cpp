@@ -231,11 +231,16 @@ bool ModuleVerseLinks::Current(const MappedFile& file, const unsigned char* head
 }
 
 bool ModuleVerseLinks::Rebuild(const std::string& path, const MappedFile& file, const unsigned char* header,
-                               size_t entryCount, const std::vector<std::string>& titles,
-                               std::string* error) {
+                               size_t entryCount, const std::vector<std::string>& titles, std::string* error,
+                               bool writeFile) {
     if (!MappingCurrent(file, error)) return false;
     TVerseLinksArray links;
     const std::string bytes = RebuildLinkedFile(file, header, layout_, entryCount, titles, links);
+    if (!writeFile) {
+        if (error) *error = "The program folder is not written to.";
+        memory_ = std::move(links);
+        return false;
+    }
     // The texts stay as they are, so an existing backup (an older version of them) is kept;
     // without one, the file as it was before the rebuild becomes the backup.
     SafeWriteOptions options;

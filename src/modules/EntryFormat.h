@@ -94,9 +94,10 @@ public:
     // Stores freshly computed links in the file at `path`, keeping its modification time
     // and an existing backup (no text changes; without a backup the old file becomes one).
     // True when stored: the caller maps the file again. False when the file cannot be
-    // written: the links then serve from memory.
+    // written (or `writeFile` is false): the links then serve from memory.
     bool Rebuild(const std::string& path, const MappedFile& file, const unsigned char* header,
-                 size_t entryCount, const std::vector<std::string>& titles, std::string* error);
+                 size_t entryCount, const std::vector<std::string>& titles, std::string* error,
+                 bool writeFile = true);
     // The module's file was rewritten with current links.
     void Forget() { memory_.clear(); }
 

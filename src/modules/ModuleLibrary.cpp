@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/Cp1252.h"
 #include "core/DevotionDays.h"
@@ -42,6 +44,26 @@ void LookupList::Remove(std::string_view name) {
 
 void LookupList::RemoveModule(ModuleRef module) {
     std::erase_if(items_, [&](const Item& item) { return item.module == module; });
+}
+
+namespace {
+
+// Mode bits count as well as access(): the administrator may write anywhere, but a folder
+// without write permission is meant to stay as it is.
+bool WritableFolder(const std::string& folder) {
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 0222) != 0 &&
+           ::access(folder.c_str(), W_OK) == 0;
+}
+
+} // namespace
+
+bool ProgramFolderWritable(const std::string& programFolder) {
+    const std::string folder =
+        programFolder.empty() || programFolder.back() == '/' ? programFolder : programFolder + "/";
+    std::error_code ec;
+    // Where "User/" is missing, it is made when the first user module is created.
+    return fs::is_directory(folder + "User", ec) ? WritableFolder(folder + "User") : WritableFolder(folder);
 }
 
 std::vector<std::string> ModuleFileNames(const std::string& folder, const std::string& extension) {
@@ -162,7 +184,8 @@ std::unique_ptr<Module> ModuleLibrary::Open(const std::string& folder, const std
         return std::make_unique<Module>(folder + name);
     } catch (const std::exception& e) {
         ModuleLoadProblem problem{folder + name, ReadableReason(e.what())};
-        problem.restorable = folder == ProgramFolder + "User/" && BackupOpens<Module>(folder + name);
+        problem.restorable = std::find(UserFolders.begin(), UserFolders.end(), folder) != UserFolders.end() &&
+                             MayWrite(folder + name) && BackupOpens<Module>(folder + name);
         LoadProblems.push_back(std::move(problem));
         return nullptr;
     }
@@ -267,6 +290,11 @@ void ApplyResourceFlags(std::vector<Module*>& modules, const LibraryLoadOptions&
 
 } // namespace
 
+bool ModuleLibrary::MayWrite(const std::string& path) const {
+    if (!UserFolder.empty() && path.rfind(UserFolder, 0) == 0) return true;
+    return !options_.programFolderReadOnly && WritableFolder(fs::path(path).parent_path().string());
+}
+
 // Brings a module's verse links up to date: in its file, or, where that cannot be written,
 // in the cache folder, from which later starts take them while the file stays as it is.
 template <typename Module> void ModuleLibrary::RebuildLinks(Module* module) {
@@ -275,7 +303,7 @@ template <typename Module> void ModuleLibrary::RebuildLinks(Module* module) {
     Status("Updating Verse Links: " + module->GetAbbreviation());
     std::string error;
     try {
-        if (module->RebuildVerseLinks(&error)) return;
+        if (module->RebuildVerseLinks(&error, MayWrite(module->FileName()))) return;
     } catch (const std::exception& e) {
         RebuildProblems.push_back(module->FileName() + ": " + e.what());
         return;
@@ -306,9 +334,19 @@ LibraryLoadResult ModuleLibrary::Load(const std::string& programFolder, const Li
     LoadProblems.clear();
     RebuildProblems.clear();
     LoadMessage.clear();
+    const bool programFolderWritable = !options.programFolderReadOnly && ProgramFolderWritable(ProgramFolder);
+    UserFolder = ProgramFolder + "User/";
+    UserFolders = {UserFolder};
+    if (!programFolderWritable && !options.userDataFolder.empty()) {
+        UserFolder = options.userDataFolder;
+        if (UserFolder.back() != '/') UserFolder += '/';
+        if (UserFolder != UserFolders.front()) UserFolders.push_back(UserFolder);
+    }
     // What writes killed before their rename left in the folders this program writes to.
-    for (const char* sub : {"", "Bibles/", "Books/", "Commentaries/", "User/"})
-        RemoveLeftoverTempFilesIn(ProgramFolder + sub);
+    if (programFolderWritable)
+        for (const char* sub : {"", "Bibles/", "Books/", "Commentaries/"})
+            RemoveLeftoverTempFilesIn(ProgramFolder + sub);
+    RemoveLeftoverTempFilesIn(UserFolder);
     if (!options.linkCacheFolder.empty()) RemoveLeftoverTempFilesIn(options.linkCacheFolder);
 
     Status("Initializing");
@@ -369,7 +407,8 @@ LibraryLoadResult ModuleLibrary::Load(const std::string& programFolder, const Li
 
     Status("Initializing Books");
     ScanBooks(ProgramFolder + "Books/");
-    ScanBooks(ProgramFolder + "User/");
+    for (const std::string& folder : UserFolders)
+        ScanBooks(folder);
     SortByLowerCaseAbbreviation(Books);
     for (TQMDictionaryModule* book : Books) {
         const std::string tag = book->GetTag();
@@ -385,7 +424,8 @@ LibraryLoadResult ModuleLibrary::Load(const std::string& programFolder, const Li
 
     Status("Initializing Commentaries");
     ScanCommentaries(ProgramFolder + "Commentaries/");
-    ScanCommentaries(ProgramFolder + "User/");
+    for (const std::string& folder : UserFolders)
+        ScanCommentaries(folder);
     SortByLowerCaseAbbreviation(Commentaries);
     for (TQMCommentaryModule* commentary : Commentaries)
         if (!commentary->ReadOnly()) UserCommentaries.push_back(commentary);

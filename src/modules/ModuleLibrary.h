@@ -47,6 +47,13 @@ struct LibraryLoadOptions {
     // Where rebuilt verse links are kept for modules whose files cannot be written; empty:
     // they serve from memory for the run only.
     std::string linkCacheFolder;
+    // The user's own folder for user commentaries and books. Where the program folder
+    // cannot be written (an installed program), it is read after the program folder's
+    // "User/" and new user modules go into it. Empty: the program folder's "User/" only.
+    std::string userDataFolder;
+    // The program folder is never written, even where the file system would let this user
+    // write it (an installed program started by the administrator).
+    bool programFolderReadOnly = false;
 };
 
 // A module file the library left out, and why.
@@ -89,6 +96,11 @@ public:
     std::string LoadMessage;
 
     std::string ProgramFolder; // ends with "/"
+    // Where new user modules are written: the program folder's "User/", or the user data
+    // folder when the program folder cannot be written. Ends with "/".
+    std::string UserFolder;
+    // The folders whose user modules were read, in scan order.
+    std::vector<std::string> UserFolders;
     TQMBibleModuleArray Bibles;
     TQMDictionaryModuleArray Books;
     TQMCommentaryModuleArray Commentaries;
@@ -153,6 +165,8 @@ private:
     template <typename Module>
     std::unique_ptr<Module> Open(const std::string& folder, const std::string& name);
     template <typename Module> void RebuildLinks(Module* module);
+    // False for files of a program folder that is not to be written.
+    bool MayWrite(const std::string& path) const;
     void ScanBibles(const std::string& folder);
     void ScanBooks(const std::string& folder);
     void ScanCommentaries(const std::string& folder);
@@ -166,6 +180,10 @@ private:
     std::vector<std::unique_ptr<TQMDictionaryModule>> ownedBooks_;
     std::vector<std::unique_ptr<TQMCommentaryModule>> ownedCommentaries_;
 };
+
+// True when this user may and should write into the program folder's "User/" folder (or
+// into the program folder, to make it).
+bool ProgramFolderWritable(const std::string& programFolder);
 
 // The names of a folder's files whose extension is `extension` (".qmb"; letter case
 // ignored, as module files often come from systems that ignore it), sorted.

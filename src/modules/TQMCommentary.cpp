@@ -108,9 +108,10 @@ bool TQMCommentaryModule::LinksCurrent() const {
     return links_.Current(*file_, header_);
 }
 
-bool TQMCommentaryModule::RebuildVerseLinks(std::string* error) {
+bool TQMCommentaryModule::RebuildVerseLinks(std::string* error, bool writeFile) {
     if (EntryCount() == 0) return true;
-    if (!links_.Rebuild(path_, *file_, header_, size_t(EntryCount()), titles_, error)) return false;
+    if (!links_.Rebuild(path_, *file_, header_, size_t(EntryCount()), titles_, error, writeFile))
+        return false;
     Load("Post-Verselist-Rebuild: ");
     return true;
 }

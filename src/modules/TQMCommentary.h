@@ -51,7 +51,8 @@ public:
     // time. When the file cannot be written the links serve from memory for this run
     // and the result is false. Throws ECreateError when the rewritten file cannot be
     // opened again.
-    bool RebuildVerseLinks(std::string* error = nullptr);
+    // With `writeFile` false the file is left alone, as though it could not be written.
+    bool RebuildVerseLinks(std::string* error = nullptr, bool writeFile = true);
     // Links that serve from memory because the file could not be written are kept in a
     // cache folder and found there again while the file stays as it is.
     bool StoreVerseLinkCache(const std::string& folder, std::string* error = nullptr) const {

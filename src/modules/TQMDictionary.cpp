@@ -112,9 +112,10 @@ bool TQMDictionaryModule::LinksCurrent() const {
     return links_.Current(*file_, header_);
 }
 
-bool TQMDictionaryModule::RebuildVerseLinks(std::string* error) {
+bool TQMDictionaryModule::RebuildVerseLinks(std::string* error, bool writeFile) {
     if (EntryCount() == 0) return true;
-    if (!links_.Rebuild(path_, *file_, header_, size_t(EntryCount()), titles_, error)) return false;
+    if (!links_.Rebuild(path_, *file_, header_, size_t(EntryCount()), titles_, error, writeFile))
+        return false;
     Load("Post-Verselist-Rebuild: ");
     return true;
 }

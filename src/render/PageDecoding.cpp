@@ -175,3 +175,12 @@ QColor DisplayColor(TColor color, const QColor& systemColor) {
     if ((color & 0xFF000000u) != 0) return systemColor;
     return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
 }
+
+TColor ReadableDefault(TColor color, TColor defaultColor, const QColor& page) {
+    constexpr float kDarkPage = 0.5f, kLightText = 0.75f;
+    if (color != defaultColor || (color & 0xFF000000u) != 0 || page.lightnessF() >= kDarkPage) return color;
+    const QColor shown = DisplayColor(color, page).toHsl();
+    if (shown.lightnessF() >= kLightText) return color;
+    const QColor lighter = QColor::fromHslF(shown.hslHueF(), shown.hslSaturationF(), kLightText).toRgb();
+    return TColor(lighter.red()) | TColor(lighter.green()) << 8 | TColor(lighter.blue()) << 16;
+}

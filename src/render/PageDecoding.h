@@ -21,3 +21,8 @@ inline constexpr const char* kOriginalScriptFace = "DejaVu Sans";
 // A stored colour (0x00BBGGRR) as the display takes it; a system colour is the one the
 // palette supplies, given as `systemColor`.
 QColor DisplayColor(TColor color, const QColor& systemColor);
+
+// The default text colours are made for white pages. On a dark page (a dark desktop theme)
+// a colour still at its default `defaultColor` is shown lighter; one the user chose stays
+// as it is.
+TColor ReadableDefault(TColor color, TColor defaultColor, const QColor& page);

@@ -51,7 +51,9 @@ void TFrameResourceView::ApplyDisplayProperties(const TPropertiesResourceView& p
     QPalette colors = DisplayPalette(properties.MainFont, properties.MainSize, properties.BackgroundColor,
                                      properties.TextColor);
     const QPalette system = QApplication::palette(this);
-    colors.setColor(QPalette::Link, DisplayColor(properties.LinkColor, system.color(QPalette::Link)));
+    const TColor link = ReadableDefault(properties.LinkColor, TPropertiesResourceView().LinkColor,
+                                        colors.color(QPalette::Base));
+    colors.setColor(QPalette::Link, DisplayColor(link, system.color(QPalette::Link)));
     setPalette(colors);
 }
 
@@ -76,7 +78,8 @@ void TFrameResourceView::ShowEntry(std::string_view markup, std::string_view tit
     viewport()->repaint();
     const TQMProperties& settings = Properties();
     page_->HeaderNote = HeaderNote;
-    page_->KeyHighlightColor = ColorToHtml(settings.KeyHiLightColor);
+    page_->KeyHighlightColor = ColorToHtml(ReadableDefault(
+        settings.KeyHiLightColor, TQMProperties().KeyHiLightColor, palette().color(QPalette::Base)));
     page_->LinkMultipleVerses = settings.LinkMultipleVerses;
     const std::string& html = page_->ShowEntry(markup, title, highlightEnd, highlightStart, titles);
     setHtml(PageToDisplayHtml(html));

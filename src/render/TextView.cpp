@@ -47,10 +47,17 @@ int TFrameTextView::ShowPageAt(int pageStart) {
 }
 
 void TFrameTextView::ApplyDisplayProperties() {
-    const TPropertiesBibleView& properties = page_.Properties;
+    TPropertiesBibleView& properties = page_.Properties; // the pane's copy of the settings
     const QPalette colors = DisplayPalette(properties.MainFont, properties.MainSize,
                                            properties.BackgroundColor, properties.TextColor);
     setPalette(colors);
+    const QColor page = colors.color(QPalette::Base);
+    const TPropertiesBibleView defaults;
+    for (TColor TPropertiesBibleView::*color :
+         {&TPropertiesBibleView::FootnotesColor, &TPropertiesBibleView::StrongsLinkColor,
+          &TPropertiesBibleView::CommentLinkColor, &TPropertiesBibleView::DictLinkColor})
+        properties.*color = ReadableDefault(properties.*color, defaults.*color, page);
+    page_.KeyHiLightColor = ReadableDefault(page_.KeyHiLightColor, TQMProperties().KeyHiLightColor, page);
 }
 
 void TFrameTextView::Display() {

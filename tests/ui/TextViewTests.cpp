@@ -122,6 +122,35 @@ private slots:
         QCOMPARE(PageToDisplayHtml(std::string_view(page.constData(), size_t(page.size()))), shown);
     }
 
+    // A dark desktop theme gives the pages a dark background: the text colours still at their
+    // defaults, made for white pages, are lightened to read on it; a colour the user chose
+    // stays as it is.
+    void defaultColoursReadOnADarkPage_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<uint>("chosen"); // 0: the default
+        QTest::addColumn<uint>("shown");
+        QTest::newRow("light page, default") << false << 0u << uint(TPropertiesBibleView().StrongsLinkColor);
+        QTest::newRow("dark page, default, lightened") << true << 0u << 0x7FFF7Fu;
+        QTest::newRow("dark page, the user's colour") << true << 0x000080u << 0x000080u;
+    }
+    void defaultColoursReadOnADarkPage() {
+        QFETCH(bool, dark);
+        QFETCH(uint, chosen);
+        QFETCH(uint, shown);
+        const QPalette light = QApplication::palette();
+        if (dark) {
+            QPalette palette = light;
+            palette.setColor(QPalette::Base, QColor(0x2d, 0x2d, 0x2d));
+            palette.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+            QApplication::setPalette(palette);
+        }
+        if (chosen) view->Page().Properties.StrongsLinkColor = chosen;
+        ShowChapter(*fixture.kjv, 43, 3);
+        QApplication::setPalette(light);
+        QCOMPARE(uint(view->Page().Properties.StrongsLinkColor), shown);
+        QCOMPARE(uint(view->Page().Properties.TextColor), uint(clWindowText)); // the theme's own
+    }
+
     // A lexicon heading starts with the Hebrew word: the line still reads left to right, only
     // the word runs right to left.
     void hebrewWordRunsRightToLeftInALeftToRightLine() {

@@ -253,6 +253,47 @@ TEST_F(ModuleLibraryTest, BooksAndCommentariesSpecialBooksUserFolderAndDuplicate
     EXPECT_FALSE(library_.BookAbbreviations.Contains("Other"));
 }
 
+// Where user modules are read from and written to: the program folder's "User/" while it
+// can be written; otherwise the user's own folder as well, which then takes new modules.
+TEST_F(ModuleLibraryTest, UserModulesGoToTheUserDataFolderWhenTheProgramFolderIsReadOnly) {
+    Bible("kjv.qmb", "KJV");
+    TempDir data;
+    const std::string dataUser = data.File("quillmere/User") + "/";
+    ASSERT_TRUE(TQMCommentaryModule::CreateUserCommentary("Shipped Notes", "SHIP", dir_.File("User")));
+    ASSERT_TRUE(TQMCommentaryModule::CreateUserCommentary("My Notes", "MINE", dataUser));
+    struct Case {
+        const char* what;
+        bool userFolderWritable;
+        bool programFolderReadOnly; // as for an installed program
+        std::string expectedUserFolder;
+    };
+    const Case cases[] = {
+        {"writable program folder", true, false, dir_.File("User") + "/"},
+        {"program folder without write permission", false, false, dataUser},
+        {"installed program folder", true, true, dataUser},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& path : {dir_.File("User/SHIP.qmc"), dir_.File("User")})
+            fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            c.userFolderWritable ? fs::perm_options::add : fs::perm_options::remove);
+        LibraryLoadOptions options;
+        options.userDataFolder = data.File("quillmere/User");
+        options.programFolderReadOnly = c.programFolderReadOnly;
+        ASSERT_EQ(Load(options), LibraryLoadResult::Loaded);
+        EXPECT_EQ(library_.UserFolder, c.expectedUserFolder);
+        // The program folder's user modules are read in every case, the user's own folder
+        // only where new modules go into it; there they can be edited.
+        EXPECT_TRUE(library_.CommentaryAbbreviations.Contains("SHIP"));
+        const bool dataRead = c.expectedUserFolder == dataUser;
+        EXPECT_EQ(library_.CommentaryAbbreviations.Contains("MINE"), dataRead);
+        EXPECT_EQ(std::any_of(library_.UserCommentaries.begin(), library_.UserCommentaries.end(),
+                              [](auto* m) { return m->GetAbbreviation() == "MINE"; }),
+                  dataRead);
+    }
+    fs::permissions(dir_.File("User"), fs::perms::owner_all, fs::perm_options::add);
+}
+
 TEST_F(ModuleLibraryTest, TabAndLinkFlagsFollowTheSettings) {
     Bible("kjv.qmb", "KJV");
     Bible("web.qmb", "WEB");
