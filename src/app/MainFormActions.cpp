@@ -518,6 +518,9 @@ void TMain::ConnectImplementedActions() {
         QDesktopServices::openUrl(QUrl(QString("mailto:%1?subject=Quillmere%20%2")
                                            .arg(kSupportMailAddress, QApplication::applicationVersion())));
     });
+    bind("ActionPrintCommentary", [this] { PrintCommentRange(); });
+    bind("ActionPrintDict", [this] { PrintBookRange(); });
+    bind("ActionPrintSetup", [this] { PrinterSetup(); });
     ConnectUserModuleActions();
     for (const char* name : {"ActionViewVerseList", "ActionViewBible", "ActionViewDict", "ActionViewComment",
                              "ActionMaxVerseList", "ActionMaxBible", "ActionMaxBook", "ActionMaxCommentary"})
@@ -702,5 +705,7 @@ void TMain::UpdateActions() {
     Action("ActionNextBible")->setEnabled(bibles_.size() >= 2);
     Action("ActionPrevBible")->setEnabled(bibles_.size() >= 2);
     UpdateUserModuleActions();
+    Action("ActionPrintCommentary")->setEnabled(HasCommentaries());
+    Action("ActionPrintDict")->setEnabled(HasBooks());
     UpdateTabActions();
 }

@@ -8,13 +8,13 @@
 #include <QtTest>
 #include <filesystem>
 
-#include "app/HtmlPrinting.h"
 #include "modules/CommentaryWriter.h"
 #include "modules/ModuleLibrary.h"
 #include "modules/StrongsWriter.h"
 #include "modules/TQMBible.h"
 #include "panes/ResourceTabBar.h"
 #include "panes/VerseListView.h"
+#include "render/HtmlPrinting.h"
 #include "settings/QMProperties.h"
 #include "support/TestSupport.h"
 
