@@ -247,6 +247,10 @@ public:
     // The range commands on the module the commentary (book) pane shows.
     void CopyCommentRange();
     void CopyBookRange();
+    void PrintCommentRange();
+    void PrintBookRange();
+    // "Printer Setup...": the page set-up dialog; the page it sets is kept in the settings.
+    void PrinterSetup();
     // "Import Quillmere 3.x Note Set".
     void ImportNoteSet();
     TImportNameDlg* NameDialog();
@@ -362,6 +366,13 @@ private:
     void UpdateSearchToolActions();
     void ConnectBookmarkActions();
     void UpdateBookmarkActions();
+    // The range commands' questions; empty text when the user cancelled. The comment range
+    // is asked with an input box (caption and prompt of the command, %1 the commentary's
+    // abbreviation) until it names comments; `noTextMessage` says when it names none.
+    std::string AskCommentRangeText(const QString& caption, const QString& prompt,
+                                    const QString& noTextMessage, bool plainText);
+    // The book range dialog with `caption` (%1 the book's abbreviation).
+    std::string AskBookRangeText(const QString& caption, bool plainText);
     // Takes a user module out of the library, the panes and the menus, and frees it;
     // `deleteFile` removes its file too.
     void DropUserModule(TQMCommentaryModule* commentary, TQMDictionaryModule* book, bool deleteFile);

@@ -536,6 +536,9 @@ void TMain::ConnectImplementedActions() {
     });
     bind("ActionCheckUpdates", [this] { OpenUpdateCheckPage(); });
     ConnectBookmarkActions();
+    bind("ActionPrintCommentary", [this] { PrintCommentRange(); });
+    bind("ActionPrintDict", [this] { PrintBookRange(); });
+    bind("ActionPrintSetup", [this] { PrinterSetup(); });
     ConnectUserModuleActions();
     ConnectDevotionAndImageActions();
     ConnectVerseCommands();
@@ -731,6 +734,8 @@ void TMain::UpdateActions() {
     UpdateDevotionAndImageActions();
     UpdateVerseActions();
     UpdateSearchToolActions();
+    Action("ActionPrintCommentary")->setEnabled(HasCommentaries());
+    Action("ActionPrintDict")->setEnabled(HasBooks());
     UpdateTabActions();
     UpdateBookmarkActions();
 }

@@ -324,45 +324,52 @@ void TMain::ExportUserModule(bool commentary, int index) {
 
 // --- Copy ranges ---------------------------------------------------------------------------------
 
-void TMain::CopyCommentRange() {
+std::string TMain::AskCommentRangeText(const QString& caption, const QString& prompt,
+                                       const QString& noTextMessage, bool plainText) {
     const TQMCommentaryModule* commentary = commentaryPane_->CurrentCommentary();
-    if (!commentary || !ReferenceBible) return;
+    if (!commentary || !ReferenceBible) return {};
     QString answer;
     for (;;) {
         bool ok = false;
-        answer = QInputDialog::getText(this, tr("Copy range of %1").arg(Local(commentary->GetAbbreviation())),
-                                       tr("Enter verse references to copy:"), QLineEdit::Normal, answer, &ok);
-        if (!ok) return;
+        answer = QInputDialog::getText(this, caption.arg(Local(commentary->GetAbbreviation())), prompt,
+                                       QLineEdit::Normal, answer, &ok);
+        if (!ok) return {};
         TVerseRangeList ranges;
         ParseReferences(Cp1252(answer), *ReferenceBible, ranges);
         if (ranges.empty()) {
             QMessageBox::warning(this, QApplication::applicationName(), tr("Unrecognized reference."));
             continue;
         }
-        const std::string text = FormatCommentaryRange(ranges, *ReferenceBible, *commentary, true);
-        if (text.empty()) {
-            QMessageBox::information(this, QApplication::applicationName(),
-                                     tr("No commentary text in that range."));
-            answer.clear();
-            continue;
-        }
-        QApplication::clipboard()->setText(Local(text));
-        return;
+        std::string text = FormatCommentaryRange(ranges, *ReferenceBible, *commentary, plainText);
+        if (!text.empty()) return text;
+        QMessageBox::information(this, QApplication::applicationName(), noTextMessage);
+        answer.clear();
     }
 }
 
-void TMain::CopyBookRange() {
+std::string TMain::AskBookRangeText(const QString& caption, bool plainText) {
     const TQMDictionaryModule* book = bookPane_->CurrentBook();
-    if (!book || !ReferenceBible) return;
+    if (!book || !ReferenceBible) return {};
     TBookRangeDlg* dialog = BookRangeDialog();
-    dialog->setWindowTitle(tr("Copy range of entries: %1").arg(Local(book->GetAbbreviation())));
+    dialog->setWindowTitle(caption.arg(Local(book->GetAbbreviation())));
     QStringList titles;
     for (const std::string& title : book->Titles())
         titles.append(Local(title));
     dialog->SetTitles(titles);
-    if (dialog->exec() != QDialog::Accepted || titles.isEmpty()) return;
-    QApplication::clipboard()->setText(
-        Local(FormatBookEntryRange(dialog->FirstEntry(), dialog->LastEntry(), *ReferenceBible, true, *book)));
+    if (dialog->exec() != QDialog::Accepted || titles.isEmpty()) return {};
+    return FormatBookEntryRange(dialog->FirstEntry(), dialog->LastEntry(), *ReferenceBible, plainText, *book);
+}
+
+void TMain::CopyCommentRange() {
+    const std::string text =
+        AskCommentRangeText(tr("Copy range of %1"), tr("Enter verse references to copy:"),
+                            tr("No commentary text in that range."), true);
+    if (!text.empty()) QApplication::clipboard()->setText(Local(text));
+}
+
+void TMain::CopyBookRange() {
+    const std::string text = AskBookRangeText(tr("Copy range of entries: %1"), true);
+    if (!text.empty()) QApplication::clipboard()->setText(Local(text));
 }
 
 // --- Import of note sets -------------------------------------------------------------------------

@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "app/ExportVersesDlg.h"
-#include "app/HtmlPrinting.h"
+#include "render/HtmlPrinting.h"
 #include "app/MainForm.h"
 #include "app/VerseFormatDlg.h"
 #include "core/SafeFileWriter.h"

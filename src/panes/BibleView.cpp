@@ -11,11 +11,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/HtmlPrinting.h"
 #include "core/Cp1252.h"
 #include "modules/ModuleLibrary.h"
 #include "panes/PaneCommands.h"
 #include "panes/ResourceTabBar.h"
+#include "render/HtmlPrinting.h"
 #include "render/PageDecoding.h"
 #include "settings/QMProperties.h"
 
@@ -785,6 +785,8 @@ QMenu* TFrameBibleView::PrepareRightClickMenu(const TTextViewRightClick& click) 
     menu->addSeparator();
     connect(named("Printthiswindow1", tr("Print this window")), &QAction::triggered, this,
             [this] { PrintWindow(); });
+    connect(named("PUPrintPreview", tr("Print Preview")), &QAction::triggered, this,
+            [this] { RunHtmlPrintPreview(window(), textView_->toHtml()); });
     QAction* source = named("CopyHTMLSource1", tr("Copy HTML Source"));
     source->setVisible(false);
     connect(source, &QAction::triggered, this, [this] { CopyPageText(textView_->Page().Page()); });

@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "app/HtmlPrinting.h"
 #include "core/Cp1252.h"
 #include "core/ReferenceParser.h"
 #include "modules/ModuleLibrary.h"
@@ -24,6 +23,7 @@
 #include "panes/ResourceTabBar.h"
 #include "render/CommentaryHeader.h"
 #include "render/EntryPage.h"
+#include "render/HtmlPrinting.h"
 #include "render/LinkSchemes.h"
 #include "render/PageDecoding.h"
 #include "render/ResourceView.h"
@@ -639,6 +639,8 @@ QMenu* TFrameCommentView::PrepareRightClickMenu(const TResourceViewRightClick& c
         bookmarks->addAction(Action(QString("ActionSetBookmark%1").arg(slot)));
     connect(named("Printthiswindow1", tr("Print this window")), &QAction::triggered, this,
             [this] { PrintWindow(); });
+    connect(named("PUPrintPreview", tr("Print Preview")), &QAction::triggered, this,
+            [this] { RunHtmlPrintPreview(window(), resourceView_->toHtml()); });
     run(named("EditCommentary1", tr("Edit Commentary")), "ActionEditComment");
     QAction* sendLink = named("PUSendLinkToEditor", tr("Send Commentary Link to Editor"));
     const TQMCommentaryModule* shown = CurrentCommentary();

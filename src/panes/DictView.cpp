@@ -14,12 +14,12 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "app/HtmlPrinting.h"
 #include "core/Cp1252.h"
 #include "modules/ModuleLibrary.h"
 #include "modules/TQMBible.h"
 #include "panes/PaneCommands.h"
 #include "panes/ResourceTabBar.h"
+#include "render/HtmlPrinting.h"
 #include "render/LinkSchemes.h"
 #include "render/PageDecoding.h"
 #include "render/VerseFormat.h"
@@ -134,6 +134,8 @@ void TFrameDictView::CreateActions() {
              RunHtmlPrintJob(window(), resourceView_->toHtml(),
                              [this](const QString& text) { emit StatusTextRequested(text); });
          }},
+        {"ActionPrintPreview", "Print Preview", "", false,
+         [this] { RunHtmlPrintPreview(window(), resourceView_->toHtml()); }},
     };
     for (const Spec& spec : specs) {
         QAction* action = AddPaneAction(this, actions_, spec.name, tr(spec.caption), spec.run);
@@ -679,6 +681,7 @@ QMenu* TFrameDictView::PrepareRightClickMenu(const TResourceViewRightClick& clic
     for (int slot = 0; slot < int(TQMProperties::kBookmarkCount); ++slot)
         bookmarks->addAction(Action(QString("ActionSetBookmark%1").arg(slot)));
     menu->addAction(Action("ActionPrintWindow"));
+    menu->addAction(Action("ActionPrintPreview"));
     QAction* sendLink = named("PUSendLinkToEditor", tr("Send Book Entry Link to Editor"));
     const TQMDictionaryModule* shown = CurrentBook();
     sendLink->setEnabled(EditorOpen() && shown && currentEntry_ >= 0 && currentEntry_ < shown->EntryCount());

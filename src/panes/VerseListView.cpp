@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/HtmlPrinting.h"
 #include "core/Cp1252.h"
 #include "core/SafeFileWriter.h"
 #include "modules/ModuleLibrary.h"
@@ -19,6 +18,7 @@
 #include "modules/TQMDictionary.h"
 #include "panes/PaneCommands.h"
 #include "panes/ResourceTabBar.h"
+#include "render/HtmlPrinting.h"
 #include "render/PageDecoding.h"
 #include "render/PageText.h"
 #include "settings/QMProperties.h"
@@ -104,6 +104,7 @@ void TFrameVerseListView::CreateActions() {
         {"ActionTopicGuideVerse", "Topic Guide for ", ""},
         {"ActionGoToComment", "Go to comment", ""},
         {"ActionPrintWindow", "Print this window", ""},
+        {"ActionPrintPreview", "Print Preview", ""},
     };
     for (const auto& spec : specs) {
         auto* action = new QAction(tr(spec.caption), this);
@@ -149,6 +150,8 @@ void TFrameVerseListView::CreateActions() {
         if (rightClickedVerse_ > 0) emit CommentaryRequested(-1, rightClickedVerse_ - 1);
     });
     connect(Action("ActionPrintWindow"), &QAction::triggered, this, [this] { PrintWindow(); });
+    connect(Action("ActionPrintPreview"), &QAction::triggered, this,
+            [this] { RunHtmlPrintPreview(window(), textView_->toHtml()); });
     connect(Action("ActionSearchSelected"), &QAction::triggered, this, [this] {
         emit BibleSearchRequested(SelectionSearchText(textView_->textCursor().selectedText()), nullptr);
     });
@@ -558,6 +561,7 @@ QMenu* TFrameVerseListView::PrepareRightClickMenu(const TTextViewRightClick& cli
     menu->addAction(Action("ActionVLToggleEditLinks"));
     menu->addSeparator();
     menu->addAction(Action("ActionPrintWindow"));
+    menu->addAction(Action("ActionPrintPreview"));
     return menu;
 }
 

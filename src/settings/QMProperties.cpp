@@ -495,6 +495,13 @@ std::vector<TSettingDescriptor> BuildDescriptors() {
     d.push_back(Value<DocPosCodec>("DocPosBook", MEMBER(DocPosBook)));
     d.push_back(Value<DocPosCodec>("DocPosCommentary", MEMBER(DocPosCommentary)));
     d.push_back(Value<IntegerCodec>("HelpVer", MEMBER(HelpVer)));
+    d.push_back(Value<DoubleCodec>("PrintPageWidth", MEMBER(PrintPage.Width)));
+    d.push_back(Value<DoubleCodec>("PrintPageHeight", MEMBER(PrintPage.Height)));
+    d.push_back(Value<BooleanCodec>("PrintLandscape", MEMBER(PrintPage.Landscape)));
+    d.push_back(Value<DoubleCodec>("PrintMarginLeft", MEMBER(PrintPage.MarginLeft)));
+    d.push_back(Value<DoubleCodec>("PrintMarginTop", MEMBER(PrintPage.MarginTop)));
+    d.push_back(Value<DoubleCodec>("PrintMarginRight", MEMBER(PrintPage.MarginRight)));
+    d.push_back(Value<DoubleCodec>("PrintMarginBottom", MEMBER(PrintPage.MarginBottom)));
     d.push_back(ReferenceSetsValue());
     d.push_back(Value<TitlesCodec>("BookMarkTitles", MEMBER(BookmarkTitles)));
     d.push_back(Value<BooleanCodec>("UpdateReminder", MEMBER(UpdateReminder)));

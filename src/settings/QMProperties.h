@@ -59,6 +59,22 @@ struct TPropertiesResourceView {
     bool operator==(const TPropertiesResourceView&) const = default;
 };
 
+// The page "Printer Setup..." chose; every print job starts from it. Measures are in
+// millimetres, the size as the page stands upright. A width of 0 means nothing was chosen
+// yet: the printer's own page and margins hold.
+struct TPrintPageSetup {
+    double Width = 0;
+    double Height = 0;
+    bool Landscape = false;
+    double MarginLeft = 0;
+    double MarginTop = 0;
+    double MarginRight = 0;
+    double MarginBottom = 0;
+
+    bool Chosen() const { return Width > 0; }
+    bool operator==(const TPrintPageSetup&) const = default;
+};
+
 // One bookmark slot. Stored as a packed record of exactly 95 bytes.
 struct TBookmark {
     static constexpr std::size_t kStoredSize = 95;
@@ -212,6 +228,7 @@ public:
     std::int32_t DocPosBook = 0;
     std::int32_t DocPosCommentary = 0;
     std::int32_t HelpVer = 0;
+    TPrintPageSetup PrintPage;
     TReferenceSets ReferenceSets;
     std::array<std::string, kBookmarkCount> BookmarkTitles;
     bool UpdateReminder = true;

@@ -15,6 +15,7 @@
 
 #include "core/Cp1252.h"
 #include "modules/ModuleLibrary.h"
+#include "render/HtmlPrinting.h"
 #include "render/PageDecoding.h"
 #include "render/ResourceView.h"
 #include "settings/HistoryComboBox.h"
@@ -73,6 +74,11 @@ TFormEnglishStrongs::TFormEnglishStrongs(const ModuleLibrary& library, QWidget* 
     connect(actionLoadVerses_, &QAction::triggered, this, [this] {
         emit VerseListRequested(resultView_->ReferencedVerses(), tr("English-Strongs Indexer References"));
     });
+    // The indexer's page goes straight to the printer, all of it.
+    actionPrint_ = new QAction(tr("Print this window"), this);
+    actionPrint_->setEnabled(false);
+    connect(actionPrint_, &QAction::triggered, this,
+            [this] { PrintHtmlWithoutDialog(this, resultView_->toHtml()); });
     resultView_->OnEntryRightClick = [=, this](const TResourceViewRightClick& click) {
         QMenu menu(this);
         actionCopy->setEnabled(resultView_->textCursor().hasSelection());
@@ -80,6 +86,8 @@ TFormEnglishStrongs::TFormEnglishStrongs(const ModuleLibrary& library, QWidget* 
         menu.addAction(actionSelectAll);
         menu.addSeparator();
         menu.addAction(actionLoadVerses_);
+        menu.addSeparator();
+        menu.addAction(actionPrint_);
         menu.exec(click.GlobalPos);
     };
 
@@ -156,6 +164,7 @@ void TFormEnglishStrongs::RunIndexer(const std::string& word) {
                                                    library_.HebrewLexicon, library_.GreekLexicon),
                            word, 0, 0, {});
     actionLoadVerses_->setEnabled(true);
+    actionPrint_->setEnabled(true);
     QApplication::restoreOverrideCursor();
     lastIndexedWord_ = word;
 }

@@ -26,6 +26,7 @@ public:
     QButtonGroup* TestamentGroup() const { return testament_; }
     TFrameResourceView* ResultView() const { return resultView_; }
     QAction* LoadVersesAction() const { return actionLoadVerses_; }
+    QAction* PrintAction() const { return actionPrint_; }
     const std::string& LastIndexedWord() const { return lastIndexedWord_; }
 
     // "Go": checks the word box and indexes its word.
@@ -54,4 +55,5 @@ private:
     TFrameResourceView* resultView_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     QAction* actionLoadVerses_ = nullptr;
+    QAction* actionPrint_ = nullptr;
 };

@@ -12,8 +12,8 @@
 
 #include "../unit/RenderFixture.h"
 #include "MessageBoxAnswer.h"
-#include "app/HtmlPrinting.h"
 #include "modules/TQMBible.h"
+#include "render/HtmlPrinting.h"
 #include "render/PageResourceNames.h"
 #include "render/PageResources.h"
 #include "render/ResourceView.h"

@@ -3,18 +3,18 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QTabBar>
 #include <QtTest>
 #include <filesystem>
 
-#include "app/HtmlPrinting.h"
+#include "PdfText.h"
 #include "modules/CommentaryWriter.h"
 #include "modules/ModuleLibrary.h"
 #include "modules/StrongsWriter.h"
 #include "modules/TQMBible.h"
 #include "panes/ResourceTabBar.h"
 #include "panes/VerseListView.h"
+#include "render/HtmlPrinting.h"
 #include "settings/QMProperties.h"
 #include "support/TestSupport.h"
 
@@ -59,12 +59,6 @@ TVerseList FirstVerses(int count) {
     for (int v = 1; v <= count; ++v)
         verses.push_back(uint16_t(v));
     return verses;
-}
-
-int PdfPageCount(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return -1;
-    return int(QString::fromLatin1(file.readAll()).count(QRegularExpression("/Type\\s*/Page[^s]")));
 }
 
 } // namespace

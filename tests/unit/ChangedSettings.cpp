@@ -91,6 +91,7 @@ TQMProperties ChangedSettings() {
     p.DocPosBook = 1300;
     p.DocPosCommentary = 1400;
     p.HelpVer = 20050629;
+    p.PrintPage = {148, 210, true, 10, 11, 12, 13};
     p.ReferenceSets["My Study Set"].SetCommaText("?BIBLES,\"King James Version\"");
     p.ReferenceSets["Commentaries only"].SetCommaText("?COMMENTARIES");
     p.ReferenceSets["empty"];
