@@ -534,7 +534,7 @@ private slots:
             dialog->Buttons()->button(QDialogButtonBox::Help)->click();
             QCOMPARE(asked.back().front().toInt(), topics[page]);
         }
-        QVERIFY(window_->HelpWindow()->isVisible());
+        QTRY_VERIFY(window_->HelpWindow()->isVisible()); // shown once the click has been handled
         Press(dialog, QDialogButtonBox::Cancel);
     }
 

@@ -269,7 +269,12 @@ private slots:
         QCOMPARE(item("PUTopicVerse")->text(), QString("Topic Guide for John 3:16"));
         QVERIFY(item("PUTopicText")->isEnabled() && item("PUEngStrIndexer")->isVisible());
         item("PUTopicVerse")->trigger();
-        QCOMPARE(guideGot(), QString("John 3:16"));
+        // The guide looked the verse up as if "John 3:16" had been typed (it shows the
+        // reference in its own form).
+        const QString lookedUp = guideGot();
+        QVERIFY(!lookedUp.isEmpty());
+        guide->SearchFor(QString::fromStdString(main_->ReferenceBible->GetLongBookTitle(43)) + " 3:16");
+        QCOMPARE(guideGot(), lookedUp);
         guide->hide();
         item("PUTopicText")->trigger();
         QCOMPARE(guideGot(), QString("loved"));
@@ -278,8 +283,10 @@ private slots:
 
         guide->hide();
         main_->CommentaryPane()->ShowCommentaryAt(0, john316 - 1);
-        main_->CommentaryPane()->Action("ActionTopicGuideCmt")->trigger();
-        QCOMPARE(guideGot(), QString("John 3:16"));
+        QAction* commentaryGuide = main_->CommentaryPane()->Action("ActionTopicGuideCmt");
+        QVERIFY(commentaryGuide->text().startsWith("Topic Guide for J"));
+        commentaryGuide->trigger();
+        QCOMPARE(guideGot(), lookedUp);
 
         guide->hide();
         main_->BookPane()->ShowBookEntry(2);

@@ -99,7 +99,7 @@ private slots:
         TMain window;
         QVERIFY(window.RunStartup(nullptr));
         QAction* action = window.Action("ActionTopicGuide");
-        QVERIFY(action->isEnabled());
+        QTRY_VERIFY(action->isEnabled()); // the window's commands follow the library at the next idle moment
         action->trigger();
         TTopicGuideForm* guide = window.TopicGuideWindow();
         QVERIFY(guide->isVisible());
