@@ -92,6 +92,21 @@ void TFormCheckUpdateReminder::Prepare(int days) {
 
 void TFormCheckUpdateReminder::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (QWidget* owner = parentWidget()) owner->window()->installEventFilter(this);
+    CenterOnOwner();
+}
+
+void TFormCheckUpdateReminder::hideEvent(QHideEvent* event) {
+    if (QWidget* owner = parentWidget()) owner->window()->removeEventFilter(this);
+    QDialog::hideEvent(event);
+}
+
+bool TFormCheckUpdateReminder::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize) CenterOnOwner();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormCheckUpdateReminder::CenterOnOwner() {
     if (const QWidget* owner = parentWidget()) {
         QRect frame = frameGeometry();
         frame.moveCenter(owner->window()->frameGeometry().center());

@@ -36,10 +36,15 @@ public:
     QPushButton* Button(Answer answer) const { return buttons_[answer]; }
 
 protected:
-    // Centred on the main window once its final size is known.
+    // Centred on the main window, and kept there until it is answered: it comes at the
+    // first idle moment, when the window manager may not have placed the main window yet.
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void CenterOnOwner();
+
     QPushButton* buttons_[3] = {};
     Answer chosen_ = RemindLater;
 };

@@ -14,8 +14,10 @@
 #include <memory>
 
 #include "MessageBoxAnswer.h"
+#include "ModalSteps.h"
 #include "X11Keys.h"
 #include "app/MainForm.h"
+#include "app/UpdateCheck.h"
 #include "modules/BibleWriter.h"
 #include "modules/BookWriter.h"
 #include "modules/CommentaryWriter.h"
@@ -260,6 +262,46 @@ private slots:
         QScrollBar* scroll = window->BiblePane()->TextView()->verticalScrollBar();
         QTRY_VERIFY(scroll->isVisible());
         wholeAndInside(scroll, "the Bible text's scroll bar");
+    }
+
+    // The update reminder comes at the first idle moment, possibly before the window manager
+    // has placed the main window: it sits at the main window's centre all the same.
+    void theUpdateReminderIsCentredOnTheWindow() {
+        // A window that was closed maximised: the window manager maximises it late.
+        TQMProperties settings = StoredSettings();
+        settings.ClosedMaximized = true;
+        settings.UpdateReminder = true;
+        settings.UpdateReminderInterval = 30;
+        settings.LastUpdateCheckDate = CurrentDate() - 40;
+        QPoint reminderCentre, windowCentre;
+        bool answered = false;
+        const int left = RunModalSteps(
+            [&] {
+                // As the program starts: the reminder's turn comes at the first idle moment.
+                QVERIFY(SaveSettings(settings, false));
+                Properties() = TQMProperties();
+                window = std::make_unique<TMain>();
+                QVERIFY(window->RunStartup(nullptr));
+                window->show();
+                QTimer::singleShot(0, window.get(), [this] { window->FirstIdle(nullptr); });
+                QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
+            },
+                                       {[&](QWidget* modal) {
+                                           auto* reminder = qobject_cast<TFormCheckUpdateReminder*>(modal);
+                                           QVERIFY(reminder);
+                                           QTest::qWait(500); // the window manager has placed both
+                                           reminderCentre = reminder->frameGeometry().center();
+                                           windowCentre = window->frameGeometry().center();
+                                           reminder->Button(TFormCheckUpdateReminder::RemindLater)->click();
+                                           answered = true;
+                                       }});
+        QCOMPARE(left, 0);
+        QVERIFY2((reminderCentre - windowCentre).manhattanLength() <= 40,
+                 qPrintable(QString("reminder centre %1,%2, window centre %3,%4")
+                                .arg(reminderCentre.x())
+                                .arg(reminderCentre.y())
+                                .arg(windowCentre.x())
+                                .arg(windowCentre.y())));
     }
 
     void chapterKeysWorkFromEveryPane_data() {
