@@ -49,11 +49,11 @@
 #include "render/TextView.h"
 #include "settings/QMProperties.h"
 #include "settings/SettingsStorage.h"
-#include "tools/SearchBibleDlg.h"
-#include "usermodules/EditorForm.h"
-#include "tools/ImageViewForm.h"
 #include "tools/EnglishStrongsForm.h"
+#include "tools/ImageViewForm.h"
+#include "tools/SearchBibleDlg.h"
 #include "tools/TopicGuideForm.h"
+#include "usermodules/EditorForm.h"
 
 namespace {
 

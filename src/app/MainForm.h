@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
-#include "panes/PaneFrame.h"
 #include "app/ProgramFolders.h"
 #include "app/VersePasteHotKey.h"
 #include "modules/ModuleLibrary.h"
+#include "panes/PaneFrame.h"
 
 class QAction;
 class QLabel;
@@ -349,6 +349,8 @@ private:
     void CreateToolBar();
     void CreateQuickJump();
     void ConnectImplementedActions();
+    // The named action runs `run` and counts as carried out by this window.
+    void BindAction(const char* name, const std::function<void()>& run);
     // The window follows focus and selection in the pane's viewer.
     void WatchPaneViewer(TPaneFrame* pane);
     // The tab strips that Show All / Show Only Selected Tabs work on.

@@ -21,8 +21,8 @@
 
 #include "app/AboutDlg.h"
 #include "app/HelpWindow.h"
-#include "app/PrefsDlg.h"
 #include "app/MainForm.h"
+#include "app/PrefsDlg.h"
 #include "app/QuickStartForm.h"
 #include "core/Cp1252.h"
 #include "panes/BibleView.h"
@@ -32,10 +32,10 @@
 #include "render/ResourceView.h"
 #include "render/TextView.h"
 #include "settings/QMProperties.h"
-#include "tools/SearchBible.h"
 #include "tools/BigSearchForm.h"
-#include "tools/SearchBibleDlg.h"
 #include "tools/EnglishStrongsForm.h"
+#include "tools/SearchBible.h"
+#include "tools/SearchBibleDlg.h"
 #include "tools/TopicGuideForm.h"
 
 namespace {
@@ -451,94 +451,97 @@ void TMain::PlaceVerseJumpPanel() {
     const QSize size = panelVerseJump_->sizeHint();
     // The bar stops short of the panel, so its overflow button stays uncovered.
     toolBar_->setMaximumWidth(std::max(0, width() - size.width() - 2 * kVerseJumpGap));
-    const QRect bar = toolBar_->isVisible() ? toolBar_->geometry() : QRect(0, menuBar()->geometry().bottom() + 1, width(), size.height());
+    const QRect bar = toolBar_->isVisible()
+                          ? toolBar_->geometry()
+                          : QRect(0, menuBar()->geometry().bottom() + 1, width(), size.height());
     const int top = bar.top() + std::max(0, (bar.height() - size.height()) / 2);
     panelVerseJump_->setGeometry(width() - size.width() - kVerseJumpGap, top, size.width(), size.height());
     panelVerseJump_->raise();
 }
 
+void TMain::BindAction(const char* name, const std::function<void()>& run) {
+    QAction* action = Action(name);
+    connect(action, &QAction::triggered, this, run);
+    implemented_.append(action);
+    action->setEnabled(true);
+}
+
 void TMain::ConnectImplementedActions() {
-    const auto bind = [this](const char* name, auto&& slot) {
-        QAction* action = Action(name);
-        connect(action, &QAction::triggered, this, slot);
-        implemented_.append(action);
-        action->setEnabled(true);
-    };
-    bind("ActionMainCopy", [this] { CopySelectedText(); });
-    bind("ActionMainAppend", [this] { AppendSelectedText(); });
-    bind("ActionViewVerseList", [this] { ToggleView(TPane::VerseList); });
-    bind("ActionViewBible", [this] { ToggleView(TPane::Bible); });
-    bind("ActionViewDict", [this] { ToggleView(TPane::Book); });
-    bind("ActionViewComment", [this] { ToggleView(TPane::Commentary); });
-    bind("ActionViewAll", [this] { ViewAll(); });
-    bind("ActionRestoreSizes", [this] { RestoreDefaultWindowSizes(); });
-    bind("ActionFontPlus", [this] { StepFontSizes(+1); });
-    bind("ActionFontMinus", [this] { StepFontSizes(-1); });
-    bind("ActionFocusQuickJump", [this] {
+    BindAction("ActionMainCopy", [this] { CopySelectedText(); });
+    BindAction("ActionMainAppend", [this] { AppendSelectedText(); });
+    BindAction("ActionViewVerseList", [this] { ToggleView(TPane::VerseList); });
+    BindAction("ActionViewBible", [this] { ToggleView(TPane::Bible); });
+    BindAction("ActionViewDict", [this] { ToggleView(TPane::Book); });
+    BindAction("ActionViewComment", [this] { ToggleView(TPane::Commentary); });
+    BindAction("ActionViewAll", [this] { ViewAll(); });
+    BindAction("ActionRestoreSizes", [this] { RestoreDefaultWindowSizes(); });
+    BindAction("ActionFontPlus", [this] { StepFontSizes(+1); });
+    BindAction("ActionFontMinus", [this] { StepFontSizes(-1); });
+    BindAction("ActionFocusQuickJump", [this] {
         editQuickJump_->setFocus(Qt::ShortcutFocusReason);
         editQuickJump_->selectAll();
     });
-    bind("ActionFocusVL", [this] { FocusPane(TPane::VerseList); });
-    bind("ActionFocusBible", [this] { FocusPane(TPane::Bible); });
-    bind("ActionFocusBook", [this] { FocusPane(TPane::Book); });
-    bind("ActionFocusComment", [this] { FocusPane(TPane::Commentary); });
-    bind("ActionTabsShowAll", [this] { ShowAllTabs(); });
-    bind("ActionTabsShowFavs", [this] { ShowSelectedTabs(); });
-    bind("ActionNextBible", [this] { StepBible(+1); });
-    bind("ActionPrevBible", [this] { StepBible(-1); });
-    bind("ActionMaxVerseList", [this] { ToggleMaximizedPane(TPane::VerseList); });
-    bind("ActionMaxBible", [this] { ToggleMaximizedPane(TPane::Bible); });
-    bind("ActionMaxBook", [this] { ToggleMaximizedPane(TPane::Book); });
-    bind("ActionMaxCommentary", [this] { ToggleMaximizedPane(TPane::Commentary); });
+    BindAction("ActionFocusVL", [this] { FocusPane(TPane::VerseList); });
+    BindAction("ActionFocusBible", [this] { FocusPane(TPane::Bible); });
+    BindAction("ActionFocusBook", [this] { FocusPane(TPane::Book); });
+    BindAction("ActionFocusComment", [this] { FocusPane(TPane::Commentary); });
+    BindAction("ActionTabsShowAll", [this] { ShowAllTabs(); });
+    BindAction("ActionTabsShowFavs", [this] { ShowSelectedTabs(); });
+    BindAction("ActionNextBible", [this] { StepBible(+1); });
+    BindAction("ActionPrevBible", [this] { StepBible(-1); });
+    BindAction("ActionMaxVerseList", [this] { ToggleMaximizedPane(TPane::VerseList); });
+    BindAction("ActionMaxBible", [this] { ToggleMaximizedPane(TPane::Bible); });
+    BindAction("ActionMaxBook", [this] { ToggleMaximizedPane(TPane::Book); });
+    BindAction("ActionMaxCommentary", [this] { ToggleMaximizedPane(TPane::Commentary); });
     // The verse list pane's commands, run by the pane.
     for (const char* name : kVerseListCommands) {
         QAction* own = verseListPane_->Action(name);
-        bind(name, [own] { own->trigger(); });
+        BindAction(name, [own] { own->trigger(); });
     }
     for (const char* name :
          {"ActionVLToggleCommentaryLinks", "ActionVLToggleDictionaryLinks", "ActionVLToggleFootnotes"})
         Action(name)->setCheckable(true);
-    bind("ActionSearchBible", [this] { ActionSearchBibleExecute(); });
+    BindAction("ActionSearchBible", [this] { ActionSearchBibleExecute(); });
     // Tool windows live for the whole run; their command brings them to the front.
     const auto bringUp = [](QWidget* window) {
         window->show();
         window->raise();
         window->activateWindow();
     };
-    bind("ActionBigSearch", [this, bringUp] { bringUp(BigSearchWindow()); });
-    bind("ActionTopicGuide", [this, bringUp] { bringUp(TopicGuideWindow()); });
-    bind("ActionESI", [this, bringUp] { bringUp(EnglishStrongsWindow()); });
+    BindAction("ActionBigSearch", [this, bringUp] { bringUp(BigSearchWindow()); });
+    BindAction("ActionTopicGuide", [this, bringUp] { bringUp(TopicGuideWindow()); });
+    BindAction("ActionESI", [this, bringUp] { bringUp(EnglishStrongsWindow()); });
     for (const auto& [name, own] : kBibleCommands) {
         Action(name)->setCheckable(true);
-        bind(name, [this, own = own] { biblePane_->Action(own)->trigger(); });
+        BindAction(name, [this, own = own] { biblePane_->Action(own)->trigger(); });
     }
     // Today's Proverb stays enabled (the Devotional menu shows it too); without a Bible it
     // does nothing.
-    bind("ActionProverb", [this] { biblePane_->TodaysProverb(); });
+    BindAction("ActionProverb", [this] { biblePane_->TodaysProverb(); });
     // The book pane's entry commands.
     for (const char* name : kBookCommands) {
         QAction* own = bookPane_->Action(name);
-        bind(name, [own] { own->trigger(); });
+        BindAction(name, [own] { own->trigger(); });
     }
     // Edit and Clear Commentary Entry are the commentary pane's.
     for (const char* name : {"ActionEditComment", "ActionClearComment"})
-        bind(name, [this, name] { commentaryPane_->Action(name)->trigger(); });
-    bind("ActionExit", [this] { close(); });
-    bind("ActionOpenHelp", [this] { ShowHelpTopic(THelpWindow::kHelpContents); });
-    bind("ActionQuickStart", [this] { QuickStartWindow()->show(); });
-    bind("ActionAbout", [this] { AboutDialog()->exec(); });
-    bind("ActionPrefs", [this] { ShowPreferences(TDlgPrefs::FontsAndColors); });
-    bind("ActionTabsConfigure", [this] { ShowPreferences(TDlgPrefs::VisibleTabs); });
-    bind("ActionSSWeb", [] { QDesktopServices::openUrl(QUrl(kQuillmereWebAddress)); });
-    bind("ActionEmailSupport", [] {
+        BindAction(name, [this, name] { commentaryPane_->Action(name)->trigger(); });
+    BindAction("ActionExit", [this] { close(); });
+    BindAction("ActionOpenHelp", [this] { ShowHelpTopic(THelpWindow::kHelpContents); });
+    BindAction("ActionQuickStart", [this] { QuickStartWindow()->show(); });
+    BindAction("ActionAbout", [this] { AboutDialog()->exec(); });
+    BindAction("ActionPrefs", [this] { ShowPreferences(TDlgPrefs::FontsAndColors); });
+    BindAction("ActionTabsConfigure", [this] { ShowPreferences(TDlgPrefs::VisibleTabs); });
+    BindAction("ActionSSWeb", [] { QDesktopServices::openUrl(QUrl(kQuillmereWebAddress)); });
+    BindAction("ActionEmailSupport", [] {
         QDesktopServices::openUrl(QUrl(QString("mailto:%1?subject=Quillmere%20%2")
                                            .arg(kSupportMailAddress, QApplication::applicationVersion())));
     });
-    bind("ActionCheckUpdates", [this] { OpenUpdateCheckPage(); });
+    BindAction("ActionCheckUpdates", [this] { OpenUpdateCheckPage(); });
     ConnectBookmarkActions();
-    bind("ActionPrintCommentary", [this] { PrintCommentRange(); });
-    bind("ActionPrintDict", [this] { PrintBookRange(); });
-    bind("ActionPrintSetup", [this] { PrinterSetup(); });
+    BindAction("ActionPrintCommentary", [this] { PrintCommentRange(); });
+    BindAction("ActionPrintDict", [this] { PrintBookRange(); });
+    BindAction("ActionPrintSetup", [this] { PrinterSetup(); });
     ConnectUserModuleActions();
     ConnectDevotionAndImageActions();
     ConnectVerseCommands();

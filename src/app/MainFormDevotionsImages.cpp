@@ -78,22 +78,20 @@ void TMain::ConnectDevotionAndImageActions() {
         const QDate date = QDate::currentDate();
         RunDevotion(date.month(), date.day(), evening);
     };
-    connect(Action("ActionMornDevotion"), &QAction::triggered, this, [today] { today(false); });
-    connect(Action("ActionEveDevotion"), &QAction::triggered, this, [today] { today(true); });
-    connect(Action("ActionPickDevotion"), &QAction::triggered, this, [this] {
+    BindAction("ActionMornDevotion", [today] { today(false); });
+    BindAction("ActionEveDevotion", [today] { today(true); });
+    BindAction("ActionPickDevotion", [this] {
         TDlgDevotionPick* dialog = DevotionPickDialog();
         if (dialog->exec() == QDialog::Accepted)
             RunDevotion(dialog->Month(), dialog->Day(), dialog->Evening());
     });
-    connect(Action("ActionImageViewer"), &QAction::triggered, this, [this] {
+    BindAction("ActionImageViewer", [this] {
         if (!imageView_) return;
         imageView_->show();
         imageView_->raise();
         imageView_->activateWindow();
     });
-    for (const char* name :
-         {"ActionMornDevotion", "ActionEveDevotion", "ActionPickDevotion", "ActionImageViewer"})
-        implemented_.append(Action(name));
+    UpdateDevotionAndImageActions();
 }
 
 void TMain::UpdateDevotionAndImageActions() {

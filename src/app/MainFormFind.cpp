@@ -65,15 +65,9 @@ private:
 } // namespace
 
 void TMain::ConnectSearchToolActions() {
-    const auto bind = [this](const char* name, auto&& run) {
-        QAction* action = Action(name);
-        connect(action, &QAction::triggered, this, run);
-        implemented_.append(action);
-        action->setEnabled(true);
-    };
-    bind("ActionSearchDictionary", [this] { FindInActiveResource(TPane::Book); });
-    bind("ActionSearchCommentary", [this] { FindInActiveResource(TPane::Commentary); });
-    bind("ActionDefineSets", [this] { UserSetsWindow()->Open(); });
+    BindAction("ActionSearchDictionary", [this] { FindInActiveResource(TPane::Book); });
+    BindAction("ActionSearchCommentary", [this] { FindInActiveResource(TPane::Commentary); });
+    BindAction("ActionDefineSets", [this] { UserSetsWindow()->Open(); });
     const auto bringUp = [](QWidget* window) {
         window->show();
         window->raise();

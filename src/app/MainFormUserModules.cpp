@@ -71,10 +71,7 @@ TFormImportProgress* TMain::ImportProgressWindow() {
 
 void TMain::ConnectUserModuleActions() {
     const auto bind = [this](const char* name, void (TMain::*run)()) {
-        QAction* action = Action(name);
-        connect(action, &QAction::triggered, this, run);
-        implemented_.append(action);
-        action->setEnabled(true);
+        BindAction(name, [this, run] { (this->*run)(); });
     };
     bind("ActionNewCommentary", &TMain::NewUserCommentary);
     bind("ActionNewBook", &TMain::NewUserBook);

@@ -7,7 +7,6 @@
 #include <QPushButton>
 
 #include "app/ExportVersesDlg.h"
-#include "render/HtmlPrinting.h"
 #include "app/MainForm.h"
 #include "app/VerseFormatDlg.h"
 #include "core/SafeFileWriter.h"
@@ -15,6 +14,7 @@
 #include "panes/CommentView.h"
 #include "panes/DictView.h"
 #include "panes/PaneCommands.h"
+#include "render/HtmlPrinting.h"
 #include "render/PageDecoding.h"
 #include "render/VerseFormat.h"
 #include "settings/HistoryComboBox.h"
@@ -29,19 +29,15 @@ const char* const kVerseCommands[] = {"ActionCopyVerses", "ActionExportVerses", 
 } // namespace
 
 void TMain::ConnectVerseCommands() {
-    const auto bind = [this](const char* name, auto&& slot) {
-        QAction* action = Action(name);
-        connect(action, &QAction::triggered, this, slot);
-        implemented_.append(action);
-    };
-    bind("ActionCopyVerses", [this] { CopyVerses(); });
-    bind("ActionExportVerses", [this] { ExportVerses(); });
-    bind("ActionPrintVerses", [this] { PrintVerses(); });
-    bind("ActionPopVerseList", [this] { DisplayVerses(); });
-    bind("ActionConfigureFormat", [this] { ConfigureFormatting(); });
-    bind("ActionBibleCopyAllVerses", [this] { biblePane_->CopyAllVerses(); });
+    BindAction("ActionCopyVerses", [this] { CopyVerses(); });
+    BindAction("ActionExportVerses", [this] { ExportVerses(); });
+    BindAction("ActionPrintVerses", [this] { PrintVerses(); });
+    BindAction("ActionPopVerseList", [this] { DisplayVerses(); });
+    BindAction("ActionConfigureFormat", [this] { ConfigureFormatting(); });
+    BindAction("ActionBibleCopyAllVerses", [this] { biblePane_->CopyAllVerses(); });
     connect(commentaryPane_, &TFrameCommentView::VersesCopyRequested, this, &TMain::CopyVerseRanges);
     connect(bookPane_, &TFrameDictView::VersesCopyRequested, this, &TMain::CopyVerseRanges);
+    UpdateVerseActions();
 }
 
 void TMain::UpdateVerseActions() {

@@ -716,7 +716,8 @@ QMenu* TFrameBibleView::PrepareRightClickMenu(const TTextViewRightClick& click) 
     if (referenceBible_ && !click.Word.isEmpty() &&
         referenceBible_->FindWord(cp1252::FromUtf8(click.Word.toStdString())) >= 0)
         connect(named("PUEngStrIndexer", tr("Open English-Strong's Indexer for \"%1\"").arg(click.Word)),
-                &QAction::triggered, this, [this, word = click.Word.toLower()] { emit EnglishStrongsRequested(word); });
+                &QAction::triggered, this,
+                [this, word = click.Word.toLower()] { emit EnglishStrongsRequested(word); });
     if (websterAJ_ && websterKZ_ && !click.Word.isEmpty()) {
         const std::string word = cp1252::ToLower(cp1252::FromUtf8(click.Word.toStdString()));
         const char first = word.empty() ? 0 : word[0];

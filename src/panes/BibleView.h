@@ -2,8 +2,8 @@
 #include <QPointer>
 #include <deque>
 
-#include "panes/PaneFrame.h"
 #include "modules/TQMBible.h"
+#include "panes/PaneFrame.h"
 #include "render/TextView.h"
 #include "render/VerseFormat.h"
 

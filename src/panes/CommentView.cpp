@@ -128,7 +128,8 @@ void TFrameCommentView::CreateActions() {
          }},
         {"ActionTopicGuideCmt", "Topic Guide", "",
          [this] {
-             if (currentVerse_ >= 0 && referenceBible_) emit TopicGuideRequested(Text(VerseTitle(currentVerse_)));
+             if (currentVerse_ >= 0 && referenceBible_)
+                 emit TopicGuideRequested(Text(VerseTitle(currentVerse_)));
          }},
         {"ActionLoadVerseList", "Load all Referenced Verses", "",
          [this] { emit VerseListRequested(resourceView_->ReferencedVerses(), tr("References")); }},

@@ -9,15 +9,7 @@ trap 'rm -rf "$DIR"' EXIT
 "$2" "$DIR/lib" || exit 1
 LIB="$DIR/lib"
 
-failures=0
-check() { # check DESCRIPTION EXPECTED ACTUAL
-    if [[ "$2" != "$3" ]]; then
-        echo "FAIL: $1"
-        echo "  expected: $(printf %q "$2")"
-        echo "  actual:   $(printf %q "$3")"
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "$0")/check.sh"
 
 # The book "Nave" has the entries ABBA (0) and LOVE (1); the commentary "MHCC" says
 # "God so loved the world." on John 3:16 (verse 26137).

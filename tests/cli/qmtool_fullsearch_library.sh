@@ -10,15 +10,7 @@ if [[ -z "$LIB" || ! -f "$LIB/Bibles/KJV.qmb" ]]; then
     exit 77
 fi
 
-failures=0
-check() { # check DESCRIPTION EXPECTED ACTUAL
-    if [[ "$2" != "$3" ]]; then
-        echo "FAIL: $1"
-        echo "  expected: $(printf %q "$2")"
-        echo "  actual:   $(printf %q "$3")"
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "$0")/check.sh"
 
 counts="$("$QMTOOL" fullsearch "$LIB" Nicodemus --count)" || check "fullsearch status" 0 $?
 check "counts per module" $'KJV\t5\nRV1909\t0\nWEB\t5\nNave\t5\nStrGrk\t1\nStrHeb\t0\nMHCC\t3\nScofield\t0' "$counts"

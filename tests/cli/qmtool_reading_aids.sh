@@ -10,15 +10,7 @@ trap 'rm -rf "$DIR"' EXIT
 "$2" "$DIR/lib" || exit 1
 LIB="$DIR/lib"
 
-failures=0
-check() { # check DESCRIPTION EXPECTED ACTUAL
-    if [[ "$2" != "$3" ]]; then
-        echo "FAIL: $1"
-        echo "  expected: $(printf %q "$2")"
-        echo "  actual:   $(printf %q "$3")"
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "$0")/check.sh"
 
 printf '01/01/AM/0001\r\n01/01/PM/0002\r\n03/01/AM/6619\r\n03/01/PM/797E\r\nnot a reading\r\n' >"$LIB/devotion.dys"
 check "morning" $'01/01/AM\t1\tGenesis 1:1' "$("$QMTOOL" devotion "$LIB" 01/01 am 2>/dev/null)"

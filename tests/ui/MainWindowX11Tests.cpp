@@ -24,8 +24,8 @@
 #include "modules/TQMBible.h"
 #include "panes/BibleView.h"
 #include "panes/CommentView.h"
-#include "panes/ResourceTabBar.h"
 #include "panes/DictView.h"
+#include "panes/ResourceTabBar.h"
 #include "panes/VerseListView.h"
 #include "render/ResourceView.h"
 #include "render/TextView.h"
@@ -240,7 +240,8 @@ private slots:
         wholeAndInside(jump, "the quick-jump box");
         // The box covers no tool button: the bar's own overflow button stays clickable.
         const QRect jumpPanel = placeInWindow(jump->parentWidget());
-        for (const QToolButton* button : window->findChild<QToolBar*>("ToolBar1")->findChildren<QToolButton*>())
+        for (const QToolButton* button :
+             window->findChild<QToolBar*>("ToolBar1")->findChildren<QToolButton*>())
             if (button->isVisible())
                 QVERIFY2(!placeInWindow(button).intersects(jumpPanel),
                          qPrintable(button->objectName() + " " + button->toolTip()));
@@ -286,15 +287,15 @@ private slots:
                 QTimer::singleShot(0, window.get(), [this] { window->FirstIdle(nullptr); });
                 QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
             },
-                                       {[&](QWidget* modal) {
-                                           auto* reminder = qobject_cast<TFormCheckUpdateReminder*>(modal);
-                                           QVERIFY(reminder);
-                                           QTest::qWait(500); // the window manager has placed both
-                                           reminderCentre = reminder->frameGeometry().center();
-                                           windowCentre = window->frameGeometry().center();
-                                           reminder->Button(TFormCheckUpdateReminder::RemindLater)->click();
-                                           answered = true;
-                                       }});
+            {[&](QWidget* modal) {
+                auto* reminder = qobject_cast<TFormCheckUpdateReminder*>(modal);
+                QVERIFY(reminder);
+                QTest::qWait(500); // the window manager has placed both
+                reminderCentre = reminder->frameGeometry().center();
+                windowCentre = window->frameGeometry().center();
+                reminder->Button(TFormCheckUpdateReminder::RemindLater)->click();
+                answered = true;
+            }});
         QCOMPARE(left, 0);
         QVERIFY2((reminderCentre - windowCentre).manhattanLength() <= 40,
                  qPrintable(QString("reminder centre %1,%2, window centre %3,%4")

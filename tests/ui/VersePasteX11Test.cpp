@@ -16,10 +16,10 @@
 #include "app/MainForm.h"
 #include "modules/TQMCommentary.h"
 #include "panes/BibleView.h"
-#include "usermodules/EditorForm.h"
 #include "settings/HistoryComboBox.h"
 #include "settings/SettingsStorage.h"
 #include "support/TestSupport.h"
+#include "usermodules/EditorForm.h"
 
 class VersePasteX11Test : public QObject {
     Q_OBJECT
