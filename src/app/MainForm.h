@@ -351,6 +351,8 @@ private:
     void ConnectImplementedActions();
     // The named action runs `run` and counts as carried out by this window.
     void BindAction(const char* name, const std::function<void()>& run);
+    // Tool windows live for the whole run; their commands show them and bring them to the front.
+    static void ShowInFront(QWidget* window);
     // The window follows focus and selection in the pane's viewer.
     void WatchPaneViewer(TPaneFrame* pane);
     // The tab strips that Show All / Show Only Selected Tabs work on.

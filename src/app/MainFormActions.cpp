@@ -466,6 +466,12 @@ void TMain::BindAction(const char* name, const std::function<void()>& run) {
     action->setEnabled(true);
 }
 
+void TMain::ShowInFront(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 void TMain::ConnectImplementedActions() {
     BindAction("ActionMainCopy", [this] { CopySelectedText(); });
     BindAction("ActionMainAppend", [this] { AppendSelectedText(); });
@@ -502,15 +508,9 @@ void TMain::ConnectImplementedActions() {
          {"ActionVLToggleCommentaryLinks", "ActionVLToggleDictionaryLinks", "ActionVLToggleFootnotes"})
         Action(name)->setCheckable(true);
     BindAction("ActionSearchBible", [this] { ActionSearchBibleExecute(); });
-    // Tool windows live for the whole run; their command brings them to the front.
-    const auto bringUp = [](QWidget* window) {
-        window->show();
-        window->raise();
-        window->activateWindow();
-    };
-    BindAction("ActionBigSearch", [this, bringUp] { bringUp(BigSearchWindow()); });
-    BindAction("ActionTopicGuide", [this, bringUp] { bringUp(TopicGuideWindow()); });
-    BindAction("ActionESI", [this, bringUp] { bringUp(EnglishStrongsWindow()); });
+    BindAction("ActionBigSearch", [this] { ShowInFront(BigSearchWindow()); });
+    BindAction("ActionTopicGuide", [this] { ShowInFront(TopicGuideWindow()); });
+    BindAction("ActionESI", [this] { ShowInFront(EnglishStrongsWindow()); });
     for (const auto& [name, own] : kBibleCommands) {
         Action(name)->setCheckable(true);
         BindAction(name, [this, own = own] { biblePane_->Action(own)->trigger(); });

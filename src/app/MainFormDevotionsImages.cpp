@@ -86,10 +86,7 @@ void TMain::ConnectDevotionAndImageActions() {
             RunDevotion(dialog->Month(), dialog->Day(), dialog->Evening());
     });
     BindAction("ActionImageViewer", [this] {
-        if (!imageView_) return;
-        imageView_->show();
-        imageView_->raise();
-        imageView_->activateWindow();
+        if (imageView_) ShowInFront(imageView_);
     });
     UpdateDevotionAndImageActions();
 }

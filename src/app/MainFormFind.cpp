@@ -68,18 +68,13 @@ void TMain::ConnectSearchToolActions() {
     BindAction("ActionSearchDictionary", [this] { FindInActiveResource(TPane::Book); });
     BindAction("ActionSearchCommentary", [this] { FindInActiveResource(TPane::Commentary); });
     BindAction("ActionDefineSets", [this] { UserSetsWindow()->Open(); });
-    const auto bringUp = [](QWidget* window) {
-        window->show();
-        window->raise();
-        window->activateWindow();
-    };
     // The panes' right-click items and tool buttons open the guide and the indexer on what was clicked.
-    const auto openGuide = [this, bringUp](const QString& text) {
-        bringUp(TopicGuideWindow());
+    const auto openGuide = [this](const QString& text) {
+        ShowInFront(TopicGuideWindow());
         TopicGuideWindow()->SearchFor(text);
     };
-    const auto openIndexer = [this, bringUp](const QString& word) {
-        bringUp(EnglishStrongsWindow());
+    const auto openIndexer = [this](const QString& word) {
+        ShowInFront(EnglishStrongsWindow());
         EnglishStrongsWindow()->IndexWord(word);
     };
     connect(verseListPane_, &TFrameVerseListView::TopicGuideRequested, this, openGuide);

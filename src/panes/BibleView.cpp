@@ -740,11 +740,11 @@ QMenu* TFrameBibleView::PrepareRightClickMenu(const TTextViewRightClick& click) 
         bookmarks->addAction(Action(QString("ActionSetBookmark%1").arg(slot)));
     if (topicGuideAvailable_ && referenceBible_) {
         // The guide reads the reference with the reference Bible's book names.
-        const VerseLocation named_at = referenceBible_->GetVerseLocation(verse);
+        const VerseLocation guideAt = referenceBible_->GetVerseLocation(verse);
         const QString topic = QString("%1 %2:%3")
-                                  .arg(Text(referenceBible_->GetLongBookTitle(named_at.book)))
-                                  .arg(named_at.chapter)
-                                  .arg(named_at.verse);
+                                  .arg(Text(referenceBible_->GetLongBookTitle(guideAt.book)))
+                                  .arg(guideAt.chapter)
+                                  .arg(guideAt.verse);
         connect(named("PUTopicVerse", tr("Topic Guide for %1").arg(reference)), &QAction::triggered, this,
                 [this, topic] { emit TopicGuideRequested(topic); });
     }
