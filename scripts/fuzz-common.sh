@@ -6,9 +6,8 @@ FUZZ_TARGETS=(bible commentary book strongs references entry_page)
 # fuzz_prepare [PROGRAM-FOLDER]: builds the targets (clang, libFuzzer) and writes fresh
 # seeds, with small samples of the folder's real modules when it holds a library.
 fuzz_prepare() {
-  [[ -f "$FUZZ/build.ninja" ]] || cmake -S "$ROOT" -B "$FUZZ" -G Ninja -DQM_BUILD_UI=OFF -DQM_BUILD_BENCH=OFF \
-    -DQM_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
-  cmake --build "$FUZZ"
+  QM_BUILD_DIR="$FUZZ" "$ROOT/scripts/build" -DQM_BUILD_UI=OFF -DQM_BUILD_BENCH=OFF -DQM_FUZZ=ON \
+    -DCMAKE_CXX_COMPILER=clang++
   rm -rf "$FUZZ/seeds"
   local library=()
   if [[ -f "${1:-}/Bibles/KJV.qmb" ]]; then library=("$1"); fi

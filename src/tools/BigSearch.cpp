@@ -226,6 +226,7 @@ int SearchModules(TBigSearchArray& nodes, std::string_view query, bool caseSensi
                     if (position != 0) ++state.HitCount;
                     ++state.ItemsDone;
                 }
+                if (state.BlockDone) state.BlockDone();
             }
         } catch (...) {
             state.Stop = true;

@@ -2,6 +2,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,9 @@ struct TBigSearchProgress {
     std::atomic<int64_t> ItemsDone{0};
     std::atomic<int> HitCount{0};
     std::atomic<int> CurrentNode{-1};
+    // Called on the worker after each block of items it searched, so that a watcher can hold
+    // the search at a known point.
+    std::function<void()> BlockDone;
 };
 
 // The number of items a search of `nodes` walks through (the Strong's-links Bible left out).

@@ -317,6 +317,7 @@ void TFormBigSearch::RunFullSearch() {
     const int64_t total = BigSearchItemTotal(nodes_, *library_);
     status_->clearMessage();
     TBigSearchProgress progress;
+    if (blockDoneHook_) progress.BlockDone = [this, &progress] { blockDoneHook_(progress); };
     progressWindow_->ShowProgress(progress, total, names);
     progressWindow_->show();
     QApplication::setOverrideCursor(Qt::BusyCursor);

@@ -96,6 +96,8 @@ public:
     QStatusBar* StatusBar() const { return status_; }
     TFormBigProgress* ProgressWindow() const { return progressWindow_; }
     const TBigSearchArray& Nodes() const { return nodes_; }
+    // Runs on the worker after each block of items of the next searches (none by default).
+    void SetBlockDoneHook(std::function<void(TBigSearchProgress&)> hook) { blockDoneHook_ = std::move(hook); }
 
 signals:
     // A hit link: verse number (Bibles, commentaries) or entry index (books) of `module`.
@@ -125,6 +127,7 @@ private:
     bool lastCase_ = false;
     int currentNode_ = -1;
     std::vector<int32_t> currentHits_;
+    std::function<void(TBigSearchProgress&)> blockDoneHook_;
 
     THistoryComboBox* query_ = nullptr;
     QCheckBox* checkCase_ = nullptr;

@@ -11,6 +11,7 @@
 #include <QTextBrowser>
 #include <QTreeWidget>
 #include <QtTest>
+#include <thread>
 
 #include "MessageBoxAnswer.h"
 #include "app/MainForm.h"
@@ -144,8 +145,15 @@ private slots:
         QVERIFY(all > 20000);
 
         // Stop as soon as the progress window shows: the search ends early and keeps what it had.
+        // Each worker waits after its first block until Stop is pressed, so the stop always falls
+        // inside the search however busy the machine is.
+        form.SetBlockDoneHook([](TBigSearchProgress& progress) {
+            while (!progress.Stop)
+                std::this_thread::yield();
+        });
         QTimer::singleShot(0, &form, [&form] { form.ProgressWindow()->StopButton()->click(); });
         Search(form, "1");
+        form.SetBlockDoneHook({});
         QVERIFY(form.ProgressWindow()->isHidden());
         QVERIFY(form.isEnabled());
         QVERIFY2(found() < all, qPrintable(form.StatusBar()->currentMessage()));

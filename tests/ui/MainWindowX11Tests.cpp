@@ -208,7 +208,7 @@ private slots:
         for (const QSize size : {QSize(600, 480), QSize(1200, 900), QSize(800, 600)}) {
             window->resize(size);
             QTRY_COMPARE(window->size(), size);
-            QTest::qWait(50); // the ratios are applied once the resize has settled
+            x11keys::ProcessServerEvents(); // the ratios are applied once the resize has reached the window
             QCOMPARE(window->BiblePane()->TopVerse(), kJohn3v16);
         }
     }
@@ -225,7 +225,7 @@ private slots:
         Start(StoredSettings());
         window->resize(size);
         QTRY_COMPARE(window->size(), size);
-        QTest::qWait(50);
+        x11keys::ProcessServerEvents();
         const QRect inside = window->rect();
         const auto placeInWindow = [this](const QWidget* widget) {
             return QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
@@ -290,9 +290,13 @@ private slots:
             {[&](QWidget* modal) {
                 auto* reminder = qobject_cast<TFormCheckUpdateReminder*>(modal);
                 QVERIFY(reminder);
-                QTest::qWait(500); // the window manager has placed both
-                reminderCentre = reminder->frameGeometry().center();
-                windowCentre = window->frameGeometry().center();
+                // The window manager places both in its own time; the reminder follows the window.
+                const auto centresAgree = [&] {
+                    reminderCentre = reminder->frameGeometry().center();
+                    windowCentre = window->frameGeometry().center();
+                    return (reminderCentre - windowCentre).manhattanLength() <= 40;
+                };
+                QTest::qWaitFor(centresAgree, 10000);
                 reminder->Button(TFormCheckUpdateReminder::RemindLater)->click();
                 answered = true;
             }});

@@ -51,7 +51,7 @@ private slots:
                               const QRect screen = dialog->screen()->availableGeometry();
                               for (int page = 0; page < dialog->Pages()->count(); ++page) {
                                   dialog->SetPage(TDlgPrefs::Page(page));
-                                  QTest::qWait(20);
+                                  x11keys::ProcessServerEvents();
                                   if (!screen.contains(dialog->frameGeometry()))
                                       outside << dialog->Pages()->tabText(page);
                               }

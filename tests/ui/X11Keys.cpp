@@ -1,10 +1,13 @@
 #include "X11Keys.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QtTest>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace x11keys {
 
@@ -15,7 +18,54 @@ Display* ServerDisplay() {
     return x11 ? x11->display() : nullptr;
 }
 
+// A window of our own whose property changes come back as PropertyNotify events; seeing the
+// latest one means every event sent before it has been read.
+class ServerMarker : public QAbstractNativeEventFilter {
+public:
+    explicit ServerMarker(Display* display) : display_(display) {
+        window_ = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(display, window_, PropertyChangeMask);
+        atom_ = XInternAtom(display, "QUILLMERE_TEST_MARKER", False);
+        qGuiApp->installNativeEventFilter(this);
+    }
+
+    // Changes the property and waits until its notification has arrived.
+    bool RoundTrip() {
+        const long value = ++sent_;
+        XChangeProperty(display_, window_, atom_, XA_INTEGER, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&value), 1);
+        XFlush(display_);
+        return QTest::qWaitFor([this] { return seen_ == sent_; }, 10000);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+        const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
+        if (notify->window == window_ && notify->atom == atom_) seen_ = sent_;
+        return false;
+    }
+
+private:
+    Display* display_;
+    Window window_ = 0;
+    Atom atom_ = 0;
+    long sent_ = 0;
+    long seen_ = 0;
+};
+
 } // namespace
+
+void ProcessServerEvents() {
+    Display* display = ServerDisplay();
+    QVERIFY2(display, "not running on an X server");
+    static ServerMarker marker(display);
+    QVERIFY2(marker.RoundTrip(), "the X server did not answer");
+    // What the events posted (queued slots, zero timers, layout) runs now.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
 
 bool ActivateWindow(QWidget* window) {
     window->show();
@@ -43,8 +93,7 @@ void Press(std::initializer_list<unsigned long> keySymbols) {
     for (auto code = codes.rbegin(); code != codes.rend(); ++code)
         XTestFakeKeyEvent(display, *code, False, CurrentTime);
     XSync(display, False);
-    // The events travel to the server and back; let them all arrive and be handled.
-    QTest::qWait(100);
+    ProcessServerEvents();
 }
 
 } // namespace x11keys

@@ -14,4 +14,10 @@ bool ActivateWindow(QWidget* window);
 // reverse order, and lets the program handle what arrives.
 void Press(std::initializer_list<unsigned long> keySymbols);
 
+// Waits until every event the X server has sent this program so far has arrived and been
+// handled, then runs the work those events posted. Events come in the order the server sends
+// them, so a property change of our own, once seen, vouches for everything before it; no
+// waiting for a guessed time.
+void ProcessServerEvents();
+
 } // namespace x11keys

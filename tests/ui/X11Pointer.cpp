@@ -1,5 +1,7 @@
 #include "X11Pointer.h"
 
+#include "X11Keys.h"
+
 #include <QGuiApplication>
 #include <QtTest>
 #include <X11/Xlib.h>
@@ -16,7 +18,7 @@ void PointerAt(QWidget* widget, QPoint at, std::initializer_list<std::pair<unsig
     for (const auto& [button, press] : buttons)
         XTestFakeButtonEvent(display, button, press, CurrentTime);
     XSync(display, False);
-    QTest::qWait(150);
+    x11keys::ProcessServerEvents();
 }
 
 } // namespace x11pointer
