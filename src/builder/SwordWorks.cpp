@@ -159,7 +159,7 @@ std::vector<SwordWork> FindSwordWorks(const std::vector<std::string>& libraryFol
         for (const fs::path& conf : confs) {
             std::string text = ReadSmallFile(conf, kConfLimit);
             SwordWork work = ParseSwordConf(text);
-            if (work.name.empty()) continue;
+            if (work.name.empty() || work.driver.empty()) continue; // globals.conf and the like
             std::string key = work.name;
             std::transform(key.begin(), key.end(), key.begin(),
                            [](unsigned char c) { return std::tolower(c); });

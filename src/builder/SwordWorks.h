@@ -33,7 +33,8 @@ const char* SwordWorkKindName(SwordWorkKind kind); // "Bible", "commentary", ...
 // ~/.sword, /usr/share/sword. Either argument may be null.
 std::vector<std::string> SwordLibraryFolders(const char* swordPath, const char* home);
 
-// Every work of the folders; when two folders hold a work of the same name, the first wins.
+// Every work of the folders (a conf without a driver, such as globals.conf, is none); when
+// two folders hold a work of the same name, the first wins.
 // Works are listed in name order, ignoring case.
 std::vector<SwordWork> FindSwordWorks(const std::vector<std::string>& libraryFolders);
 

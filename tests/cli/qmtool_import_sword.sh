@@ -51,6 +51,7 @@ done
 grep -qP "^engWEB2015eb\tBible\ten\tNRSVA\tstrongs\t-\tWorld English Bible with Deuterocanon$" "$DIR/list" ||
     fail "the WEB's line of the list: $(grep engWEB "$DIR/list")"
 grep -qP "^MHCC\tcommentary\ten\tKJV\t-\t-\t" "$DIR/list" || fail "the MHCC's line of the list"
+grep -qi "^Globals" "$DIR/list" && fail "globals.conf is listed as a work"
 
 for work in "${WORKS[@]}"; do
     "$QMTOOL" import-sword "$work" --sword-path /usr/share/sword --to "$LIB" >"$DIR/$work.out" 2>"$DIR/$work.err" ||
