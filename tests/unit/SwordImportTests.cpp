@@ -13,6 +13,7 @@
 #include "builder/SwordWorks.h"
 #include "builder/ZipArchive.h"
 #include "core/SafeFileWriter.h"
+#include "modules/TQMDictionary.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -338,6 +339,19 @@ TEST(SwordImportTest, PlacesTheBibleAndItsCompanion) {
     EXPECT_TRUE(fs::exists(standIn.dir.File("library/Books/Test-Additional.qmk")));
     EXPECT_EQ(ImportedFileNames(standIn.work),
               (std::vector<std::string>{"Bibles/Test.qmb", "Books/Test-Additional.qmk"}));
+}
+
+TEST(SwordImportTest, AGeneralBookHasOneEntryPerSection) {
+    StandInWork standIn(
+        "[Sections]\nDescription=A Book of Sections\nModDrv=RawGenBook\n"
+        "DataPath=./modules/texts/ztext/test/book\n",
+        "$$$/\n\n$$$/Preface\nWhy this book\n$$$/Part 1/Chapter 2\nThe <hi type=\"bold\">text</hi>\n");
+    const SwordImportResult result = ImportSwordWork(standIn.work, standIn.options);
+    ASSERT_TRUE(result.ok) << result.message;
+    const TQMDictionaryModule book(standIn.dir.File("library/Books/Sections.qmk"));
+    EXPECT_EQ(book.GetTitle(), "A Book of Sections");
+    EXPECT_EQ(book.Titles(), (std::vector<std::string>{"Part 1 / Chapter 2", "Preface"}));
+    EXPECT_NE(book.GetEntryText(0).find("text"), std::string::npos);
 }
 
 TEST(SwordImportTest, AFailedImportLeavesTheLibraryAsItWas) {
