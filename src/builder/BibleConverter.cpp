@@ -1,11 +1,13 @@
 #include "builder/BibleConverter.h"
 
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <stdexcept>
 
 #include "builder/KjvVersification.h"
 #include "builder/MarkupTokens.h"
+#include "builder/ResourceConverters.h"
 #include "builder/TextCleaning.h"
 #include "core/Base205.h"
 #include "core/Cp1252.h"
@@ -309,6 +311,7 @@ private:
 };
 
 struct VerseKey {
+    std::string bookName;
     int book = 0;
     int chapter = -1;
     int verse = -1;
@@ -326,7 +329,8 @@ VerseKey ParseVerseKey(const std::string& key) {
     if (end != key.c_str() + colon) return parsed;
     const long verse = std::strtol(key.c_str() + colon + 1, &end, 10);
     if (*end != '\0' || colon + 1 == key.size()) return parsed;
-    parsed.book = KjvBookNumberFromSourceName(key.substr(0, blank));
+    parsed.bookName = key.substr(0, blank);
+    parsed.book = KjvBookNumberFromSourceName(parsed.bookName);
     parsed.chapter = static_cast<int>(chapter);
     parsed.verse = static_cast<int>(verse);
     return parsed;
@@ -408,6 +412,9 @@ public:
                 placedByMap_.insert(piece.number);
         return pieces;
     }
+
+    // Whether the map moved or split the record placed last.
+    bool LastMoved() const { return mapped_; }
 
     // Whether the map moved or split a record onto this KJV verse.
     bool PlacedByMap(int number) const { return placedByMap_.count(number) != 0; }
@@ -495,7 +502,19 @@ BibleConversion ConvertBibleExport(const std::vector<ImpRecord>& records,
     for (const ImpRecord& record : records) {
         const VerseKey key = ParseVerseKey(record.key);
         if (key.book == 0) {
-            if (key.chapter >= 0) report.Add("records of books outside the 66-book canon dropped");
+            if (key.chapter < 0) continue;
+            if (!options.keepUnplaced) {
+                report.Add("records of books outside the 66-book canon dropped");
+                continue;
+            }
+            BuildReport ignored;
+            if (ConvertVerseMarkup(record.text, false, ignored).text.empty()) continue;
+            if (key.chapter > 0 && key.verse > 0) {
+                result.unplaced.push_back({key.bookName, key.chapter, key.verse, record.text});
+                report.Add("verses of books outside the KJV canon kept in the companion");
+            } else {
+                report.Add("introductions of books outside the KJV canon dropped");
+            }
             continue;
         }
         BuildReport recordReport;
@@ -514,10 +533,17 @@ BibleConversion ConvertBibleExport(const std::vector<ImpRecord>& records,
         }
         std::vector<RecordPlacement::Piece> pieces = placement.Place(key, verse.text);
         if (pieces.empty()) {
-            report.Add(verse.text.empty() ? "empty verses without a KJV place skipped"
-                                          : "verses without a KJV place dropped");
+            if (verse.text.empty()) {
+                report.Add("empty verses without a KJV place skipped");
+            } else if (options.keepUnplaced) {
+                result.unplaced.push_back({key.bookName, key.chapter, key.verse, record.text});
+                report.Add("verses without a KJV place kept in the companion");
+            } else {
+                report.Add("verses without a KJV place dropped");
+            }
             continue;
         }
+        if (!verse.text.empty()) ++(placement.LastMoved() ? result.movedVerses : result.mappedVerses);
         report.Merge(recordReport);
         const int number = pieces.front().number;
         if (!carriedHeading.empty()) {
@@ -548,5 +574,69 @@ BibleConversion ConvertBibleExport(const std::vector<ImpRecord>& records,
     for (const BibleVerseSource& verse : source.verses)
         if (!verse.hasText) ++missing;
     report.Add("KJV verses without text in this source (left empty)", missing);
+    return result;
+}
+
+namespace {
+
+// "I Maccabees" -> "1 Maccabees": the export's Roman numbers as the KJV titles write them.
+std::string CompanionBookTitle(const std::string& exportName) {
+    static const std::pair<const char*, const char*> kNumbers[] = {
+        {"IV ", "4 "}, {"III ", "3 "}, {"II ", "2 "}, {"I ", "1 "}};
+    if (const int book = KjvBookNumberFromSourceName(exportName)) return KjvBooks()[book - 1].longTitle;
+    for (const auto& [roman, arabic] : kNumbers)
+        if (exportName.rfind(roman, 0) == 0) return arabic + exportName.substr(std::string(roman).size());
+    return exportName;
+}
+
+// A verse in the stored Bible form as entry markup: its notes and small print in italics.
+std::string CompanionVerseMarkup(const std::string& text) {
+    std::string out;
+    for (size_t k = 0; k < text.size(); ++k) {
+        const char ch = text[k];
+        if (text.compare(k, 2, "<<") == 0 || text.compare(k, 2, ">>") == 0) {
+            out += ch == '<' ? "<i>" : "</i>";
+            ++k;
+        } else if (ch == '{') {
+            out += "<i>(";
+        } else if (ch == '}') {
+            out += ")</i>";
+        } else if (ch == '<') {
+            out += "&lt;";
+        } else if (ch == '>') {
+            out += "&gt;";
+        } else if (ch == '&') {
+            out += "&amp;";
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+CompanionConversion ConvertUnplacedVerses(const std::vector<UnplacedVerse>& verses,
+                                          const std::string& bibleAbbreviation) {
+    CompanionConversion result;
+    result.title = bibleAbbreviation + " Additional Books";
+    result.abbreviation = bibleAbbreviation + "Add";
+    BuildReport& report = result.report;
+    std::map<std::string, size_t> entryOfTitle; // a chapter met again later joins its entry
+    for (const UnplacedVerse& verse : verses) {
+        const std::string title = CollapseBlanks(Utf8ToCp1252(CompanionBookTitle(verse.book), report)) + " " +
+                                  std::to_string(verse.chapter);
+        const auto [at, added] = entryOfTitle.emplace(title, result.titles.size());
+        if (added) {
+            result.titles.push_back(title);
+            result.entries.emplace_back();
+        }
+        std::string& entry = result.entries[at->second];
+        // The verse as the Bible itself would hold it: cross-references dropped, notes kept.
+        entry += (entry.empty() ? "<b>" : " <b>") + std::to_string(verse.verse) + "</b> " +
+                 CompanionVerseMarkup(ConvertVerseMarkup(verse.markup, false, report).text);
+    }
+    for (std::string& entry : result.entries)
+        entry = FitEntry(entry, report);
     return result;
 }

@@ -14,12 +14,28 @@ struct BibleConversionOptions {
     bool strongs = false;
     // For a source that numbers some chapters differently: where its records belong.
     const VerseMap* verseMap = nullptr;
+    // Keep the verses that have no KJV place (and whole books outside the KJV canon) in
+    // `unplaced` instead of dropping them.
+    bool keepUnplaced = false;
+};
+
+// A verse with no place on the KJV numbering, as its export keyed it.
+struct UnplacedVerse {
+    std::string book; // the export's book name ("Sirach", "I Maccabees", "Esther")
+    int chapter = 0;
+    int verse = 0;
+    std::string markup; // the export's markup (UTF-8)
 };
 
 struct BibleConversion {
     BibleModuleSource source; // on the KJV verse numbers, 31102 records
     std::string paragraphMap; // 31102 bytes, 1 where a verse begins a paragraph
     BuildReport report;
+    // Verse records with text: on their own KJV place, moved by the verse map, and without
+    // a KJV place (in `unplaced` when the options keep them).
+    int mappedVerses = 0;
+    int movedVerses = 0;
+    std::vector<UnplacedVerse> unplaced;
 };
 
 // Turns an OSIS Bible export into stored verse markup on the KJV numbering: tagged
@@ -42,3 +58,17 @@ struct VerseConversion {
     bool usedStrongs = false;
 };
 VerseConversion ConvertVerseMarkup(const std::string& osis, bool strongs, BuildReport& report);
+
+// The companion of a Bible: the verses it has no KJV place for, one entry per chapter titled
+// "Sirach 1" (numbered book names as "1 Maccabees"), each verse after its number in bold,
+// converted as the Bible's own verses are, its notes in italics.
+// Titled "ABBR Additional Books", abbreviated ABBR + "Add".
+struct CompanionConversion {
+    std::string title;
+    std::string abbreviation;
+    std::vector<std::string> titles;
+    std::vector<std::string> entries;
+    BuildReport report;
+};
+CompanionConversion ConvertUnplacedVerses(const std::vector<UnplacedVerse>& verses,
+                                          const std::string& bibleAbbreviation);

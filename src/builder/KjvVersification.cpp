@@ -109,3 +109,12 @@ int KjvVerseNumber(int book, int chapter, int verse) {
     for (int c = 1; c < chapter; ++c) number += counts[c - 1];
     return number + verse - 1;
 }
+
+std::vector<std::string> KjvVerseTitles() {
+    std::vector<std::string> titles;
+    titles.reserve(31102);
+    for (const VerseLocationRecord& at : KjvVerseTable())
+        titles.push_back(kBooks[at.book - 1].longTitle + " " + std::to_string(at.chapter) + ":" +
+                         std::to_string(at.verse));
+    return titles;
+}

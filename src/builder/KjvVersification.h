@@ -21,6 +21,8 @@ struct VerseLocationRecord {
 const std::vector<KjvBook>& KjvBooks();
 // Record n - 1 is verse number n.
 std::vector<VerseLocationRecord> KjvVerseTable();
+// "Genesis 1:1" .. "Revelation 22:21": how the KJV names each verse, at index number - 1.
+std::vector<std::string> KjvVerseTitles();
 // The verse number of book, chapter and verse; 0 when there is no such verse.
 int KjvVerseNumber(int book, int chapter, int verse);
 // 1..66 for a book name as text exports write it, 0 when unknown.

@@ -16,8 +16,8 @@
 namespace cli {
 namespace {
 
-const std::vector<std::string> kValued = {"--title", "--abbreviation", "--paragraph-map",
-                                          "--tag",   "--lexicon",      "--verse-map"};
+const std::vector<std::string> kValued = {"--title",   "--abbreviation", "--paragraph-map", "--tag",
+                                          "--lexicon", "--verse-map",    "--companion"};
 
 void PrintReport(const BuildReport& report) {
     for (const auto& [what, count] : report.Items()) {
@@ -83,14 +83,35 @@ int BuildBible(int argc, char** argv) {
             throw UsageError("unknown verse map \"" + name + "\" (known: " + known + ")");
         }
     }
-    const BibleConversion conversion = ConvertBibleExport(ReadImpExport(module.Export()), options);
+    const std::string companionPath = module.args.Value("--companion");
+    options.keepUnplaced = !companionPath.empty();
+    BibleConversion conversion = ConvertBibleExport(ReadImpExport(module.Export()), options);
+    // The companion is built first, so that a refusal leaves neither file written.
+    std::string companionBytes;
+    if (options.keepUnplaced) {
+        CompanionConversion companion = ConvertUnplacedVerses(conversion.unplaced, options.abbreviation);
+        conversion.report.Merge(companion.report);
+        BookModuleSource book;
+        book.title = companion.title;
+        book.abbreviation = companion.abbreviation;
+        book.readOnly = true;
+        for (size_t k = 0; k < companion.titles.size(); ++k)
+            book.entries.push_back({companion.titles[k], std::move(companion.entries[k])});
+        companionBytes = BuildOrThrow(book, BuildBookModule);
+    }
     WriteOrThrow(module.Output(), BuildOrThrow(conversion.source, BuildBibleModule));
+    if (options.keepUnplaced) WriteOrThrow(companionPath, companionBytes);
     const std::string paragraphMap = module.args.Value("--paragraph-map");
     if (!paragraphMap.empty()) WriteOrThrow(paragraphMap, conversion.paragraphMap);
     int withText = 0;
     for (const BibleVerseSource& verse : conversion.source.verses)
         withText += verse.hasText ? 1 : 0;
     std::cout << "verses with text\t" << withText << '\n';
+    if (options.keepUnplaced) {
+        std::cout << "verses mapped\t" << conversion.mappedVerses << '\n';
+        std::cout << "verses moved\t" << conversion.movedVerses << '\n';
+        std::cout << "verses kept in the companion\t" << conversion.unplaced.size() << '\n';
+    }
     PrintReport(conversion.report);
     return 0;
 }
@@ -135,9 +156,7 @@ int BuildCommentary(int argc, char** argv) {
     source.entries = std::move(conversion.entries);
     // Entries are titled as the KJV names their verses, which is what the program's
     // reference Bible does.
-    for (const VerseLocationRecord& at : KjvVerseTable())
-        source.verseTitles.push_back(KjvBooks()[at.book - 1].longTitle + " " + std::to_string(at.chapter) +
-                                     ":" + std::to_string(at.verse));
+    source.verseTitles = KjvVerseTitles();
     WriteOrThrow(module.Output(), BuildOrThrow(source, BuildCommentaryModule));
     size_t entries = 0;
     for (const std::string& entry : source.entries)

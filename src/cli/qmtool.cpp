@@ -26,7 +26,7 @@ const cli::Command kCommands[] = {
      cli::PageCommand},
     {"build",
      "build bible EXPORT OUTPUT --title TITLE --abbreviation ABBR [--strongs] [--paragraph-map FILE]\n"
-     "    [--verse-map RV1909]\n"
+     "    [--verse-map RV1909] [--companion BOOK.qmk]\n"
      "  qmtool build book EXPORT OUTPUT --title TITLE --abbreviation ABBR [--tag TAG] [--lexicon "
      "hebrew|greek]\n"
      "  qmtool build commentary EXPORT OUTPUT --title TITLE --abbreviation ABBR\n"
@@ -35,6 +35,11 @@ const cli::Command kCommands[] = {
      cli::BuildCommand},
     {"import-notes", "import-notes FILE.nmi OUTPUT.qmc --title TITLE --abbreviation ABBR [--bible KJV.qmb]",
      cli::ImportNotesCommand},
+    {"import-sword",
+     "import-sword NAME|FILE.zip --to FOLDER [--sword-path DIR] [--name NAME] [--exporter PROGRAM]\n"
+     "    [--time-limit SECONDS]\n"
+     "  qmtool import-sword --list [--sword-path DIR] [--to FOLDER]",
+     cli::ImportSwordCommand},
     {"fullsearch",
      "fullsearch FOLDER TEXT [--case] [--substring] [--set N | --members SET | --module ABBR] "
      "[--count]",

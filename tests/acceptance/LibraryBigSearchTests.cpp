@@ -63,9 +63,10 @@ TEST(LibraryBigSearch, NicodemusCountedAgain) {
         EXPECT_EQ(found, CountStored(node, "nicodemus")) << BigSearchModuleAbbreviation(node.Module);
     }
     // Nave names him in four topics and has his own (a title match), the Greek lexicon in
-    // one definition, MHCC in three sections.
-    const std::map<std::string, int> expected = {{"KJV", 5},    {"RV1909", 0}, {"WEB", 5},  {"Nave", 5},
-                                                 {"StrGrk", 1}, {"StrHeb", 0}, {"MHCC", 3}, {"Scofield", 0}};
+    // one definition, MHCC in three sections, the Treasury of David at Psalms 83 and 97.
+    const std::map<std::string, int> expected = {{"KJV", 5},      {"RV1909", 0}, {"WEB", 5},    {"Nave", 5},
+                                                 {"StrGrk", 1},   {"StrHeb", 0}, {"WEBAdd", 0}, {"MHCC", 3},
+                                                 {"Scofield", 0}, {"TDavid", 2}};
     EXPECT_EQ(counts, expected);
 
     // The Bible search finds the same KJV verses through the word index.

@@ -29,6 +29,14 @@ out=$("$QMTOOL" build bible - "$DIR/Bibles/TST.qmb" --title "Test Bible" --abbre
   --paragraph-map "$DIR/pmap.dat" < "$DIR/bible.imp")
 expect "$out" $'verses with text\t1'
 expect "$out" $'report\t1\trecords of books outside the 66-book canon dropped'
+# With a companion, the verse outside the KJV canon is kept there instead of dropped.
+out=$("$QMTOOL" build bible - "$DIR/Bibles/TSC.qmb" --title "Test Bible" --abbreviation TSC \
+  --companion "$DIR/Books/TSC-Additional.qmk" < "$DIR/bible.imp")
+expect "$out" $'verses mapped\t1'
+expect "$out" $'verses kept in the companion\t1'
+expect "$out" $'report\t1\tverses of books outside the KJV canon kept in the companion'
+expect "$("$QMTOOL" info "$DIR/Books/TSC-Additional.qmk")" $'title\tTSC Additional Books'
+expect "$("$QMTOOL" entry "$DIR/Books/TSC-Additional.qmk" 0 --plain)" "1 Not a KJV book."
 out=$("$QMTOOL" verse "$DIR/Bibles/TST.qmb" "Gen 1:1" --strongs --footnotes)
 expect "$out" $'1\tGenesis 1:1\tIn the beginning<H7225> God<H430> {Heb. Elohim} created<H1254>.'
 out=$("$QMTOOL" verse "$DIR/Bibles/TST.qmb" "Gen 1:1")

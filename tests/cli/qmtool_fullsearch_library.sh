@@ -13,7 +13,7 @@ fi
 source "$(dirname "$0")/check.sh"
 
 counts="$("$QMTOOL" fullsearch "$LIB" Nicodemus --count)" || check "fullsearch status" 0 $?
-check "counts per module" $'KJV\t5\nRV1909\t0\nWEB\t5\nNave\t5\nStrGrk\t1\nStrHeb\t0\nMHCC\t3\nScofield\t0' "$counts"
+check "counts per module" $'KJV\t5\nRV1909\t0\nWEB\t5\nNave\t5\nStrGrk\t1\nStrHeb\t0\nWEBAdd\t0\nMHCC\t3\nScofield\t0\nTDavid\t2' "$counts"
 
 # Both searches take whole words without regard to case and read footnotes, so the KJV's
 # counts agree.

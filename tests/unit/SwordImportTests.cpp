@@ -1,0 +1,438 @@
+// Importing SWORD works: the conf reader, the exporter's process, the zip reader, the letter
+// check and the whole import run with a stand-in exporter that prints a small export.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include "builder/BibleConverter.h"
+#include "builder/ExporterProcess.h"
+#include "builder/SwordImport.h"
+#include "builder/SwordWorks.h"
+#include "builder/ZipArchive.h"
+#include "core/SafeFileWriter.h"
+#include "modules/TQMDictionary.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A zip archive of stored members, written here so that each case shows its fault.
+struct ZipMember {
+    std::string name;
+    std::string content;
+    bool link = false;
+};
+
+void Put16(std::string& out, uint32_t v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+}
+void Put32(std::string& out, uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+std::string MakeZip(const std::vector<ZipMember>& members) {
+    std::string data, directory;
+    for (const ZipMember& member : members) {
+        const uint32_t crc = crc32(0L, reinterpret_cast<const Bytef*>(member.content.data()),
+                                   static_cast<uInt>(member.content.size()));
+        const uint32_t offset = static_cast<uint32_t>(data.size());
+        Put32(data, 0x04034b50);
+        Put16(data, 20), Put16(data, 0), Put16(data, 0), Put16(data, 0), Put16(data, 0);
+        Put32(data, crc), Put32(data, member.content.size()), Put32(data, member.content.size());
+        Put16(data, member.name.size()), Put16(data, 0);
+        data += member.name + member.content;
+        Put32(directory, 0x02014b50);
+        Put16(directory, (3 << 8) | 20), Put16(directory, 20), Put16(directory, 0), Put16(directory, 0);
+        Put16(directory, 0), Put16(directory, 0);
+        Put32(directory, crc), Put32(directory, member.content.size()),
+            Put32(directory, member.content.size());
+        Put16(directory, member.name.size()), Put16(directory, 0), Put16(directory, 0), Put16(directory, 0);
+        Put16(directory, 0);
+        Put32(directory, (member.link ? 0120777u : 0100644u) << 16);
+        Put32(directory, offset);
+        directory += member.name;
+    }
+    std::string end;
+    Put32(end, 0x06054b50);
+    Put16(end, 0), Put16(end, 0), Put16(end, members.size()), Put16(end, members.size());
+    Put32(end, directory.size()), Put32(end, data.size()), Put16(end, 0);
+    return data + directory + end;
+}
+
+bool FolderIsEmpty(const std::string& folder) {
+    return fs::is_empty(folder);
+}
+
+TEST(ZipArchiveTest, UnpacksASafeArchive) {
+    TempDir dir;
+    WriteFileBytes(dir.File("work.zip"),
+                   MakeZip({{"mods.d/web.conf", "[WEB]\n"}, {"modules/texts/ztext/web/ot.bzz", "data"}}));
+    fs::create_directory(dir.File("out"));
+    std::string error;
+    ASSERT_TRUE(ExtractZipArchive(dir.File("work.zip"), dir.File("out"), &error)) << error;
+    EXPECT_EQ(ReadFileBytes(dir.File("out/mods.d/web.conf")), "[WEB]\n");
+    EXPECT_EQ(ReadFileBytes(dir.File("out/modules/texts/ztext/web/ot.bzz")), "data");
+}
+
+TEST(ZipArchiveTest, RefusesArchivesThatLeaveTheirFolderWithNothingWritten) {
+    const struct {
+        const char* what;
+        std::vector<ZipMember> members;
+        const char* message;
+    } cases[] = {
+        {"parent folder", {{"mods.d/a.conf", "x"}, {"../evil.conf", "x"}}, "outside its folder"},
+        {"parent inside", {{"mods.d/../../evil", "x"}}, "outside its folder"},
+        {"absolute", {{"/tmp/evil", "x"}}, "outside its folder"},
+        {"backslash", {{"..\\evil", "x"}}, "outside its folder"},
+        {"link", {{"mods.d/a.conf", "x"}, {"modules/link", "/etc", true}}, "is a link"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteFileBytes(dir.File("bad.zip"), MakeZip(c.members));
+        fs::create_directory(dir.File("out"));
+        std::string error;
+        EXPECT_FALSE(ExtractZipArchive(dir.File("bad.zip"), dir.File("out"), &error)) << c.what;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+        EXPECT_TRUE(FolderIsEmpty(dir.File("out"))) << c.what;
+        EXPECT_FALSE(fs::exists(dir.File("evil.conf"))) << c.what;
+    }
+}
+
+TEST(ZipArchiveTest, RefusesDamagedArchives) {
+    const std::string good = MakeZip({{"mods.d/a.conf", "[A]\nDescription=x\n"}});
+    std::string badCrc = good;
+    badCrc[30 + 13] ^= 1; // a byte of the member's content
+    std::string badOffset = good;
+    badOffset.replace(good.size() - 22 + 16, 4, "\xff\xff\xff\x7f"); // where the directory starts
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"truncated", good.substr(0, good.size() / 2)},
+        {"empty", ""},
+        {"content changed", badCrc},
+        {"directory past the end", badOffset},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteFileBytes(dir.File("bad.zip"), c.bytes);
+        fs::create_directory(dir.File("out"));
+        std::string error;
+        EXPECT_FALSE(ExtractZipArchive(dir.File("bad.zip"), dir.File("out"), &error)) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+        EXPECT_FALSE(fs::exists(dir.File("out/mods.d/a.conf"))) << c.what;
+    }
+}
+
+TEST(SwordConfTest, ReadsWhatTheImportNeeds) {
+    const SwordWork kjv =
+        ParseSwordConf("[engKJV2006eb]\nAbbreviation=KJV\nDescription=King James Version\n"
+                       "DataPath=./modules/texts/ztext/engKJV2006eb/\nModDrv=zText\n"
+                       "Encoding=UTF-8\nVersification=KJV\nFeature=StrongsNumbers\nLang=en\n");
+    EXPECT_EQ(kjv.name, "engKJV2006eb");
+    EXPECT_EQ(kjv.kind, SwordWorkKind::Bible);
+    EXPECT_EQ(kjv.abbreviation, "KJV");
+    EXPECT_TRUE(kjv.strongs);
+    const struct {
+        const char* conf;
+        SwordWorkKind kind;
+        bool strongs;
+        bool hebrew;
+        const char* versification;
+    } cases[] = {
+        {"[MHCC]\nModDrv=zCom4\n", SwordWorkKind::Commentary, false, false, "KJV"},
+        {"[StrongsHebrew]\nModDrv=zLD\nFeature=HebrewDef\n", SwordWorkKind::Dictionary, false, true, "KJV"},
+        {"[Book]\nModDrv=RawGenBook\n", SwordWorkKind::GeneralBook, false, false, "KJV"},
+        {"[WEB]\nModDrv=zText\nVersification=NRSVA\nGlobalOptionFilter=OSISStrongs\n", SwordWorkKind::Bible,
+         true, false, "NRSVA"},
+        {"[Odd]\nModDrv=Something\n", SwordWorkKind::Unknown, false, false, "KJV"},
+    };
+    for (const auto& c : cases) {
+        const SwordWork work = ParseSwordConf(c.conf);
+        EXPECT_EQ(work.kind, c.kind) << c.conf;
+        EXPECT_EQ(work.strongs, c.strongs) << c.conf;
+        EXPECT_EQ(work.hebrewLexicon, c.hebrew) << c.conf;
+        EXPECT_EQ(work.versification, c.versification) << c.conf;
+    }
+}
+
+TEST(SwordConfTest, NamesAndDataPathsCannotLeaveTheLibrary) {
+    for (const char* name : {"KJV", "engWEB2015eb", "Strongs_Greek-2.1"})
+        EXPECT_TRUE(IsSafeWorkName(name)) << name;
+    for (const char* name : {"", "../x", "a/b", ".hidden", "a b", "x\\y"})
+        EXPECT_FALSE(IsSafeWorkName(name)) << name;
+
+    TempDir dir;
+    fs::create_directories(dir.File("lib/modules/texts/ztext/good"));
+    fs::create_directories(dir.File("outside"));
+    fs::create_directory_symlink(dir.File("outside"), dir.File("lib/modules/texts/ztext/link"));
+    SwordWork work;
+    work.libraryFolder = dir.File("lib");
+    const struct {
+        const char* dataPath;
+        bool accepted;
+    } cases[] = {
+        {"./modules/texts/ztext/good/", true},
+        {"./modules/texts/../texts/ztext/good/dict", true},
+        {"./modules/../../outside/", false},
+        {"./modules/texts/ztext/link/", false},
+        {"/etc/", false},
+        {"./modules/", false},
+        {"./modules/texts/ztext/missing/", false},
+    };
+    for (const auto& c : cases) {
+        work.dataPath = c.dataPath;
+        std::string resolved, error;
+        EXPECT_EQ(ResolveDataPath(work, resolved, &error), c.accepted) << c.dataPath << ": " << error;
+        if (!c.accepted) {
+            EXPECT_FALSE(error.empty()) << c.dataPath;
+        }
+    }
+}
+
+// A stand-in exporter: a shell script.
+std::string WriteScript(const TempDir& dir, const std::string& name, const std::string& body) {
+    const std::string path = dir.File(name);
+    WriteFileBytes(path, "#!/bin/sh\n" + body + "\n");
+    chmod(path.c_str(), 0755);
+    return path;
+}
+
+TEST(ExporterProcessTest, ReportsHowTheExporterEnded) {
+    TempDir dir;
+    ExporterLimits limits;
+    limits.seconds = 1;
+    limits.outputBytes = 100000;
+    const struct {
+        const char* what;
+        std::string body;
+        ExporterRun::Status status;
+    } cases[] = {
+        {"finished", "echo '$$$Genesis 1:1'; echo \"$SWORD_PATH\"", ExporterRun::Finished},
+        {"failed", "echo broken >&2; exit 3", ExporterRun::Failed},
+        {"crashed", "kill -SEGV $$", ExporterRun::Crashed},
+        {"hangs", "exec sleep 1000", ExporterRun::TimedOut},
+        {"hangs with a child holding its output", "sleep 1000 & wait", ExporterRun::TimedOut},
+        {"endless output", "exec yes", ExporterRun::TooLarge},
+    };
+    for (const auto& c : cases) {
+        const ExporterRun run =
+            RunExporter(WriteScript(dir, "exporter", c.body), {"NAME"}, {{"SWORD_PATH", "/private"}}, limits);
+        EXPECT_EQ(run.status, c.status) << c.what;
+        if (c.status == ExporterRun::Finished) {
+            EXPECT_EQ(run.output, "$$$Genesis 1:1\n/private\n");
+        }
+        if (c.status == ExporterRun::Failed) {
+            EXPECT_EQ(run.exitCode, 3);
+            EXPECT_EQ(run.errors, "broken\n");
+        }
+        if (c.status == ExporterRun::TooLarge) {
+            EXPECT_TRUE(run.output.empty());
+        }
+    }
+    EXPECT_EQ(RunExporter(dir.File("no-such-exporter"), {}, {}, limits).status, ExporterRun::NotFound);
+    EXPECT_EQ(
+        RunExporter(WriteScript(dir, "slow", "exec sleep 1000"), {}, {}, {}, [] { return true; }).status,
+        ExporterRun::Cancelled);
+}
+
+TEST(LetterCheckTest, TellsWorksOfAnotherScriptFromAFewForeignLetters) {
+    const struct {
+        const char* what;
+        std::string text;
+        bool originalScripts;
+        bool refused;
+        const char* script;
+        int nearest;
+    } cases[] = {
+        {"English", "<w lemma=\"strong:G26\">love</w> &amp; peace", false, false, "", 0},
+        {"Spanish", "Jehov\xC3\xA1 dijo \xC3\xB1", false, false, "", 0},
+        {"a few macrons",
+         "T\xC5\x8D"
+         "bit and \xC4\x81 long text of many plain letters",
+         false, false, "", 2},
+        {"Greek Bible", "\xE1\xBC\x90\xCE\xBD \xE1\xBC\x80\xCF\x81\xCF\x87\xE1\xBF\x87", false, true, "Greek",
+         0},
+        {"Greek in a lexicon", "\xE1\xBC\x80\xCE\xB3\xCE\xAC\xCF\x80\xCE\xB7 love", true, false, "", 0},
+        {"Russian", "\xD0\x92 \xD0\xBD\xD0\xB0\xD1\x87\xD0\xB0\xD0\xBB\xD0\xB5", true, true, "Cyrillic", 0},
+        {"Chinese", "\xE5\xA4\xAA\xE5\x88\x9D", false, true, "Chinese, Japanese or Korean", 0},
+    };
+    for (const auto& c : cases) {
+        const LetterCount count = CountLetters(c.text, c.originalScripts);
+        EXPECT_EQ(NeedsAnotherScript(count), c.refused) << c.what;
+        EXPECT_EQ(count.script, c.script) << c.what;
+        EXPECT_EQ(count.nearest, c.nearest) << c.what;
+    }
+}
+
+TEST(CompanionTest, KeepsEveryVerseWithoutAKjvPlace) {
+    const std::vector<ImpRecord> records = {
+        {"Genesis 1:1", "In the beginning"},
+        {"Tobit 1:1", "The book of the words of Tobit"},
+        {"Tobit 1:2", "who in the days<note type=\"crossReference\">2 Kings 17:3</note> of "
+                      "Enemessar<note placement=\"foot\">Shalmaneser</note> &amp; more"},
+        {"Tobit 0:0", "<title>Tobit</title>"},
+        {"I Maccabees 2:1", "In those days"},
+        {"Revelation of John 12:18", "Then I stood"},
+        {"III John 1:15", ""},
+        {"Revelation of John 22:21", "Amen."},
+    };
+    BibleConversionOptions options{"Test", "TST", false};
+    options.keepUnplaced = true;
+    const BibleConversion bible = ConvertBibleExport(records, options);
+    EXPECT_EQ(bible.mappedVerses, 2);
+    EXPECT_EQ(bible.movedVerses, 0);
+    ASSERT_EQ(bible.unplaced.size(), 4u);
+    EXPECT_EQ(bible.report.Count("verses of books outside the KJV canon kept in the companion"), 3);
+    EXPECT_EQ(bible.report.Count("verses without a KJV place kept in the companion"), 1);
+    EXPECT_EQ(bible.report.Count("records of books outside the 66-book canon dropped"), 0);
+
+    const CompanionConversion companion = ConvertUnplacedVerses(bible.unplaced, "TST");
+    EXPECT_EQ(companion.title, "TST Additional Books");
+    EXPECT_EQ(companion.abbreviation, "TSTAdd");
+    const std::vector<std::string> titles = {"Tobit 1", "1 Maccabees 2", "Revelation 12"};
+    EXPECT_EQ(companion.titles, titles);
+    // Cross-references go as in the Bible; notes stay, set apart; text is escaped as entry markup.
+    EXPECT_EQ(companion.entries[0], "<b>1</b> The book of the words of Tobit <b>2</b> who in the days of "
+                                    "Enemessar <i>(Shalmaneser)</i> &amp; more");
+    EXPECT_EQ(companion.entries[2], "<b>18</b> Then I stood");
+}
+
+// A work in a SWORD library of its own, exported by a script that prints `exportText`.
+struct StandInWork {
+    TempDir dir;
+    SwordWork work;
+    SwordImportOptions options;
+
+    StandInWork(const std::string& conf, const std::string& exportText) {
+        fs::create_directories(dir.File("lib/mods.d"));
+        fs::create_directories(dir.File("lib/modules/texts/ztext/test"));
+        WriteFileBytes(dir.File("lib/mods.d/test.conf"), conf);
+        WriteFileBytes(dir.File("export.imp"), exportText);
+        work = FindSwordWorks({dir.File("lib")}).at(0);
+        options.destination = dir.File("library");
+        // The exporter sees the private library with this one work's conf.
+        options.exporter =
+            WriteScript(dir, "exporter",
+                        "test -f \"$SWORD_PATH/mods.d/$1.conf\" || exit 9\ncat " + dir.File("export.imp"));
+    }
+};
+
+const char kBibleConf[] = "[Test]\nDescription=Test Bible\nAbbreviation=TB\nModDrv=zText\n"
+                          "DataPath=./modules/texts/ztext/test/\nLang=en\nVersification=NRSVA\n";
+const char kBibleExport[] = "$$$Genesis 1:1\nIn the beginning\n$$$Genesis 1:2\nThe earth\n"
+                            "$$$Sirach 1:1\nAll wisdom\n$$$III John 1:15\nPeace be to you.\n";
+
+TEST(SwordImportTest, PlacesTheBibleAndItsCompanion) {
+    StandInWork standIn(kBibleConf, kBibleExport);
+    const SwordImportResult result = ImportSwordWork(standIn.work, standIn.options);
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(result.mappedVerses, 2);
+    EXPECT_EQ(result.companionVerses, 2);
+    EXPECT_TRUE(fs::exists(standIn.dir.File("library/Bibles/Test.qmb")));
+    EXPECT_TRUE(fs::exists(standIn.dir.File("library/Books/Test-Additional.qmk")));
+    EXPECT_EQ(ImportedFileNames(standIn.work),
+              (std::vector<std::string>{"Bibles/Test.qmb", "Books/Test-Additional.qmk"}));
+}
+
+TEST(SwordImportTest, AGeneralBookHasOneEntryPerSection) {
+    StandInWork standIn(
+        "[Sections]\nDescription=A Book of Sections\nModDrv=RawGenBook\n"
+        "DataPath=./modules/texts/ztext/test/book\n",
+        "$$$/\n\n$$$/Preface\nWhy this book\n$$$/Part 1/Chapter 2\nThe <hi type=\"bold\">text</hi>\n");
+    const SwordImportResult result = ImportSwordWork(standIn.work, standIn.options);
+    ASSERT_TRUE(result.ok) << result.message;
+    const TQMDictionaryModule book(standIn.dir.File("library/Books/Sections.qmk"));
+    EXPECT_EQ(book.GetTitle(), "A Book of Sections");
+    EXPECT_EQ(book.Titles(), (std::vector<std::string>{"Part 1 / Chapter 2", "Preface"}));
+    EXPECT_NE(book.GetEntryText(0).find("text"), std::string::npos);
+}
+
+TEST(SwordImportTest, AFailedImportLeavesTheLibraryAsItWas) {
+    StandInWork standIn(kBibleConf, kBibleExport);
+    ASSERT_TRUE(ImportSwordWork(standIn.work, standIn.options).ok);
+    const std::string before = ReadFileBytes(standIn.dir.File("library/Bibles/Test.qmb"));
+    const std::string companionBefore = ReadFileBytes(standIn.dir.File("library/Books/Test-Additional.qmk"));
+
+    const auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(standIn.dir.File("library")))
+            names.push_back(entry.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> filesBefore = listing();
+    // The second file fails to be written: neither takes its place.
+    int writes = 0;
+    SetSafeWriteFaultHook([&writes](SafeWriteStep step) {
+        return step == SafeWriteStep::WriteTemp && ++writes == 2 ? ENOSPC : 0;
+    });
+    WriteFileBytes(standIn.dir.File("export.imp"), std::string(kBibleExport) + "$$$Genesis 1:3\nLight\n");
+    const SwordImportResult full = ImportSwordWork(standIn.work, standIn.options);
+    SetSafeWriteFaultHook({});
+    EXPECT_FALSE(full.ok);
+    EXPECT_NE(full.message.find("No space left on device"), std::string::npos) << full.message;
+
+    SwordImportOptions crashing = standIn.options;
+    crashing.exporter = WriteScript(standIn.dir, "crashing", "kill -SEGV $$");
+    const SwordImportResult crashed = ImportSwordWork(standIn.work, crashing);
+    EXPECT_FALSE(crashed.ok);
+    EXPECT_NE(crashed.message.find("crashed"), std::string::npos) << crashed.message;
+
+    SwordImportOptions cancelled = standIn.options;
+    cancelled.cancelled = [] { return true; };
+    const SwordImportResult stopped = ImportSwordWork(standIn.work, cancelled);
+    EXPECT_FALSE(stopped.ok);
+    EXPECT_NE(stopped.message.find("cancelled"), std::string::npos) << stopped.message;
+
+    EXPECT_EQ(ReadFileBytes(standIn.dir.File("library/Bibles/Test.qmb")), before);
+    EXPECT_EQ(ReadFileBytes(standIn.dir.File("library/Books/Test-Additional.qmk")), companionBefore);
+    EXPECT_EQ(listing(), filesBefore);
+}
+
+TEST(SwordImportTest, RefusesWorksItCannotHoldBeforeConverting) {
+    const struct {
+        const char* what;
+        std::string conf;
+        std::string exportText;
+        std::vector<const char*> message;
+    } cases[] = {
+        {"Greek letters",
+         std::string(kBibleConf) + "Lang=grc\n",
+         "$$$John 1:1\n\xE1\xBC\x90\xCE\xBD \xE1\xBC\x80\xCF\x81\xCF\x87\xE1\xBF\x87 \xE1\xBC\xA6\xCE\xBD\n",
+         {"Test", "Test Bible", "grc", "Greek letters", "Windows-1252"}},
+        {"no text", kBibleConf, "$$$Genesis 1:1\n\n", {"holds no text"}},
+        {"name that is a path",
+         "[../../evil]\nModDrv=zText\nDataPath=./modules/texts/ztext/test/\n",
+         kBibleExport,
+         {"cannot be a file name"}},
+        {"data path outside",
+         "[Test]\nModDrv=zText\nDataPath=./modules/../../\n",
+         kBibleExport,
+         {"outside the library's modules folder"}},
+        {"unknown driver",
+         "[Test]\nModDrv=Fancy\nDataPath=./modules/texts/ztext/test/\n",
+         kBibleExport,
+         {"Fancy", "no kind"}},
+    };
+    for (const auto& c : cases) {
+        StandInWork standIn(c.conf, c.exportText);
+        const SwordImportResult result = ImportSwordWork(standIn.work, standIn.options);
+        EXPECT_FALSE(result.ok) << c.what;
+        for (const char* part : c.message)
+            EXPECT_NE(result.message.find(part), std::string::npos) << c.what << ": " << result.message;
+        EXPECT_FALSE(fs::exists(standIn.dir.File("library"))) << c.what;
+    }
+    StandInWork standIn(kBibleConf, kBibleExport);
+    standIn.options.exporter = standIn.dir.File("no-mod2imp");
+    const SwordImportResult missing = ImportSwordWork(standIn.work, standIn.options);
+    EXPECT_NE(missing.message.find("libsword-utils"), std::string::npos) << missing.message;
+}
+
+} // namespace
