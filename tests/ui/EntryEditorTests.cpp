@@ -70,6 +70,14 @@ class EntryEditorTests : public QObject {
         QVERIFY(!Editor()->isVisible());
     }
 
+    // "@REF@" in a stored entry stands for a verse reference to John 3:16.
+    std::string WithReference(const QByteArray& construct) const {
+        std::string text = construct.toStdString();
+        if (const size_t at = text.find("@REF@"); at != std::string::npos)
+            text.replace(at, 5, ScriptureRef({VerseItem(john316_ + 1)}));
+        return text;
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(settingsFolder_.isValid());
@@ -252,9 +260,10 @@ private slots:
         }
     }
 
-    // Markup of every kind a stored entry may hold, written as other authors write it. "@REF@"
-    // stands for a verse reference to John 3:16.
-    static void AddConstructRows() {
+    // Markup of every kind a stored entry may hold, written as other authors write it. The
+    // user types "X" at the very end (Ctrl+End) and saves: only the last paragraph changes,
+    // everything before it is stored as it was.
+    void constructsKeepTheirMarkupThroughAnEditElsewhere_data() {
         QTest::addColumn<QByteArray>("construct");
         QTest::newRow("heading") << QByteArray("<h3>The Law</h3>");
         QTest::newRow("table") << QByteArray(
@@ -276,17 +285,6 @@ private slots:
             << QByteArray("<table><tr><td>See @REF@ and #FF0000</td></tr></table>");
         QTest::newRow("comment and spacing") << QByteArray("<P>One</P>\n\n<!-- kept -->\n<p>\n  Two\n</p>");
     }
-
-    std::string WithReference(const QByteArray& construct) const {
-        std::string text = construct.toStdString();
-        if (const size_t at = text.find("@REF@"); at != std::string::npos)
-            text.replace(at, 5, ScriptureRef({VerseItem(john316_ + 1)}));
-        return text;
-    }
-
-    // The user types "X" at the very end (Ctrl+End) and saves: only the last paragraph
-    // changes, everything before it is stored as it was.
-    void constructsKeepTheirMarkupThroughAnEditElsewhere_data() { AddConstructRows(); }
     void constructsKeepTheirMarkupThroughAnEditElsewhere() {
         QFETCH(QByteArray, construct);
         const std::string before = WithReference(construct) + "\n<p>Closing words</p>";
