@@ -349,6 +349,7 @@ void TEditorForm::Open(const QString& caption, const std::string& markup, const 
     else
         htmlEdit_->setHtml(source);
     PrepareEditorDocument(*htmlEdit_->document());
+    originalHtml_.Load(source, *htmlEdit_->document());
     (rawMode_ ? static_cast<QWidget*>(textBox_) : htmlEdit_)->setFocus();
     SelectionChanged();
 }
@@ -360,7 +361,7 @@ bool TEditorForm::Modified() const {
 }
 
 bool TEditorForm::WriteEntry(std::string& error, bool& tooLarge) {
-    const QString text = rawMode_ ? textBox_->toPlainText() : EditorDocumentHtml(*htmlEdit_->document());
+    const QString text = rawMode_ ? textBox_->toPlainText() : originalHtml_.Html(*htmlEdit_->document());
     std::string entry = EntryBytes(text);
     if (!entry.empty()) entry = EditorTextToEntry(entry, referenceBible_, rawMode_);
     bool saved = false;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "usermodules/EditorHtml.h"
+
 class QAction;
 class QComboBox;
 class QFontComboBox;
@@ -104,4 +106,6 @@ private:
     QLabel* capsLabel_ = nullptr;
     QLabel* insertLabel_ = nullptr;
     QHash<QString, QAction*> actions_;
+    // The entry's HTML as opened, so that saving keeps what was not edited as it was.
+    TEditorOriginalHtml originalHtml_;
 };

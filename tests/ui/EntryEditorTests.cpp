@@ -70,6 +70,14 @@ class EntryEditorTests : public QObject {
         QVERIFY(!Editor()->isVisible());
     }
 
+    // "@REF@" in a stored entry stands for a verse reference to John 3:16.
+    std::string WithReference(const QByteArray& construct) const {
+        std::string text = construct.toStdString();
+        if (const size_t at = text.find("@REF@"); at != std::string::npos)
+            text.replace(at, 5, ScriptureRef({VerseItem(john316_ + 1)}));
+        return text;
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(settingsFolder_.isValid());
@@ -196,31 +204,35 @@ private slots:
     }
 
     void entriesFromElsewhereSettleAfterOneSave() {
-        // Markup of the kind other writers leave: after one save through the editor it is
-        // the editor's own, and a second save changes nothing.
-        QVERIFY(
-            mine_->SaveEntry("a<p>b <font size=\"5\" face=\"Arial\">c</font><br>d<blockquote>e</blockquote>"
-                             "<ol><li>f</li></ol><p align=\"right\"><i>g</i>  h &amp; \x80 <a "
-                             "href=\"qmbook:NOTES|Grace\">Grace</a></p><p></p>",
-                             john316_, *window_->ReferenceBible));
-        std::string first;
+        // Markup of the kind other writers leave: saved without an edit it stays as it came;
+        // the editor's own form of it (what an edit writes) reads back as that same form.
+        const std::string stored =
+            "a<p>b <font size=\"5\" face=\"Arial\">c</font><br>d<blockquote>e</blockquote>"
+            "<ol><li>f</li></ol><p align=\"right\"><i>g</i>  h &amp; \x80 <a "
+            "href=\"qmbook:NOTES|Grace\">Grace</a></p><p></p>";
+        QString own;
         for (int round = 0; round < 2; ++round) {
+            const std::string entry = round == 0 ? stored : EntryBytes(own);
+            QVERIFY(mine_->SaveEntry(entry, john316_, *window_->ReferenceBible));
             OpenEditorOnJohn316();
+            const QString html = EditorDocumentHtml(*Editor()->HtmlEditor()->document());
+            if (round == 0) own = html;
+            QCOMPARE(html, own);
             Editor()->HtmlEditor()->document()->setModified(true);
             QVERIFY(!SaveInEditor().shown);
-            const std::string entry = mine_->GetEntryText(john316_);
-            if (round == 0) first = entry;
-            QCOMPARE(QString::fromLatin1(entry), QString::fromLatin1(first));
+            QCOMPARE(QString::fromLatin1(mine_->GetEntryText(john316_)), QString::fromLatin1(entry));
             CloseEditorWithout();
         }
+        const std::string first = EntryBytes(own);
         for (const char* part :
              {"<font face=\"Arial\" size=\"5\">c</font><br>d", "<blockquote><p>e</p></blockquote>", "<ol>",
               "<i>g</i> h &amp; \x80 <a href=\"qmbook:NOTES|Grace\">Grace</a></p>"})
             QVERIFY2(first.find(part) != std::string::npos, first.c_str());
     }
 
-    // Lists inside list items stay inside them: an entry in the editor's own form is saved
-    // back byte for byte, and one from elsewhere takes that form after one save.
+    // Lists inside list items stay inside them: the editor's own form of a list (what an
+    // edit writes) nests as the stored one does and reads back as itself, and an entry
+    // saved without an edit keeps its bytes.
     void nestedListsStayNested_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("saved");
@@ -237,14 +249,147 @@ private slots:
     void nestedListsStayNested() {
         QFETCH(QString, stored);
         QFETCH(QString, saved);
-        QVERIFY(mine_->SaveEntry(stored.toStdString(), john316_, *window_->ReferenceBible));
-        for (int round = 0; round < 2; ++round) {
+        for (const QString& entry : {stored, saved}) {
+            QVERIFY(mine_->SaveEntry(entry.toStdString(), john316_, *window_->ReferenceBible));
             OpenEditorOnJohn316();
+            QCOMPARE(EditorDocumentHtml(*Editor()->HtmlEditor()->document()), saved);
             Editor()->HtmlEditor()->document()->setModified(true);
             QVERIFY(!SaveInEditor().shown);
-            QCOMPARE(QString::fromStdString(mine_->GetEntryText(john316_)), saved);
+            QCOMPARE(QString::fromStdString(mine_->GetEntryText(john316_)), entry);
             CloseEditorWithout();
         }
+    }
+
+    // Markup of every kind a stored entry may hold, written as other authors write it. The
+    // user types "X" at the very end (Ctrl+End) and saves: only the last paragraph changes,
+    // everything before it is stored as it was.
+    void constructsKeepTheirMarkupThroughAnEditElsewhere_data() {
+        QTest::addColumn<QByteArray>("construct");
+        QTest::newRow("heading") << QByteArray("<h3>The Law</h3>");
+        QTest::newRow("table") << QByteArray(
+            "<table border=\"1\" cellpadding=\"4\"><tr><th>Hebrew</th><th>Greek</th>"
+            "</tr><tr><td>chesed</td><td>agape</td></tr></table>");
+        QTest::newRow("preformatted") << QByteArray("<pre>In the beginning\n    was the Word</pre>");
+        QTest::newRow("small capitals")
+            << QByteArray("<p>The <span style=\"font-variant:small-caps\">Lord</span> is my shepherd</p>");
+        QTest::newRow("other styles") << QByteArray(
+            "<p style=\"text-indent:2em\">Set <span style=\"letter-spacing:2px\">apart</span></p>");
+        QTest::newRow("anchor") << QByteArray("<p><a name=\"top\">Top</a> of the note</p>");
+        QTest::newRow("image") << QByteArray(
+            "<p><img src=\"qmimage:jerusalem.jpg\" width=\"120\" height=\"80\" alt=\"\"> Jerusalem</p>");
+        QTest::newRow("sub- and superscript") << QByteArray("<p>H<sub>2</sub>O and x<sup>2</sup></p>");
+        QTest::newRow("blockquote") << QByteArray("<blockquote>Blessed are the meek</blockquote>");
+        QTest::newRow("nested lists")
+            << QByteArray("<ul><li>faith<ol><li>hope</li></ol></li><li>love</li></ul>");
+        QTest::newRow("reference in a cell")
+            << QByteArray("<table><tr><td>See @REF@ and #FF0000</td></tr></table>");
+        QTest::newRow("comment and spacing") << QByteArray("<P>One</P>\n\n<!-- kept -->\n<p>\n  Two\n</p>");
+    }
+    void constructsKeepTheirMarkupThroughAnEditElsewhere() {
+        QFETCH(QByteArray, construct);
+        const std::string before = WithReference(construct) + "\n<p>Closing words</p>";
+        QVERIFY(mine_->SaveEntry(before, john316_, *window_->ReferenceBible));
+        OpenEditorOnJohn316();
+        QTextEdit* edit = Editor()->HtmlEditor();
+        QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(edit, "X");
+        QVERIFY(!SaveInEditor().shown);
+        QCOMPARE(QString::fromLatin1(mine_->GetEntryText(john316_)),
+                 QString::fromLatin1(WithReference(construct) + "\n<p>Closing wordsX</p>"));
+    }
+
+    // Opened and saved with no change (a letter typed and taken back), an entry of every
+    // kind of markup, references, Hebrew and Windows-1252 letters stays byte for byte.
+    void unchangedEntryIsSavedByteForByte() {
+        std::string before = "\x93Quoted\x94 \x01\xF9\xEC\xE5\xED\x08 (H\x03"
+                             "7965\x08)\n";
+        before +=
+            "<h3>The Law</h3><table border=\"1\"><tr><td>chesed</td></tr></table>\n"
+            "<pre>In the beginning\n    was the Word</pre><p>The <span style=\"font-variant:small-caps\">"
+            "Lord</span></p><p><a name=\"top\">Top</a> <img src=\"qmimage:map.png\" width=\"40\"> "
+            "H<sub>2</sub>O</p><blockquote>meek</blockquote><ul><li>faith<ol><li>hope</li></ol></li></ul>"
+            "<p>See " +
+            WithReference("@REF@") + ".</p>  <!-- end -->  ";
+        QVERIFY(mine_->SaveEntry(before, john316_, *window_->ReferenceBible));
+        OpenEditorOnJohn316();
+        QTextEdit* edit = Editor()->HtmlEditor();
+        QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(edit, "X");
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QVERIFY(Editor()->Action("ActionSave")->isEnabled());
+        QVERIFY(!SaveInEditor().shown);
+        QCOMPARE(QString::fromLatin1(mine_->GetEntryText(john316_)), QString::fromLatin1(before));
+    }
+
+    // A new entry has nothing to keep: all of it is written, empty paragraphs included.
+    void newEntryIsWrittenWhole() {
+        OpenEditorOnJohn316();
+        QTextEdit* edit = Editor()->HtmlEditor();
+        QTest::keyClicks(edit, "First");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClicks(edit, "Second");
+        QVERIFY(!SaveInEditor().shown);
+        QCOMPARE(QString::fromLatin1(mine_->GetEntryText(john316_)),
+                 QString("<p>First</p>\n<p><br></p>\n<p>Second</p>"));
+    }
+
+    // An edit inside a construct writes it anew in the editor's own form, which keeps its
+    // kind (a heading stays a heading, cells stay cells) and reads back as the same form;
+    // the paragraph after it stays as stored.
+    void editedConstructsKeepTheirKind_data() {
+        QTest::addColumn<QByteArray>("construct");
+        QTest::addColumn<QString>("before"); // "X" is typed in front of this text
+        QTest::addColumn<QString>("written");
+        QTest::newRow("heading") << QByteArray("<h3>The Law</h3>") << "Law"
+                                 << "<h3>The XLaw</h3>";
+        QTest::newRow("table")
+            << QByteArray("<table border=\"1\" cellpadding=\"4\"><tr><th>Hebrew</th><th>Greek</th>"
+                          "</tr><tr><td>chesed</td><td bgcolor=\"#FFFF00\">agape</td></tr></table>")
+            << "chesed"
+            << "<table border=\"1\" cellpadding=\"4\">\n<tr><th>Hebrew</th><th>Greek</th></tr>\n"
+               "<tr><td>Xchesed</td><td bgcolor=\"#FFFF00\">agape</td></tr>\n</table>";
+        QTest::newRow("preformatted") << QByteArray("<pre>In the beginning\n    was the Word</pre>") << "Word"
+                                      << "<pre>In the beginning\n    was the XWord</pre>";
+        QTest::newRow("small capitals")
+            << QByteArray("<p>The <span style=\"font-variant:small-caps\">Lord</span> is my shepherd</p>")
+            << "ord"
+            << "<p>The <span style=\"font-variant:small-caps\">LXord</span> is my shepherd</p>";
+        QTest::newRow("anchor") << QByteArray("<p><a name=\"top\">Top</a> of the note</p>") << "note"
+                                << "<p><a name=\"top\"></a>Top of the Xnote</p>";
+        QTest::newRow("image")
+            << QByteArray("<p><img src=\"qmimage:jerusalem.jpg\" width=\"120\" height=\"80\"> "
+                          "Jerusalem</p>")
+            << "Jerusalem"
+            << "<p><img src=\"qmimage:jerusalem.jpg\" width=\"120\" height=\"80\"> XJerusalem</p>";
+        QTest::newRow("sub- and superscript")
+            << QByteArray("<p>H<sub>2</sub>O and x<sup>2</sup></p>") << "and"
+            << "<p>H<sub>2</sub>O Xand x<sup>2</sup></p>";
+        QTest::newRow("blockquote") << QByteArray("<blockquote>Blessed are the meek</blockquote>") << "meek"
+                                    << "<blockquote><p>Blessed are the Xmeek</p></blockquote>";
+        QTest::newRow("nested lists")
+            << QByteArray("<ul><li>faith<ol><li>hope</li></ol></li><li>love</li></ul>") << "hope"
+            << "<ul>\n<li>faith<ol>\n<li>Xhope</li></ol></li>\n<li>love</li></ul>";
+    }
+    void editedConstructsKeepTheirKind() {
+        QFETCH(QByteArray, construct);
+        QFETCH(QString, before);
+        QFETCH(QString, written);
+        QVERIFY(mine_->SaveEntry(construct.toStdString() + "\n<p>Closing words</p>", john316_,
+                                 *window_->ReferenceBible));
+        OpenEditorOnJohn316();
+        QTextEdit* edit = Editor()->HtmlEditor();
+        QVERIFY(edit->find(before));
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(cursor.selectionStart());
+        edit->setTextCursor(cursor);
+        QTest::keyClicks(edit, "X");
+        QVERIFY(!SaveInEditor().shown);
+        QCOMPARE(QString::fromLatin1(mine_->GetEntryText(john316_)), written + "\n<p>Closing words</p>");
+        QTextDocument reread;
+        reread.setHtml(written);
+        PrepareEditorDocument(reread);
+        QCOMPARE(EditorDocumentHtml(reread), written);
     }
 
     void rawModeSavesTheSourceAsTyped() {
