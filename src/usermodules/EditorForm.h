@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "usermodules/EditorSurface.h"
+
 class QAction;
 class QComboBox;
 class QFontComboBox;
@@ -95,7 +97,7 @@ private:
     bool editing_ = false;
     bool rawMode_ = false;
 
-    QTextEdit* htmlEdit_ = nullptr;
+    TEditorSurface* htmlEdit_ = nullptr;
     QPlainTextEdit* textBox_ = nullptr;
     QToolBar* formatBar_ = nullptr;
     QFontComboBox* fontName_ = nullptr;
