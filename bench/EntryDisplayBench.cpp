@@ -10,6 +10,7 @@
 #include <random>
 
 #include "modules/EntryFormat.h"
+#include "modules/TQMBible.h"
 #include "render/ResourceView.h"
 #include "support/TestSupport.h"
 #include "usermodules/EditorSurface.h"
@@ -52,7 +53,7 @@ std::string Case(int which) {
     case 4:
         return VariedWords(250u << 10);
     default:
-        return "<p>" + std::string(kEntryInflateLimit, '#') + "</p>";
+        return "<p>" + std::string(entryformat::kEntryInflateLimit, '#') + "</p>";
     }
 }
 
@@ -60,8 +61,10 @@ const char* const kCaseNames[] = {"1 MB of #",        "256 KiB paragraph of #",
                                   "30 nested tables", "500 nested tables",
                                   "250 KB of words",  "16 MB of # (largest inflated)"};
 
-void LayOutWhole(QTextDocument* document) {
-    benchmark::DoNotOptimize(document->documentLayout()->documentSize());
+// Lays the whole document out and draws what the window shows first.
+void LayOutWhole(QTextEdit& view) {
+    benchmark::DoNotOptimize(view.document()->documentLayout()->documentSize());
+    benchmark::DoNotOptimize(view.viewport()->grab());
 }
 
 void EntryView(benchmark::State& state) {
@@ -72,9 +75,10 @@ void EntryView(benchmark::State& state) {
     TFrameResourceView view;
     view.resize(500, 600);
     view.SetReferenceBible(&bible);
+    view.show();
     for (auto _ : state) {
         view.ShowEntry(markup, "Entry", 0, 0, {});
-        LayOutWhole(view.document());
+        LayOutWhole(view);
     }
     state.SetLabel(kCaseNames[state.range(0)]);
 }
@@ -83,9 +87,10 @@ void Editor(benchmark::State& state) {
     const QString html = QString::fromStdString(Case(int(state.range(0))));
     TEditorSurface surface;
     surface.resize(600, 450);
+    surface.show();
     for (auto _ : state) {
         surface.ShowHtml(html);
-        LayOutWhole(surface.document());
+        LayOutWhole(surface);
     }
     state.SetLabel(kCaseNames[state.range(0)]);
 }
