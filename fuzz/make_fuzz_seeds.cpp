@@ -249,5 +249,15 @@ int main(int argc, char** argv) {
                                       "Ps 23",     "Rev 22:21",       "Song 1:1-2:3",      "Jude 3"};
     for (size_t k = 0; k < std::size(references); ++k)
         Seed("references", std::to_string(k), references[k]);
+
+    const char* const edited[] = {
+        "For this see #Rom 8:28|.",
+        "#<b>John</b> 3:16 and more|! <font color=\"#FF0000\">red</font>",
+        "<STYLE> BODY {FONT-SIZE: 12pt; QM-LINE-CLR: 1;}</STYLE><p>x<?xml:namespace prefix = o />#Gen 1:1",
+        "<table><tr><td><table><tr><td><table><tr><td><table><tr><td><ul><li>deep</td></tr></table>",
+        "##John 3:16-18,20; 4:1| #Jude 1:25-Revelation 1:1|",
+    };
+    for (size_t k = 0; k < std::size(edited); ++k)
+        Seed("editor_text", std::to_string(k), edited[k]);
     return 0;
 }

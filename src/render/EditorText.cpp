@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "core/Cp1252.h"
 #include "core/ReferenceParser.h"
@@ -93,11 +94,33 @@ void RemoveEditorParts(std::string& text) {
             text.replace(from, to - from, "\n");
         }
     }
-    for (size_t at = text.find("<?"); at != std::string::npos; at = text.find("<?", at)) {
+    std::string kept;
+    size_t done = 0;
+    for (size_t at = text.find("<?"); at != std::string::npos; at = text.find("<?", done)) {
         const size_t end = text.find("/>", at);
         if (end == std::string::npos) break;
-        text.erase(at, end + 2 - at);
+        kept.append(text, done, at - done);
+        done = end + 2;
     }
+    if (done == 0) return;
+    text = std::move(kept.append(text, done, std::string::npos));
+}
+
+// The "#" of the text that may start a reference: those outside tags (a "#" in a tag is a
+// colour or an anchor). Tags are read as a candidate's are: "<" through the next ">".
+std::vector<size_t> ReferenceMarks(const std::string& text) {
+    std::vector<size_t> marks;
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '<') {
+            const size_t close = text.find('>', at);
+            if (close != std::string::npos) {
+                at = close;
+                continue;
+            }
+        }
+        if (text[at] == '#') marks.push_back(at);
+    }
+    return marks;
 }
 
 // A candidate between "#" and "|" as the parser is to read it; its tags are moved to `tags`.
@@ -150,21 +173,27 @@ std::string EditorTextToEntry(std::string_view html, const TQMBibleModule& bible
     if (!rawMode) RemoveEditorParts(text);
 
     // Only the "#" of the text are candidates: other bytes (such as the code that opens
-    // a Greek span) are never taken for one.
+    // a Greek span) are never taken for one. A candidate that holds another mark is not
+    // read (the later mark starts its own), so no text is read for more than one
+    // candidate and the work stays linear in the length of the text.
+    const std::vector<size_t> marks = ReferenceMarks(text);
     std::string result;
     size_t done = 0;
     size_t bar = 0; // the first "|" after the current mark; found again only once passed
-    for (size_t mark = text.find('#'); mark != std::string::npos; mark = text.find('#', done)) {
+    for (size_t k = 0; k < marks.size(); ++k) {
+        const size_t mark = marks[k];
+        if (mark < done) continue; // inside a reference already made
         result.append(text, done, mark - done);
         done = mark + 1;
         if (bar != std::string::npos && bar <= mark) bar = text.find('|', mark + 1);
         const size_t length = bar != std::string::npos  ? bar - mark - 1
                               : mark + 2 <= text.size() ? text.size() - mark - 2
                                                         : 0;
+        const bool holdsMark = k + 1 < marks.size() && marks[k + 1] <= mark + length;
         bool accepted = false;
         std::string tags;
         TVerseRangeList ranges;
-        if (length <= kMaxCandidateLength) {
+        if (length <= kMaxCandidateLength && !holdsMark) {
             std::string candidate = text.substr(mark + 1, length);
             if (bar != std::string::npos) candidate = CleanCandidate(std::move(candidate), tags);
             const int consumed = ParseReferences(candidate, bible, ranges);

@@ -13,6 +13,7 @@
 #include <QTextFrameFormat>
 #include <memory>
 
+#include "render/PageDecoding.h"
 #include "render/PageResources.h"
 #include "settings/QMProperties.h"
 
@@ -35,6 +36,10 @@ THtmlPrintDocument::THtmlPrintDocument(const QString& html) : document_(new TPri
     QFont font("Times New Roman");
     document_->setDefaultFont(font);
     document_->setDefaultStyleSheet("pre, code, tt { font-family: \"Courier New\"; }");
+    const QByteArray bytes = html.toUtf8();
+    QTextOption wrapping = document_->defaultTextOption();
+    wrapping.setWrapMode(DisplayWrapMode(std::string_view(bytes.constData(), size_t(bytes.size()))));
+    document_->setDefaultTextOption(wrapping);
     document_->setHtml(html);
 }
 

@@ -57,6 +57,11 @@ void TLinkViewer::ShowHint() {
     QToolTip::showText(QCursor::pos(), text, viewport(), QRect(), kHintHidePause);
 }
 
+void TLinkViewer::ShowPage(std::string_view page) {
+    setWordWrapMode(DisplayWrapMode(page));
+    setHtml(PageToDisplayHtml(page));
+}
+
 QVariant TLinkViewer::loadResource(int type, const QUrl& name) {
     return LoadPageResource(type, name);
 }

@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // An HTML viewer whose links are commands of the program: addresses are read raw under the
 // pointer, a tooltip appears after a pause and stays while the pointer rests on the link,
@@ -25,6 +26,9 @@ public:
     void HotSpotCovered(const QString& address);
     // A click on a link.
     virtual void HotSpotClick(const QString& address) = 0;
+
+    // Shows a generated page (Windows-1252), laid out so that no page keeps the window busy.
+    void ShowPage(std::string_view page);
 
 protected:
     // Font and colours from a pane's display settings (empty font or size 0: keep the

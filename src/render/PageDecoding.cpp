@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "core/Cp1252.h"
+#include "render/DisplayLimits.h"
 
 namespace {
 
@@ -168,7 +169,11 @@ QString FromPageText(std::string_view text) {
 }
 
 QString PageToDisplayHtml(std::string_view page) {
-    return PageDecoder(page).Decode();
+    return PageDecoder(FlattenDeepNesting(page)).Decode();
+}
+
+QTextOption::WrapMode DisplayWrapMode(std::string_view html) {
+    return HasLongUnbrokenRun(html) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
 }
 
 QColor DisplayColor(TColor color, const QColor& systemColor) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QString>
+#include <QTextOption>
 #include <string_view>
 
 #include "settings/QMProperties.h"
@@ -9,8 +10,12 @@
 // letters in the "Basic Hebrew" face and Greek words in the "Symbol" face's letter layout.
 // The viewer shows them as real Unicode Hebrew (right to left, isolated from the left-to-right
 // text around it) and Greek in a face that has those letters; the rest of the page is decoded
-// from Windows-1252.
+// from Windows-1252. Containers nested too deep for the layout are shown flattened.
 QString PageToDisplayHtml(std::string_view page);
+
+// How the display should wrap the lines of `html` (a page, or HTML in any ASCII-compatible
+// encoding): between words, or anywhere when it holds a run too long to measure per line.
+QTextOption::WrapMode DisplayWrapMode(std::string_view html);
 
 // Plain Windows-1252 text (tooltips, titles) as a QString.
 QString FromPageText(std::string_view text);

@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QTextDocument>
+#include <utility>
 
 #include "core/RegularFile.h"
 #include "render/PageResourceNames.h"
@@ -29,16 +30,28 @@ const QImage& Placeholder() {
     return image;
 }
 
-// The bytes of the file the name stands for below the pictures folder; empty when it
-// names none, is no regular file or is too large.
-QByteArray ReadBelowImages(const QUrl& name) {
+std::function<void(const PageResourceAnswer&)>& Watcher() {
+    static std::function<void(const PageResourceAnswer&)> watcher;
+    return watcher;
+}
+
+void Report(int type, const QUrl& name, const QString& file, bool shown) {
+    if (Watcher()) Watcher()({type, name, file, shown});
+}
+
+// The file below the pictures folder that the name stands for; empty when it names none.
+QString FileBelowImages(const QUrl& name) {
     if (ImageFolder().isEmpty()) return {};
     const auto below = PictureBelowImages(name.toString(QUrl::FullyDecoded).toStdString());
-    if (!below) return {};
-    const auto file = ReadRegularFile((ImageFolder() + QString::fromStdString(*below)).toStdString(),
-                                      kPageResourceMaxBytes, false);
-    if (!file || !file->complete) return {};
-    return QByteArray::fromStdString(file->bytes);
+    return below ? ImageFolder() + QString::fromStdString(*below) : QString();
+}
+
+// The bytes of `file`; empty when it is no regular file or is too large.
+QByteArray ReadPageFile(const QString& file) {
+    if (file.isEmpty()) return {};
+    const auto head = ReadRegularFile(file.toStdString(), kPageResourceMaxBytes, false);
+    if (!head || !head->complete) return {};
+    return QByteArray::fromStdString(head->bytes);
 }
 
 QImage DecodePicture(const QByteArray& bytes) {
@@ -56,11 +69,27 @@ void SetPageImageFolder(const QString& folder) {
     ImageFolder() = folder.isEmpty() || folder.endsWith('/') ? folder : folder + '/';
 }
 
+void WatchPageResources(std::function<void(const PageResourceAnswer&)> watcher) {
+    Watcher() = std::move(watcher);
+}
+
 QVariant LoadPageResource(int type, const QUrl& name) {
-    if (type == QTextDocument::ImageResource) {
-        const QImage picture = DecodePicture(ReadBelowImages(name));
-        return picture.isNull() ? Placeholder() : picture;
+    if (type != QTextDocument::ImageResource && type != QTextDocument::StyleSheetResource)
+        return RefusePageResource(type, name); // pages load nothing else
+    const QString file = FileBelowImages(name);
+    const QByteArray bytes = ReadPageFile(file);
+    if (type == QTextDocument::StyleSheetResource) {
+        Report(type, name, file, !bytes.isEmpty());
+        return QString::fromUtf8(bytes);
     }
-    if (type == QTextDocument::StyleSheetResource) return QString::fromUtf8(ReadBelowImages(name));
-    return QByteArray(); // pages load nothing else
+    const QImage picture = DecodePicture(bytes);
+    Report(type, name, file, !picture.isNull());
+    return picture.isNull() ? Placeholder() : picture;
+}
+
+QVariant RefusePageResource(int type, const QUrl& name) {
+    Report(type, name, QString(), false);
+    if (type == QTextDocument::ImageResource) return Placeholder();
+    if (type == QTextDocument::StyleSheetResource) return QString();
+    return QByteArray();
 }

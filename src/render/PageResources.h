@@ -2,6 +2,7 @@
 #include <QString>
 #include <QUrl>
 #include <QVariant>
+#include <functional>
 
 // The pictures folder pages may show pictures from: the program folder's "Images/". Until
 // it is set every picture is a placeholder.
@@ -12,3 +13,20 @@ void SetPageImageFolder(const QString& folder);
 // pixel limits; otherwise a placeholder picture or an empty style sheet. Never an invalid
 // or null value, so that the document does not go on to read the name itself.
 QVariant LoadPageResource(int type, const QUrl& name);
+
+// What a page or the editor is given instead of a resource it may not have: a placeholder
+// picture, an empty style sheet, or nothing for other types; never a null value, which
+// would let the document read the name itself.
+QVariant RefusePageResource(int type, const QUrl& name);
+
+// One answer of the resource gate: the resource asked for, the file read for it (always
+// below the pictures folder; empty when no file was read) and whether it is shown.
+struct PageResourceAnswer {
+    int type = 0; // a QTextDocument resource type
+    QUrl name;
+    QString file;
+    bool shown = false;
+};
+// Calls `watcher` with every answer from now on (none: stop). Tests use it to see that no
+// page or entry gets anything read from outside the pictures folder.
+void WatchPageResources(std::function<void(const PageResourceAnswer&)> watcher);

@@ -82,7 +82,7 @@ void TFrameResourceView::ShowEntry(std::string_view markup, std::string_view tit
         settings.KeyHiLightColor, TQMProperties().KeyHiLightColor, palette().color(QPalette::Base)));
     page_->LinkMultipleVerses = settings.LinkMultipleVerses;
     const std::string& html = page_->ShowEntry(markup, title, highlightEnd, highlightStart, titles);
-    setHtml(PageToDisplayHtml(html));
+    ShowPage(html);
     hasEntry_ = true;
     title_ = FromPageText(title);
     const std::string anchor = page_->AnchorRequest();

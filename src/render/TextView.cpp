@@ -63,7 +63,7 @@ void TFrameTextView::ApplyDisplayProperties() {
 void TFrameTextView::Display() {
     HotSpotCovered(QString());
     keptTopVerse_ = 0;
-    setHtml(PageToDisplayHtml(page_.Page()));
+    ShowPage(page_.Page());
     MeasureNoteColumn();
     FitNoteColumn();
     IndexVerseAnchors();

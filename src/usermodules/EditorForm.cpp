@@ -35,6 +35,7 @@
 #include "render/PageDecoding.h"
 #include "settings/QMProperties.h"
 #include "usermodules/EditorHtml.h"
+#include "usermodules/EditorSurface.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ TEditorForm::TEditorForm(const TQMBibleModule& referenceBible, QWidget* mainWind
     QWidget* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
-    htmlEdit_ = new QTextEdit(central);
+    htmlEdit_ = new TEditorSurface(central);
     htmlEdit_->setObjectName("HTMLEdit");
     htmlEdit_->setAcceptRichText(true);
     htmlEdit_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -334,6 +335,8 @@ void TEditorForm::Open(const QString& caption, const std::string& markup, const 
         surface->setPalette(colors);
     }
     const QString source = FromPageText(EntryToEditorText(markup, referenceBible_));
+    // The raw box shows the source as text, its tags included.
+    textBox_->setWordWrapMode(DisplayWrapMode(source.toHtmlEscaped().toStdString()));
     textBox_->setPlainText(source);
     textBox_->document()->setModified(false);
     show();
@@ -344,10 +347,7 @@ void TEditorForm::Open(const QString& caption, const std::string& markup, const 
     // The rich surface takes the pane's font as the document's own, so that text in it
     // carries only the formatting the user gave it.
     htmlEdit_->document()->setDefaultFont(font);
-    if (source.trimmed().isEmpty())
-        htmlEdit_->clear();
-    else
-        htmlEdit_->setHtml(source);
+    htmlEdit_->ShowHtml(source);
     PrepareEditorDocument(*htmlEdit_->document());
     originalHtml_.Load(source, *htmlEdit_->document());
     (rawMode_ ? static_cast<QWidget*>(textBox_) : htmlEdit_)->setFocus();
@@ -435,9 +435,9 @@ void TEditorForm::InsertAtSelection(const QString& text) {
     if (rawMode_) {
         textBox_->insertPlainText(text);
     } else if (text.contains('<') || text.contains('&')) {
-        htmlEdit_->insertHtml(text);
+        htmlEdit_->InsertHtml(text);
     } else {
-        htmlEdit_->insertPlainText(text);
+        htmlEdit_->InsertPlainText(text);
     }
 }
 
@@ -446,7 +446,7 @@ void TEditorForm::PastePlainText() {
     if (rawMode_)
         textBox_->paste();
     else
-        htmlEdit_->textCursor().insertText(text);
+        htmlEdit_->InsertPlainText(text);
 }
 
 void TEditorForm::ToggleCharFormat(QTextFormat::Property property) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "usermodules/EditorHtml.h"
+#include "usermodules/EditorSurface.h"
 
 class QAction;
 class QComboBox;
@@ -97,7 +98,7 @@ private:
     bool editing_ = false;
     bool rawMode_ = false;
 
-    QTextEdit* htmlEdit_ = nullptr;
+    TEditorSurface* htmlEdit_ = nullptr;
     QPlainTextEdit* textBox_ = nullptr;
     QToolBar* formatBar_ = nullptr;
     QFontComboBox* fontName_ = nullptr;

@@ -79,6 +79,13 @@ TEST(EditorText, CandidatesBecomeReferencesOnlyWhenTheyRead) {
         {"a<br/>b<BR/>c", false, "a<br />b<br />c"},
         // Other codes are never taken for a "#", and a "#" inside the candidate gets its turn.
         {"\x02Greek\x08 ##John 3:16|", false, "\x02Greek\x08 #" + john},
+        // A candidate holding another "#" leaves the reference to the later one, so that
+        // no typed text is swallowed...
+        {"#Gen 1:1 <b>x</b> #Rom 8:28|", false, "#Gen 1:1 <b>x</b> " + rom},
+        // ...but a "#" inside a tag is no mark: a coloured reference still reads, and a
+        // "#" in an attribute never starts one.
+        {"#<font color=\"#FF0000\">John 3:16</font>|", false, "<font color=\"#FF0000\"></font>" + john},
+        {"<a href=\"#John 3:16|\">x</a>", false, "<a href=\"#John 3:16|\">x</a>"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(EditorTextToEntry(c.html, Kjv(), c.raw), c.entry) << c.html;
@@ -107,6 +114,19 @@ TEST(EditorText, ManyMarksStayCheap) {
     // whole tail; the "#" all stay.
     const std::string marks(200000, '#');
     EXPECT_EQ(EditorTextToEntry(marks + "|", Kjv(), false), marks + "|");
+}
+
+TEST(EditorText, HostileTextsConvertInOnePass) {
+    // Each of these made the conversion read the same text once per mark or per
+    // instruction, for minutes on a megabyte; now the text is read a bounded number of
+    // times. Nothing of them is a reference, so they come back as they were.
+    std::string shortCandidates, instructions;
+    while (shortCandidates.size() < (1u << 20))
+        shortCandidates += std::string(1000, '#') + "|";
+    while (instructions.size() < (1u << 20))
+        instructions += "<?x/>a";
+    EXPECT_EQ(EditorTextToEntry(shortCandidates, Kjv(), false), shortCandidates);
+    EXPECT_EQ(EditorTextToEntry(instructions, Kjv(), false), std::string(instructions.size() / 6, 'a'));
 }
 
 } // namespace

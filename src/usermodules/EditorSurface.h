@@ -1,0 +1,34 @@
+#pragma once
+#include <QTextEdit>
+
+class QMimeData;
+
+// The entry editor's rich editing surface. Entries and pasted or dropped HTML come from
+// other people, so what they name is never fetched by the surface itself: pictures and
+// backgrounds come through the pages' gate (only from the pictures folder), while style
+// sheets, which would restyle the entry, are refused. Containers nested too deep are shown
+// flattened and a document with a very long word wraps anywhere, so that no entry keeps
+// the window busy. The text handed in is kept as it is: a refused picture keeps its name,
+// so saving loses nothing.
+class TEditorSurface : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit TEditorSurface(QWidget* parent = nullptr);
+
+    // Replaces the document by `html` (empty: an empty document).
+    void ShowHtml(const QString& html);
+    // Inserts `html` at the selection.
+    void InsertHtml(const QString& html);
+    // Inserts `text` as it stands at the selection.
+    void InsertPlainText(const QString& text);
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    // Pasted and dropped data: its HTML (or else its text) only, made safe like an entry's.
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    // A long word anywhere in the document makes it wrap anywhere from now on.
+    void AllowBreakingAnywhere(const QString& html);
+};
