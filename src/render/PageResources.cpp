@@ -1,13 +1,12 @@
 #include "render/PageResources.h"
 
-#include <QBuffer>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 #include <QTextDocument>
 
 #include "core/RegularFile.h"
 #include "render/PageResourceNames.h"
+#include "render/PictureDecoding.h"
 
 namespace {
 
@@ -41,14 +40,8 @@ QByteArray ReadBelowImages(const QUrl& name) {
     return QByteArray::fromStdString(file->bytes);
 }
 
-QImage DecodePicture(const QByteArray& bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > kPagePictureMaxPixels) return {};
-    return reader.read();
-}
+// A page is laid out on the window's thread: its pictures get a short decoding time.
+constexpr std::chrono::milliseconds kPagePictureBudget{500};
 
 } // namespace
 
@@ -58,7 +51,8 @@ void SetPageImageFolder(const QString& folder) {
 
 QVariant LoadPageResource(int type, const QUrl& name) {
     if (type == QTextDocument::ImageResource) {
-        const QImage picture = DecodePicture(ReadBelowImages(name));
+        const QImage picture =
+            DecodePicture(ReadBelowImages(name), kPagePictureMaxPixels, kPagePictureBudget).image;
         return picture.isNull() ? Placeholder() : picture;
     }
     if (type == QTextDocument::StyleSheetResource) return QString::fromUtf8(ReadBelowImages(name));
