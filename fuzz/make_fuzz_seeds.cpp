@@ -259,5 +259,16 @@ int main(int argc, char** argv) {
     };
     for (size_t k = 0; k < std::size(edited); ++k)
         Seed("editor_text", std::to_string(k), edited[k]);
+    // Note sets: three start offsets (one going back), then the notes.
+    std::string noteSet(1, '\3');
+    for (const uint32_t start : {0u, 24u, 10u})
+        AppendU32(noteSet, start);
+    Seed("note_set", "three",
+         noteSet + "See #Jn 3:16, and #Rom 5:8.\r\n  #x\x0E"
+                   "11 # #Gen 1:1 #");
+    Seed("note_set", "marks", std::string(1, '\0') + std::string(2000, '#'));
+    Seed("devotion_days", "devotion.dys",
+         "01/01/AM/0001\n01/01/PM/0001\n01/02/AM/6619\n01/02/PM/6619\n"
+         "03/01/AM/0002\n03/01/PM/0002\n12/31/PM/797E\nbad line\n");
     return 0;
 }

@@ -1,7 +1,7 @@
 # The fuzz build and its runs, shared by scripts/test and scripts/fuzz-long (sourced,
 # with ROOT set to the source tree).
 FUZZ="$ROOT/build-fuzz"
-FUZZ_TARGETS=(bible commentary book strongs references entry_page editor_text)
+FUZZ_TARGETS=(bible commentary book strongs references entry_page editor_text note_set devotion_days)
 
 # fuzz_prepare [PROGRAM-FOLDER]: builds the targets (clang, libFuzzer) and writes fresh
 # seeds, with small samples of the folder's real modules when it holds a library.

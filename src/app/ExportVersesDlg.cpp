@@ -15,6 +15,7 @@
 #include "core/ReferenceParser.h"
 #include "modules/TQMBible.h"
 #include "render/PageDecoding.h"
+#include "render/VerseFormat.h"
 #include "settings/HistoryComboBox.h"
 
 TDLGExportVerses::TDLGExportVerses(QWidget* parent) : QDialog(parent) {
@@ -109,6 +110,11 @@ void TDLGExportVerses::accept() {
         ParseReferences(cp1252::FromUtf8(references_->currentText().toStdString()), *referenceBible_, ranges);
     if (ranges.empty()) {
         QMessageBox::information(this, QApplication::applicationName(), tr("Unrecognized verse reference."));
+        return;
+    }
+    if (CountRangeVerses(ranges) > kMaxReferenceVerses) {
+        QMessageBox::information(this, QApplication::applicationName(),
+                                 QString::fromStdString(TooManyVersesMessage()));
         return;
     }
     result_ = std::move(ranges);

@@ -381,7 +381,7 @@ private:
     // `deleteFile` removes its file too.
     void DropUserModule(TQMCommentaryModule* commentary, TQMDictionaryModule* book, bool deleteFile);
     // Runs the import; true when a commentary was written.
-    bool RunNoteSetImport();
+    bool RunNoteSetImport(int& skippedNotes);
     // The panes that draw commentary and book links take the library's arrays again.
     void RefreshLinkingPanes();
     void ChooseModule(TPane pane, int index);

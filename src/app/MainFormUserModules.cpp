@@ -381,17 +381,19 @@ void TMain::ImportNoteSet() {
                                  QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     SetStatusText(tr("Running Import process..."));
-    if (RunNoteSetImport())
+    int skippedNotes = 0;
+    if (RunNoteSetImport(skippedNotes))
         QMessageBox::information(
             this, QApplication::applicationName(),
             tr("Conversion successful. The imported Note Set has been placed in \n") +
                 QString::fromStdString(Library.UserFolder) + "\n" + tr("as a user-created commentary.") +
                 "\n\n" + tr("THIS MODULE WILL BE AVAILBLE THE NEXT TIME YOU START QUILLMERE 4.") + "\n" +
-                tr("YOU MUST CLOSE AND RESTART QUILLMERE 4 TO ACCESS THE NEW MODULE."));
+                tr("YOU MUST CLOSE AND RESTART QUILLMERE 4 TO ACCESS THE NEW MODULE.") +
+                (skippedNotes > 0 ? "\n\n" + Local(SkippedNotesMessage(skippedNotes)) : QString()));
     SetStatusText(QString());
 }
 
-bool TMain::RunNoteSetImport() {
+bool TMain::RunNoteSetImport(int& skippedNotes) {
     if (!ReferenceBible) return false;
     QFileDialog open(this, tr("Import Quillmere 3.x Note Set"), QString(),
                      tr("Quillmere 3.x Note Sets (*.NMI *.nmi)"));
@@ -405,7 +407,8 @@ bool TMain::RunNoteSetImport() {
     };
     const std::string base = NoteSetBasePath(open.selectedFiles().first().toStdString());
     std::string message;
-    if (!CheckNoteSetFiles(base, message)) return error(message);
+    TNoteSetFiles files;
+    if (!CheckNoteSetFiles(base, files, message)) return error(message);
     const std::string baseName =
         TrimBlanks(Cp1252(QString::fromStdString(std::filesystem::path(base).filename().string())));
     const auto inUse = [this](const std::string& name) { return Library.ResourceNames.Contains(name); };
@@ -432,21 +435,26 @@ bool TMain::RunNoteSetImport() {
     progress->ClearAbort();
     command->setEnabled(false);
     progress->show();
-    const TImportProgress report = [progress](const TImportStatus& status) {
-        return progress->Report(status);
-    };
 
+    // The reading and converting run beside the window, which stays responsive and takes
+    // the Abort button.
     TNoteSet notes;
-    const TImportResult read = ReadNoteSet(base, notes, report, message);
+    const TImportResult read = progress->RunOffThread(
+        [&](const TImportProgress& report) { return ReadNoteSet(files, notes, report, message); });
     if (read == TImportResult::Failed) return error(message);
     if (read == TImportResult::Aborted) return false;
     const std::string folder = Library.UserFolder;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (!std::filesystem::is_directory(folder, ec)) return error("Unable to create User folder.");
-    const TImportResult written =
-        WriteNoteSetCommentary(notes, dialog->Title(), dialog->Abbreviation(),
-                               folder + dialog->Abbreviation() + ".qmc", *ReferenceBible, report, message);
+    const std::string title = dialog->Title(), abbreviation = dialog->Abbreviation();
+    const TQMBibleModule& bible = *ReferenceBible;
+    const TImportResult written = progress->RunOffThread([&](const TImportProgress& report) {
+        return WriteNoteSetCommentary(notes, title, abbreviation, folder + abbreviation + ".qmc", bible,
+                                      report, message);
+    });
     if (written == TImportResult::Failed) return error(message);
-    return written == TImportResult::Done;
+    if (written != TImportResult::Done) return false;
+    skippedNotes = notes.Skipped;
+    return true;
 }

@@ -4,6 +4,7 @@
 #include "cli/CliCommon.h"
 #include "core/ReferenceParser.h"
 #include "modules/TQMBible.h"
+#include "render/VerseFormat.h"
 
 namespace cli {
 namespace {
@@ -64,6 +65,7 @@ int VerseCommand(int argc, char** argv) {
     TVerseRangeList ranges;
     ParseReferences(ArgumentText(args.positional[1]), bible, ranges);
     if (ranges.empty()) throw CliError("no reference found in \"" + args.positional[1] + "\"");
+    if (CountRangeVerses(ranges) > kMaxReferenceVerses) throw CliError(TooManyVersesMessage());
     const bool strongs = args.Has("--strongs"), footnotes = args.Has("--footnotes"), raw = args.Has("--raw");
     for (const TVerseRange& r : ranges) {
         for (int n = r.start; n <= r.end; ++n) {

@@ -37,6 +37,7 @@ int FormatCommand(int argc, char** argv) {
     TVerseRangeList ranges;
     ParseReferences(ArgumentText(args.positional[1]), kjv ? *kjv : *bible, ranges);
     if (ranges.empty()) throw CliError("no reference found in \"" + args.positional[1] + "\"");
+    if (CountRangeVerses(ranges) > kMaxReferenceVerses) throw CliError(TooManyVersesMessage());
 
     // With --strongs the Bible is read as its twin with Strong's numbers ("KJVSL"), whose
     // words come from the program folder's Strong's data.

@@ -112,16 +112,23 @@ int FindCommand(int argc, char** argv) {
     LoadProgramFolder(library, args.positional[0]);
     const ModuleRef module = SingleModule(library, ArgumentText(args.positional[1]));
     int found = -1;
+    std::string notFound;
     if (const auto* book = std::get_if<TQMDictionaryModule*>(&module)) {
         found = FindInBook(**book, query, caseSensitive, std::max(from, 0), *library.ReferenceBible);
+        notFound = "Search text not found in this dictionary.";
     } else if (const auto* commentary = std::get_if<TQMCommentaryModule*>(&module)) {
         found = FindInCommentary(**commentary, query, caseSensitive, std::max(from - 1, 0),
                                  *library.ReferenceBible);
         if (found >= 0) ++found;
+        notFound = "Search text not found in this commentary.";
     } else {
         throw CliError("find searches a book or a commentary, not a Bible");
     }
-    if (found < 0) return 1;
+    // Status 1 tells scripts; the message tells people.
+    if (found < 0) {
+        std::cerr << "qmtool find: " << notFound << '\n';
+        return 1;
+    }
     PrintText(std::to_string(found) + "\n");
     return 0;
 }

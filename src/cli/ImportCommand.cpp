@@ -14,6 +14,10 @@ int ImportNotesCommand(int argc, char** argv) {
     const Arguments args = ParseArguments(argc, argv, 2, {"--title", "--abbreviation", "--bible"});
     if (args.positional.size() != 2) throw UsageError("a note set (.nmi) and an output file are needed");
     const std::string& output = args.positional[1];
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (output.empty() || output.back() == '/' || fs::is_directory(output, ec))
+        throw CliError("the output must be a file (a .qmc name), not the folder \"" + output + "\"");
     const std::string title = TrimBlanks(ArgumentText(args.Value("--title")));
     const std::string abbreviation = TrimBlanks(ArgumentText(args.Value("--abbreviation")));
     const std::string problems = CheckUserModuleName(title, abbreviation, {});
@@ -21,7 +25,6 @@ int ImportNotesCommand(int argc, char** argv) {
 
     // The reference Bible names the entries and reads the references; a commentary in a
     // program folder's "User" folder finds it beside.
-    namespace fs = std::filesystem;
     const fs::path outputFolder = fs::absolute(output).parent_path();
     const std::string biblePath =
         args.Value("--bible", (outputFolder.parent_path() / "Bibles" / "KJV.qmb").string());
@@ -31,12 +34,14 @@ int ImportNotesCommand(int argc, char** argv) {
 
     const std::string base = NoteSetBasePath(args.positional[0]);
     std::string message;
-    if (!CheckNoteSetFiles(base, message)) throw CliError(message);
+    TNoteSetFiles files;
+    if (!CheckNoteSetFiles(base, files, message)) throw CliError(message);
     TNoteSet notes;
-    if (ReadNoteSet(base, notes, nullptr, message) != TImportResult::Done) throw CliError(message);
+    if (ReadNoteSet(files, notes, nullptr, message) != TImportResult::Done) throw CliError(message);
     if (WriteNoteSetCommentary(notes, title, abbreviation, output, bible, nullptr, message) !=
         TImportResult::Done)
         throw CliError(message);
+    if (notes.Skipped > 0) std::cerr << SkippedNotesMessage(notes.Skipped) << '\n';
     std::cout << notes.Count << '\n';
     return 0;
 }

@@ -143,6 +143,10 @@ private:
     }
 
     int FindBook(const std::string& word) const {
+        // No book title holds a control byte: a word with one (the marks of a text being
+        // converted, say) is no book, and is not compared with every title.
+        for (const char c : word)
+            if (static_cast<unsigned char>(c) < 0x20) return 0;
         const int count = bible_.BookCount();
         for (int b = 1; b <= count; ++b)
             if (Lower(bible_.GetLongBookTitle(b)) == word) return b;

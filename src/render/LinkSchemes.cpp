@@ -10,6 +10,7 @@
 #include "modules/TQMStrongs.h"
 #include "render/EntryPage.h"
 #include "render/PageText.h"
+#include "render/VerseFormat.h"
 
 namespace {
 
@@ -322,7 +323,8 @@ EntryViewLinkAction EntryViewLinkClick(std::string_view address, const TQMBibleM
             const int64_t s = item.start;
             const int64_t e = item.end > bible->VerseCount() ? s : item.end;
             if (s < 1 || s > bible->VerseCount()) continue; // names no verse of this Bible
-            for (int64_t v = s; v <= e; ++v)
+            // Module text is other people's: the list stops at the bound of typed references.
+            for (int64_t v = s; v <= e && int64_t(action.verses.size()) < kMaxReferenceVerses; ++v)
                 action.verses.push_back(uint16_t(v));
         }
         action.kind = Kind::ShowVerseList;

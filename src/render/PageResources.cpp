@@ -1,14 +1,13 @@
 #include "render/PageResources.h"
 
-#include <QBuffer>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 #include <QTextDocument>
 #include <utility>
 
 #include "core/RegularFile.h"
 #include "render/PageResourceNames.h"
+#include "render/PictureDecoding.h"
 
 namespace {
 
@@ -54,14 +53,8 @@ QByteArray ReadPageFile(const QString& file) {
     return QByteArray::fromStdString(head->bytes);
 }
 
-QImage DecodePicture(const QByteArray& bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > kPagePictureMaxPixels) return {};
-    return reader.read();
-}
+// A page is laid out on the window's thread: its pictures get a short decoding time.
+constexpr std::chrono::milliseconds kPagePictureBudget{500};
 
 } // namespace
 
@@ -82,7 +75,7 @@ QVariant LoadPageResource(int type, const QUrl& name) {
         Report(type, name, file, !bytes.isEmpty());
         return QString::fromUtf8(bytes);
     }
-    const QImage picture = DecodePicture(bytes);
+    const QImage picture = DecodePicture(bytes, kPagePictureMaxPixels, kPagePictureBudget).image;
     Report(type, name, file, !picture.isNull());
     return picture.isNull() ? Placeholder() : picture;
 }

@@ -1,5 +1,6 @@
 #include "render/VerseFormat.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/Base205.h"
@@ -175,10 +176,28 @@ std::string FormatVerseRangeList(const TVerseRangeList& ranges, const TQMBibleMo
                                  const TVerseExportFormat& format, bool html,
                                  const TQMStrongsDataModule* strongsData) {
     std::string result;
-    for (const TVerseRange& range : ranges)
-        result += FormatVerseRange(range.start, range.end, bible, html, format, strongsData) + "\r\n\r\n";
+    // Callers refuse longer references; this keeps the text bounded whoever calls.
+    std::int64_t budget = kMaxReferenceVerses;
+    for (const TVerseRange& range : ranges) {
+        if (budget <= 0) break;
+        const int last = int(std::min<std::int64_t>(range.end, range.start + budget - 1));
+        budget -= std::max(0, last - range.start + 1);
+        result += FormatVerseRange(range.start, last, bible, html, format, strongsData) + "\r\n\r\n";
+    }
     TrimTrailingWhiteSpace(result);
     return result;
+}
+
+std::int64_t CountRangeVerses(const TVerseRangeList& ranges) {
+    std::int64_t count = 0;
+    for (const TVerseRange& range : ranges)
+        count += std::max<std::int64_t>(0, std::int64_t(range.end) - range.start + 1);
+    return count;
+}
+
+std::string TooManyVersesMessage() {
+    return "The reference names more than " + std::to_string(kMaxReferenceVerses) +
+           " verses (ten times the Bible). Please ask for fewer verses.";
 }
 
 bool IsUnlimitedBible(const TQMBibleModule& bible) {

@@ -34,6 +34,15 @@ std::string FormatVerseRangeList(const TVerseRangeList& ranges, const TQMBibleMo
                                  const TVerseExportFormat& format, bool html,
                                  const TQMStrongsDataModule* strongsData = nullptr);
 
+// Commands that expand typed references verse by verse (copy, export, print, display, verse
+// lists) stop beyond this many verses, ten times the Bible: a text that repeats a long range
+// could otherwise ask for any amount of memory.
+constexpr std::int64_t kMaxReferenceVerses = 10 * std::int64_t(kStandardVerseCount);
+// The verses the ranges cover, repeats counted.
+std::int64_t CountRangeVerses(const TVerseRangeList& ranges);
+// What the user is told about a reference that covers more.
+std::string TooManyVersesMessage();
+
 // Copying and exporting cut the text of every Bible but these two, whose text is free.
 constexpr size_t kCopyTextLimit = 50000;
 constexpr size_t kExportTextLimit = 40000;

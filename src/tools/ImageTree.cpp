@@ -32,11 +32,14 @@ void TImageTree::Load(const std::string& folder) {
     nodes_.clear();
     lookup_.clear();
     visited_.clear();
+    topReal_.clear();
     top_ = nullptr;
     pictureCount_ = 0;
     std::string path = folder;
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
+    std::error_code ec;
+    topReal_ = fs::canonical(path, ec).string();
     TImageNode* top = AddFolder(path, "Images", 0);
     const std::string name = fs::path(path).filename().string();
     top->title = name.empty() ? "Path" : name;
@@ -58,6 +61,9 @@ TImageNode* TImageTree::AddFolder(const std::string& path, const std::string& li
     std::vector<std::string> folders, pictures[std::size(kPictureExtensions)];
     for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
+        // A link may lead elsewhere in the pictures folder, never out of it: a link to "/"
+        // would walk the whole disk, one named like a picture would read any file.
+        if (!InsideTop(it->path())) continue;
         if (it->is_directory(ec)) {
             folders.push_back(name);
             continue;
@@ -90,6 +96,15 @@ TImageNode* TImageTree::AddFolder(const std::string& path, const std::string& li
         }
     }
     return node;
+}
+
+bool TImageTree::InsideTop(const fs::path& path) const {
+    std::error_code ec;
+    const std::string real = fs::canonical(path, ec).string();
+    if (ec || topReal_.empty()) return false;
+    return real == topReal_ ||
+           (real.size() > topReal_.size() && real.compare(0, topReal_.size(), topReal_) == 0 &&
+            (topReal_.back() == '/' || real[topReal_.size()] == '/'));
 }
 
 const TImageNode* TImageTree::FindPicture(std::string_view name) const {

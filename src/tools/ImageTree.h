@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,10 +39,13 @@ public:
 
 private:
     TImageNode* AddFolder(const std::string& path, const std::string& linkName, int depth);
+    // `path`, its links followed, lies in the folder the tree was loaded from.
+    bool InsideTop(const std::filesystem::path& path) const;
 
     std::vector<std::unique_ptr<TImageNode>> nodes_;  // every node, freed together
     std::map<std::string, const TImageNode*> lookup_; // lower-cased link name -> picture
     std::vector<std::string> visited_;                // folders walked, by their real path
+    std::string topReal_;                             // the loaded folder's real path
     const TImageNode* top_ = nullptr;
     int pictureCount_ = 0;
 };

@@ -6,11 +6,11 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -21,6 +21,8 @@
 #include <cmath>
 
 #include "core/RegularFile.h"
+#include "render/BackgroundWork.h"
+#include "render/PictureDecoding.h"
 #include "settings/QMProperties.h"
 #include "settings/WindowPlacement.h"
 
@@ -54,7 +56,8 @@ void TPictureWidget::paintEvent(QPaintEvent*) {
     painter.drawImage(rect(), image_);
 }
 
-QImage ReadViewerPicture(const QString& path, const QString& title, QString* problem) {
+QImage ReadViewerPicture(const QString& path, const QString& title, QString* problem,
+                         std::chrono::milliseconds budget) {
     const auto file = ReadRegularFile(path.toLocal8Bit().toStdString(), size_t(kViewerPictureMaxBytes), true);
     if (!file) {
         *problem = QObject::tr("The picture \"%1\" cannot be read from %2.").arg(title, path);
@@ -66,34 +69,30 @@ QImage ReadViewerPicture(const QString& path, const QString& title, QString* pro
                        .arg(kViewerPictureMaxBytes >> 20);
         return {};
     }
-    QByteArray bytes = QByteArray::fromStdString(file->bytes);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    const QByteArray format = reader.format();
-    const QString damaged =
-        QObject::tr(
-            "The picture \"%1\" cannot be shown: its file is damaged or is not a PNG or JPEG picture.")
-            .arg(title);
-    // The size comes from the header: an enormous picture is refused before any decoding.
-    const QSize size = reader.size();
-    if ((format != "png" && format != "jpeg" && format != "jpg") || !size.isValid()) {
-        *problem = damaged;
-        return {};
-    }
-    if (qint64(size.width()) * size.height() > kViewerPictureMaxPixels) {
+    TDecodedPicture picture =
+        DecodePicture(QByteArray::fromStdString(file->bytes), kViewerPictureMaxPixels, budget);
+    switch (picture.problem) {
+    case TPictureProblem::None:
+        break;
+    case TPictureProblem::NotAPicture:
+        *problem = QObject::tr("The picture \"%1\" cannot be shown: its file is damaged or is not a PNG or "
+                               "JPEG picture.")
+                       .arg(title);
+        break;
+    case TPictureProblem::TooLarge:
         *problem =
             QObject::tr("The picture \"%1\" is too large to show: %2 × %3 pixels (at most %4 million).")
                 .arg(title)
-                .arg(size.width())
-                .arg(size.height())
+                .arg(picture.size.width())
+                .arg(picture.size.height())
                 .arg(kViewerPictureMaxPixels / 1'000'000);
-        return {};
+        break;
+    case TPictureProblem::TooSlow:
+        *problem =
+            QObject::tr("The picture \"%1\" cannot be shown: it would take too long to decode.").arg(title);
+        break;
     }
-    QImage image = reader.read();
-    if (image.isNull()) *problem = damaged;
-    return image;
+    return picture.image;
 }
 
 TImageViewForm::TImageViewForm(QWidget* mainWindow) : QWidget(nullptr, Qt::Window) {
@@ -238,6 +237,9 @@ void TImageViewForm::TreeViewSelectionChanged() {
 }
 
 void TImageViewForm::ShowNode(const TImageNode* node) {
+    // A picture is decoded beside the window, which meanwhile paints, closes and takes
+    // another choice: only the last choice is shown.
+    const int request = ++showRequest_;
     problem_.clear();
     picture_->SetImage({});
     if (!node || !node->IsPicture()) {
@@ -252,9 +254,20 @@ void TImageViewForm::ShowNode(const TImageNode* node) {
     }
     const QString title = FromFileName(node->title);
     setWindowTitle(title + tr(" - Quillmere Image Viewer"));
+    const QString path = FromFileName(node->filePath);
+    const QString link = "qmimage:" + FromFileName(node->linkName); // the tree may be rebuilt meanwhile
+    const std::chrono::milliseconds budget = decodeBudget_;
+    QImage image;
+    QString problem;
+    QPointer<TImageViewForm> self(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QImage image = ReadViewerPicture(FromFileName(node->filePath), title, &problem_);
+    ++decoding_;
+    RunBesideEventLoop([&] { image = ReadViewerPicture(path, title, &problem, budget); });
     QApplication::restoreOverrideCursor();
+    if (!self) return;
+    --decoding_;
+    if (request != showRequest_) return;
+    problem_ = problem;
     if (image.isNull()) {
         // The reason stands where the picture would.
         currentLink_.clear();
@@ -265,7 +278,7 @@ void TImageViewForm::ShowNode(const TImageNode* node) {
         UpdateActions();
         return;
     }
-    currentLink_ = "qmimage:" + FromFileName(node->linkName);
+    currentLink_ = link;
     currentTitle_ = title;
     instruction_->hide();
     picture_->SetImage(image);

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "render/PictureDecoding.h"
 #include "tools/ImageTree.h"
 
 class QAction;
@@ -30,13 +31,15 @@ private:
 };
 
 // The limits of a picture the viewer decodes: pictures may come with modules from other
-// people, and a damaged or enormous one must not take the program's memory.
+// people, and a damaged, enormous or slow one must not take the program's memory or time.
 constexpr qint64 kViewerPictureMaxBytes = 64ll << 20;
-constexpr qint64 kViewerPictureMaxPixels = 64'000'000;
+constexpr qint64 kViewerPictureMaxPixels = kMaxPicturePixels;
 
 // The picture of the PNG or JPEG file at `path`; a null image with `problem` saying why
-// when the file cannot be read, is damaged, is of another kind or is too large.
-QImage ReadViewerPicture(const QString& path, const QString& title, QString* problem);
+// when the file cannot be read, is damaged, is of another kind, is too large or takes
+// longer than `budget` to decode.
+QImage ReadViewerPicture(const QString& path, const QString& title, QString* problem,
+                         std::chrono::milliseconds budget = kPictureDecodeBudget);
 
 // The image viewer: the pictures below the program's "Images" folder as a tree of folders
 // and pictures, the picture chosen in it with zoom, fitting and panning, copying, and a
@@ -68,6 +71,10 @@ public:
     QString CurrentTitle() const { return currentTitle_; }
     // Why the chosen picture is not shown; empty when it is.
     QString PictureProblem() const { return problem_; }
+    // A picture is being decoded (the window goes on meanwhile).
+    bool Decoding() const { return decoding_ > 0; }
+    // What decoding one picture may take.
+    void SetDecodeBudget(std::chrono::milliseconds budget) { decodeBudget_ = budget; }
     bool PictureShown() const { return !picture_->Image().isNull(); }
     int Zoom() const { return zoom_; }
     bool FitMode() const;
@@ -114,6 +121,9 @@ private:
     QString currentLink_;
     QString currentTitle_;
     QString problem_;
+    int showRequest_ = 0; // the choices shown so far; a decode of an older one is dropped
+    int decoding_ = 0;
+    std::chrono::milliseconds decodeBudget_ = kPictureDecodeBudget;
     int zoom_ = 100;
     QPoint dragStart_{-1, -1}; // the last cursor position of a drag; -1 when none is going on
 

@@ -1,5 +1,7 @@
 #pragma once
 #include <QWidget>
+#include <atomic>
+#include <functional>
 
 #include "usermodules/NoteSetImport.h"
 
@@ -13,8 +15,16 @@ class TFormImportProgress : public QWidget {
 public:
     explicit TFormImportProgress(QWidget* parent = nullptr);
 
-    // Shows the status, lets waiting window messages run and tells whether to go on.
-    bool Report(const TImportStatus& status);
+    // Runs one step of an import on a thread of its own while the program's windows go on
+    // taking events; its progress is shown here at every change of stage and of percent,
+    // and the step stops at its next progress call once Abort is pressed (or the program
+    // ends meanwhile).
+    using TImportStep = std::function<TImportResult(const TImportProgress&)>;
+    TImportResult RunOffThread(const TImportStep& step);
+
+    // Shows the status (on the window's thread).
+    void ShowStatus(const TImportStatus& status);
+    // Abort was pressed; read by the import's own thread.
     void ClearAbort() { abortRequested_ = false; }
     bool AbortRequested() const { return abortRequested_; }
 
@@ -28,5 +38,9 @@ private:
     QLabel* detail_ = nullptr;
     QProgressBar* bar_ = nullptr;
     QPushButton* abort_ = nullptr;
-    bool abortRequested_ = false;
+    std::atomic<bool> abortRequested_ = false;
+
+signals:
+    // A status is on show: the import goes on once it is.
+    void StatusShown(const QString& stage, int position);
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,8 +32,19 @@ enum class TImportResult { Done, Failed, Aborted };
 // each empty or the note's lines.
 struct TNoteSet {
     std::vector<std::vector<std::string>> Notes;
-    int Count = 0; // slots that hold a note
+    int Count = 0;   // slots that hold a note
+    int Skipped = 0; // notes left out because their place in the index is damaged
 };
+
+// The two files of a note set as they are named on disk: the previous generation ran
+// where letter case does not matter, so "MYNOTES.NMI" goes with "mynotes.nmd".
+struct TNoteSetFiles {
+    std::string Index; // the ".nmi"
+    std::string Text;  // the ".nmd"
+};
+
+// A larger ".nmd" is refused before it is mapped.
+inline constexpr std::uint64_t kMaxNoteSetTextBytes = 1ull << 30;
 
 // The chosen file's path without its last extension ("/a/My Notes.NMI" -> "/a/My Notes").
 std::string NoteSetBasePath(const std::string& chosenFile);
@@ -44,16 +56,27 @@ std::string ProposedNoteSetTitle(const std::string& baseName,
 std::string ProposedNoteSetAbbreviation(const std::string& baseName,
                                         const std::function<bool(const std::string&)>& inUse);
 
-// Both files are there and the index has one value per verse; otherwise false with the
-// message for the user.
-bool CheckNoteSetFiles(const std::string& basePath, std::string& message);
-// Reads the notes (the files have passed CheckNoteSetFiles).
-TImportResult ReadNoteSet(const std::string& basePath, TNoteSet& noteSet, const TImportProgress& progress,
+// What the user is told about notes left out of an import.
+std::string SkippedNotesMessage(int skipped);
+
+// Finds both files (either letter case of the names) and checks that each is a regular
+// file, that the index has one value per verse and that the text is not too large;
+// otherwise false with a message that names the file and what is wrong with it.
+bool CheckNoteSetFiles(const std::string& basePath, TNoteSetFiles& files, std::string& message);
+// Reads the notes (the files have passed CheckNoteSetFiles). A note whose start offset is
+// out of order with its neighbours is left out and counted in Skipped; control bytes other
+// than tab, CR and LF are dropped, since in entry markup they are codes.
+TImportResult ReadNoteSet(const TNoteSetFiles& files, TNoteSet& noteSet, const TImportProgress& progress,
                           std::string& message);
 
 // One line of a note in entry markup: "#" before a reference makes it a scripture
 // reference (references read with `bible`), an indented or empty line begins a paragraph.
-std::string ConvertNoteLine(const std::string& line, const TQMBibleModule& bible);
+// The parser reads at most kMaxNoteReferenceLength characters after each "#", so the work
+// grows with the line's length only. `keepGoing`, when given, is asked now and then on a
+// long line; when it says no the conversion stops and the result is incomplete.
+inline constexpr std::size_t kMaxNoteReferenceLength = 1024;
+std::string ConvertNoteLine(const std::string& line, const TQMBibleModule& bible,
+                            const std::function<bool()>& keepGoing = {});
 
 // Converts the notes and writes the commentary to `path` (which must not exist yet),
 // entries titled with `bible`'s names. The file appears complete or not at all.

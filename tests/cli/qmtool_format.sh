@@ -44,4 +44,18 @@ for args in "$WEB|Joh 3:16|--style|K" "$WEB|nowhere" "$WEB|Joh 3:16|--strongs" "
   IFS='|' read -r -a argv <<<"$args"
   if "$QMTOOL" format "${argv[@]}" >/dev/null 2>&1; then echo "accepted: format ${argv[*]}"; fail=1; fi
 done
+# A typed text that repeats a long range is refused with a message, before any verse is
+# formatted: the KJV has no length limit of its own.
+huge=$(printf 'Ps 1-150 %.0s' $(seq 3000))
+for bible in "$KJV" "$WEB"; do
+  if err=$("$QMTOOL" format "$bible" "$huge" 2>&1 >/dev/null); then
+    echo "accepted: Ps 1-150 3000 times of $(basename "$bible")"; fail=1
+  else
+    check "refusal of a huge range" "$err" \
+      "qmtool format: The reference names more than 311020 verses (ten times the Bible). Please ask for fewer verses."
+  fi
+done
+# Ten times the Bible is still formatted.
+ten=$(printf 'Gen 1:1-Rev 22:21 %.0s' $(seq 10))
+"$QMTOOL" format "$KJV" "$ten" >/dev/null || { echo "ten times the Bible was refused"; fail=1; }
 exit $fail

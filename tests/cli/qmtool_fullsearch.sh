@@ -32,8 +32,12 @@ check "user set: the commentary by name" $'Nave\t1\t-1\nMHCC\t26137\t8' \
 check "find: a reference written out" "1" "$("$QMTOOL" find "$LIB" nave "john 3:16")"
 check "find: letter case ignored" "26137" "$("$QMTOOL" find "$LIB" MHCC LOVED)"
 check "find: from a later verse" "26137" "$("$QMTOOL" find "$LIB" MHCC the --from 2)"
-"$QMTOOL" find "$LIB" MHCC LOVED --case >"$DIR/out"
+"$QMTOOL" find "$LIB" MHCC LOVED --case >"$DIR/out" 2>"$DIR/err"
 check "find: nothing found is status 1" "1:" "$?:$(cat "$DIR/out")"
+check "find: nothing found is said" "qmtool find: Search text not found in this commentary." "$(cat "$DIR/err")"
+"$QMTOOL" find "$LIB" nave zebra >"$DIR/out" 2>"$DIR/err"
+check "find: nothing found in a book" "1::qmtool find: Search text not found in this dictionary." \
+    "$?:$(cat "$DIR/out"):$(cat "$DIR/err")"
 refusal="$("$QMTOOL" find "$LIB" KJV love 2>&1)"
 check "find: a Bible is refused" "1:qmtool find: find searches a book or a commentary, not a Bible" \
     "$?:$(head -1 <<<"$refusal")"

@@ -61,4 +61,38 @@ cp "$DIR/notes/My Notes.nmd" "$DIR/notes/Short.nmd"
 refused "Unable to import: NMI file size incorrect." \
   "$DIR/notes/Short.nmi" "$DIR/program/User/SH.qmc" --title "Short" --abbreviation SH
 [[ ! -e "$DIR/program/User/SH.qmc" && ! -e "$DIR/program/User/NO.qmc" ]] || { echo "a refused import wrote a file"; fail=1; }
+
+# The names as the old program wrote them, in capitals.
+mkdir -p "$DIR/notes/upper"
+cp "$DIR/notes/My Notes.nmi" "$DIR/notes/upper/MYNOTES.NMI"
+cp "$DIR/notes/My Notes.nmd" "$DIR/notes/upper/MYNOTES.NMD"
+out=$("$QMTOOL" import-notes "$DIR/notes/upper/MYNOTES.NMI" "$DIR/program/User/UP.qmc" --title "Upper" --abbreviation UP)
+expect "$out" "3"
+
+# What stands where a file should is named; a pipe does not make the import wait.
+cp "$DIR/notes/My Notes.nmi" "$DIR/notes/Dir.nmi"
+mkdir "$DIR/notes/Dir.nmd"
+refused "Unable to import: \"$DIR/notes/Dir.nmd\" is a folder, not a note set file." \
+  "$DIR/notes/Dir.nmi" "$DIR/program/User/DI.qmc" --title "Dir" --abbreviation DI
+cp "$DIR/notes/My Notes.nmi" "$DIR/notes/Pipe.nmi"
+mkfifo "$DIR/notes/Pipe.nmd"
+refused "Unable to import: \"$DIR/notes/Pipe.nmd\" is a named pipe, not a note set file." \
+  "$DIR/notes/Pipe.nmi" "$DIR/program/User/PI.qmc" --title "Pipe" --abbreviation PI
+# An output that is a folder is not taken for a missing Bible.
+for folder in "$DIR/program/User" "$DIR/program/User/"; do
+  refused "the output must be a file (a .qmc name), not the folder \"$folder\"" \
+    "$DIR/notes/My Notes.nmi" "$folder" --title "Folder" --abbreviation FO
+done
+
+# A start offset out of order leaves out that note only, and says so.
+cp "$DIR/notes/My Notes.nmi" "$DIR/notes/Damaged.nmi"
+cp "$DIR/notes/My Notes.nmd" "$DIR/notes/Damaged.nmd"
+printf '\xa0\x86\x01\x00' | dd of="$DIR/notes/Damaged.nmi" bs=1 seek=4 conv=notrunc status=none
+out=$("$QMTOOL" import-notes "$DIR/notes/Damaged.nmi" "$DIR/program/User/DA.qmc" --title "Damaged" \
+  --abbreviation DA 2>"$DIR/err")
+expect "$out" "3"
+expect "$(cat "$DIR/err")" "1 note was skipped: its start offset in the note set index is out of order."
+out=$("$QMTOOL" entry "$DIR/program/User/DA.qmc" 26136 --plain)
+expect "$out" 'God so loved the world; compare 1 John 4:9-10 too.'
+
 exit $fail

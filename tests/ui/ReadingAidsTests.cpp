@@ -1,6 +1,8 @@
 // The devotion commands and the image viewer in the main window, on a small program folder
 // with a devotional commentary "SME", its "devotion.dys" and a folder of pictures.
+#include <QBuffer>
 #include <QClipboard>
+#include <QImageWriter>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -11,7 +13,9 @@
 #include <QTextBrowser>
 #include <QTreeWidget>
 #include <QtTest>
+#include <chrono>
 #include <filesystem>
+#include <zlib.h>
 
 #include "MessageBoxAnswer.h"
 #include "ModalSteps.h"
@@ -91,6 +95,81 @@ void WritePictures(const std::string& folder) {
                    std::string("\x89PNG\r\n\x1a\n", 8) + "not a picture at all");
     WriteFileBytes(folder + "/Images/Huge.png", PngClaiming(60000, 60000).toStdString());
     WriteFileBytes(folder + "/outside.png", PngClaiming(1, 1).toStdString());
+}
+
+// The pictures of the decoding bounds, in "Images/Bounds": a JPEG whose last scan is
+// repeated a thousand times (each scan is one more pass over the picture), and PNGs of 40
+// and 70 million pixels.
+void WriteBoundPictures(const std::string& folder) {
+    const std::string bounds = folder + "/Images/Bounds/";
+    std::filesystem::create_directories(bounds);
+
+    QImage noise(512, 512, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 7 + y * 13) % 256, (x * y) % 256, (x ^ y) % 256));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    if (!writer.supportsOption(QImageIOHandler::ProgressiveScanWrite))
+        throw std::runtime_error("Qt cannot write a progressive JPEG here");
+    writer.setProgressiveScanWrite(true);
+    if (!writer.write(noise)) throw std::runtime_error("cannot write the test JPEG");
+    // In scan data 0xFF is always followed by 0 or a restart number, so the last FF DA is
+    // the start of the last scan; the file ends in FF D9.
+    const qsizetype lastScan = jpeg.lastIndexOf(QByteArray("\xFF\xDA", 2));
+    if (lastScan < 0 || !jpeg.endsWith(QByteArray("\xFF\xD9", 2))) throw std::runtime_error("no scans");
+    const QByteArray scan = jpeg.mid(lastScan, jpeg.size() - 2 - lastScan);
+    QByteArray bomb = jpeg.left(jpeg.size() - 2);
+    for (int i = 0; i < 1000; ++i)
+        bomb += scan;
+    bomb += QByteArray("\xFF\xD9", 2);
+    WriteFileBytes(bounds + "Bomb.jpg", bomb.toStdString());
+
+    WriteFileBytes(bounds + "Seventy.png", PngClaiming(10000, 7000).toStdString());
+
+    // 8000 × 5000 RGB, written row by row: a well-formed picture of 40 million pixels.
+    const auto chunk = [](QByteArray& png, const char* type, const QByteArray& data) {
+        QByteArray body = QByteArray(type, 4) + data;
+        const auto put32 = [&png](uint32_t value) {
+            for (int i = 0; i < 4; ++i)
+                png += char(value >> (24 - 8 * i));
+        };
+        put32(uint32_t(data.size()));
+        png += body;
+        put32(Crc32(body));
+    };
+    const int width = 8000, height = 5000;
+    QByteArray header;
+    for (const int value : {width, height})
+        for (int i = 0; i < 4; ++i)
+            header += char(value >> (24 - 8 * i));
+    header += QByteArray("\x08\x02\x00\x00\x00", 5); // 8 bits, RGB, no interlace
+    QByteArray compressed;
+    z_stream zs{};
+    deflateInit(&zs, 1);
+    std::string row(size_t(1 + 3 * width), '\0');
+    for (int x = 0; x < width; ++x)
+        row[size_t(1 + 3 * x)] = char(x % 256);
+    char out[1 << 16];
+    for (int y = 0; y <= height; ++y) {
+        const bool last = y == height;
+        zs.next_in = last ? nullptr : reinterpret_cast<Bytef*>(row.data());
+        zs.avail_in = last ? 0 : uInt(row.size());
+        do {
+            zs.next_out = reinterpret_cast<Bytef*>(out);
+            zs.avail_out = sizeof out;
+            deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH);
+            compressed.append(out, qsizetype(sizeof out - zs.avail_out));
+        } while (zs.avail_out == 0);
+    }
+    deflateEnd(&zs);
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    chunk(png, "IHDR", header);
+    chunk(png, "IDAT", compressed);
+    chunk(png, "IEND", {});
+    WriteFileBytes(bounds + "Forty.png", png.toStdString());
 }
 
 QStringList Texts(const QList<QAction*>& actions) {
@@ -342,6 +421,52 @@ private slots:
         QVERIFY(Viewer()->ShowImageByName("Maps/Jerusalem.jpg"));
         QVERIFY(Viewer()->PictureShown());
         QVERIFY(Viewer()->PictureProblem().isEmpty());
+    }
+
+    // Pictures are decoded beside the window: a JPEG made to decode slowly and a picture
+    // over the decoding time are refused, a valid PNG under the pixel limit shows however
+    // Qt's own allocation limit stood, one over it is "too large".
+    void boundedPicturesAreShownOrExplained_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("budget");      // milliseconds of decoding allowed
+        QTest::addColumn<QString>("message"); // empty: shown
+        QTest::addColumn<QSize>("size");
+        const int plenty = 3'600'000;
+        QTest::newRow("scan bomb")
+            << "Bounds/Bomb.jpg" << plenty
+            << "The picture \"Bomb\" cannot be shown: it would take too long to decode." << QSize();
+        QTest::newRow("40 million pixels") << "Bounds/Forty.png" << plenty << "" << QSize(8000, 5000);
+        QTest::newRow("70 million pixels")
+            << "Bounds/Seventy.png" << plenty
+            << "The picture \"Seventy\" is too large to show: 10000 × 7000 pixels (at most 64 million)."
+            << QSize();
+        QTest::newRow("over the decoding time")
+            << "Maps/Jerusalem.jpg" << 0
+            << "The picture \"Jerusalem\" cannot be shown: it would take too long to decode." << QSize();
+    }
+    void boundedPicturesAreShownOrExplained() {
+        QFETCH(QString, name);
+        QFETCH(int, budget);
+        QFETCH(QString, message);
+        QFETCH(QSize, size);
+        WriteBoundPictures(folder_->Path());
+        Start();
+        Viewer()->SetDecodeBudget(std::chrono::milliseconds(budget));
+        // Posted before the picture is chosen, this runs in the window's event loop while the
+        // picture is being decoded.
+        bool decodingSeen = false;
+        QMetaObject::invokeMethod(
+            Viewer(), [&] { decodingSeen = Viewer()->Decoding(); }, Qt::QueuedConnection);
+        QVERIFY(Viewer()->ShowImageByName(name));
+        QVERIFY(decodingSeen);
+        QVERIFY(!Viewer()->Decoding());
+        QCOMPARE(Viewer()->PictureProblem(), message);
+        QCOMPARE(Viewer()->PictureShown(), message.isEmpty());
+        if (message.isEmpty()) {
+            QCOMPARE(Viewer()->Picture()->Image().size(), size);
+        } else {
+            QCOMPARE(Viewer()->Instruction()->text(), message);
+        }
     }
 
     void zoomFitPanAndCopy() {

@@ -441,24 +441,59 @@ private slots:
         }
     }
 
+    // A long import runs beside the window: the progress window shows each stage while the
+    // window takes events, and Abort pressed during the conversion of a long note ends it
+    // there, with nothing written.
+    void abortStopsALongImport() {
+        Start();
+        fs::create_directories(program_->File("notes"));
+        std::map<int, std::string> notes = SampleNotes();
+        notes[kGenesis1v1] = std::string(256 * 1024, '#');
+        WriteNoteSet(program_->File("notes/Long"), notes);
+        TFormImportProgress* progress = window_->ImportProgressWindow();
+        QStringList stages;
+        const QMetaObject::Connection watch =
+            connect(progress, &TFormImportProgress::StatusShown, progress, [&](const QString& stage) {
+                if (stages.isEmpty() || stages.back() != stage) stages << stage;
+                if (stage == "Formatting and parsing...") progress->AbortButton()->click();
+            });
+        QCOMPARE(
+            Trigger("ActionImport3x", {Press(QMessageBox::Ok),
+                                       ChooseFile(QString::fromStdString(program_->File("notes/Long.nmi"))),
+                                       FillNames("Long Notes", "LN")}),
+            0);
+        QCOMPARE(stages, QStringList({"Loading Note Set index...", "Loading Note Set entries...",
+                                      "Formatting and parsing..."}));
+        QVERIFY(!fs::exists(User("LN.qmc")));
+        QVERIFY(window_->Action("ActionImport3x")->isEnabled());
+        QVERIFY(!progress->isVisible());
+
+        // Without Abort the same set imports whole, its long note as it was.
+        disconnect(watch);
+        QString success;
+        QCOMPARE(
+            Trigger("ActionImport3x", {Press(QMessageBox::Ok),
+                                       ChooseFile(QString::fromStdString(program_->File("notes/Long.nmi"))),
+                                       FillNames("Long Notes", "LN"), Press(QMessageBox::Ok, &success)}),
+            0);
+        QVERIFY(success.startsWith("Conversion successful."));
+        QCOMPARE(TQMCommentaryModule(User("LN.qmc")).GetEntryText(0), std::string(256 * 1024, '#') + "\r\n");
+    }
+
     void importMakesACommentaryForTheNextStart() {
         Start();
         fs::create_directories(program_->File("notes"));
         WriteNoteSet(program_->File("notes/My Notes"), SampleNotes());
-        // Abort at the first step: nothing is written and the command is back.
+        // Abort as soon as the first step shows: nothing is written and the command is back.
         TFormImportProgress* progress = window_->ImportProgressWindow();
-        QTimer abort;
-        abort.setInterval(0);
-        connect(&abort, &QTimer::timeout, progress, [progress] {
-            if (progress->isVisible()) progress->AbortButton()->click();
-        });
-        abort.start();
+        const QMetaObject::Connection abort = connect(progress, &TFormImportProgress::StatusShown, progress,
+                                                      [progress] { progress->AbortButton()->click(); });
         QCOMPARE(Trigger("ActionImport3x",
                          {Press(QMessageBox::Ok),
                           ChooseFile(QString::fromStdString(program_->File("notes/My Notes.nmi"))),
                           FillNames("My Notes", "MN")}),
                  0);
-        abort.stop();
+        disconnect(abort);
         QVERIFY(!fs::exists(User("MN.qmc")));
         QVERIFY(window_->Action("ActionImport3x")->isEnabled());
         QVERIFY(!progress->isVisible());

@@ -220,6 +220,31 @@ private slots:
         QCOMPARE(OpenSettingsStore()->value("MRUs/Export").toStringList(), QStringList{"Rom 8:28"});
     }
 
+    // A typed text that names more than ten times the Bible is refused by every command that
+    // expands it, before any verse is formatted; the dialog stays for another try.
+    void hugeTypedRangesAreRefused_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("copy") << "ActionCopyVerses";
+        QTest::newRow("export") << "ActionExportVerses";
+        QTest::newRow("print") << "ActionPrintVerses";
+        QTest::newRow("display") << "ActionPopVerseList";
+    }
+    void hugeTypedRangesAreRefused() {
+        QFETCH(QString, action);
+        QString huge;
+        for (int i = 0; i < 3000; ++i)
+            huge += "Ps 1-150 ";
+        const TVerseList before = window_->VerseListPane()->Verses();
+        QString message;
+        QCOMPARE(RunModalSteps([&] { window_->Action(action)->trigger(); },
+                               {AnswerVerseDialog(huge), AnswerMessage(&message), Reject()}),
+                 0);
+        QCOMPARE(message, QString("The reference names more than 311020 verses (ten times the Bible). Please "
+                                  "ask for fewer verses."));
+        QCOMPARE(ClipboardText(), QString("before"));
+        QCOMPARE(window_->VerseListPane()->Verses(), before);
+    }
+
     // Only the KJV and its Strong's twin may be copied whole.
     void copyingAnotherBibleStopsAt50000Characters() {
         for (const char* bible : {"WEB", "KJV"}) {

@@ -194,6 +194,34 @@ TEST_F(ImageTreeTest, LinkNamesFindOnlyPicturesOfTheTree) {
     EXPECT_FALSE(tree_.FindPicture(dir_.File("outside.png")));
 }
 
+// Links inside the pictures folder to what is inside it are followed; a link out of it is
+// not: to "/" (the walk would cover the disk), to a system file named like a picture (it
+// would be read), to a picture elsewhere.
+TEST(ImageTreeFolder, LinksOutOfTheFolderAreNotFollowed) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    fs::create_directories(dir.File("Images/Maps"));
+    WriteFileBytes(dir.File("Images/Maps/Ark.png"), "not decoded here");
+    WriteFileBytes(dir.File("outside.png"), "outside");
+    fs::create_directory_symlink("/", dir.File("Images/Root"));
+    fs::create_symlink("/etc/passwd", dir.File("Images/x.png"));
+    fs::create_symlink(dir.File("outside.png"), dir.File("Images/Outside.png"));
+    fs::create_symlink(dir.File("Images/Maps/Ark.png"), dir.File("Images/Alias.png"));
+    fs::create_directory_symlink(dir.File("Images"), dir.File("Images/Maps/Up"));
+    TImageTree tree;
+    tree.Load(dir.File("Images/"));
+    ASSERT_TRUE(tree.Top());
+    EXPECT_EQ(Flatten(*tree.Top()), "Images = Images\n"
+                                    " Maps = Maps\n"
+                                    "  Up = Maps/Up\n"
+                                    "  Ark = Maps/Ark.png\n"
+                                    " Alias = Alias.png\n");
+    EXPECT_EQ(tree.PictureCount(), 2);
+    EXPECT_FALSE(tree.FindPicture("x.png"));
+    EXPECT_FALSE(tree.FindPicture("Outside.png"));
+    EXPECT_TRUE(tree.FindPicture("Alias.png"));
+}
+
 TEST(ImageTreeFolder, MissingFolderHasNoPicturesAndNoMenu) {
     TempDir dir;
     TImageTree tree;

@@ -1,9 +1,13 @@
 // User module management and the note-set import without windows: the name checks, the
 // text conversion of entries for export and copy, and the note-set reader and converter.
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/Base205.h"
+#include "core/MappedFile.h"
 #include "modules/BookWriter.h"
 #include "modules/CommentaryWriter.h"
 #include "modules/TQMCommentary.h"
@@ -16,6 +20,7 @@
 #include "usermodules/UserModuleText.h"
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 namespace {
 
@@ -192,15 +197,17 @@ TEST_F(UserModuleTest, NoteSetImportWritesOneEntryPerNote) {
     WriteNoteSet(base, SampleNotes());
     EXPECT_EQ(NoteSetBasePath(base + ".NMI"), base);
     std::string message;
-    ASSERT_TRUE(CheckNoteSetFiles(base, message)) << message;
+    TNoteSetFiles files;
+    ASSERT_TRUE(CheckNoteSetFiles(base, files, message)) << message;
     TNoteSet notes;
     std::vector<std::string> stages;
     const TImportProgress progress = [&](const TImportStatus& status) {
         if (stages.empty() || stages.back() != status.Stage) stages.push_back(status.Stage);
         return true;
     };
-    ASSERT_EQ(ReadNoteSet(base, notes, progress, message), TImportResult::Done) << message;
+    ASSERT_EQ(ReadNoteSet(files, notes, progress, message), TImportResult::Done) << message;
     EXPECT_EQ(notes.Count, 3);
+    EXPECT_EQ(notes.Skipped, 0);
     EXPECT_TRUE(notes.Notes[1].empty()); // blanks only: no note
     const std::string path = dir_.File("MN.qmc");
     ASSERT_EQ(WriteNoteSetCommentary(notes, "My Notes", "MN", path, *bible_, progress, message),
@@ -231,13 +238,15 @@ TEST_F(UserModuleTest, NoteSetRefusalsAndAbort) {
     WriteNoteSet(base, SampleNotes());
     std::string message;
     TNoteSet notes;
+    TNoteSetFiles files;
+    ASSERT_TRUE(CheckNoteSetFiles(base, files, message)) << message;
 
     // Abort while reading ends without writing anything.
     const TImportProgress abort = [](const TImportStatus& s) {
         return s.Stage != "Loading Note Set entries...";
     };
-    EXPECT_EQ(ReadNoteSet(base, notes, abort, message), TImportResult::Aborted);
-    ASSERT_EQ(ReadNoteSet(base, notes, nullptr, message), TImportResult::Done);
+    EXPECT_EQ(ReadNoteSet(files, notes, abort, message), TImportResult::Aborted);
+    ASSERT_EQ(ReadNoteSet(files, notes, nullptr, message), TImportResult::Done);
     const TImportProgress abortWriting = [](const TImportStatus& s) {
         return s.Stage != "Writing module data...";
     };
@@ -246,22 +255,171 @@ TEST_F(UserModuleTest, NoteSetRefusalsAndAbort) {
         TImportResult::Aborted);
     EXPECT_FALSE(fs::exists(dir_.File("SET.qmc")));
 
-    // A start offset that goes back, or one beyond the end of the notes, is a damaged set.
+    // A last start offset beyond the end of the notes is a damaged set.
     std::string index = ReadFileBytes(base + ".nmi");
     const std::string good = index;
-    index[4 * 5] = '\x7F';
+    index[4 * (kStandardVerseCount - 1) + 2] = '\x7F';
     WriteFileBytes(base + ".nmi", index);
-    EXPECT_EQ(ReadNoteSet(base, notes, nullptr, message), TImportResult::Failed);
+    EXPECT_EQ(ReadNoteSet(files, notes, nullptr, message), TImportResult::Failed);
     EXPECT_EQ(message, kNoteSetTextCorrupt);
 
     // One value short of the verse count, or no text file at all.
     WriteFileBytes(base + ".nmi", good.substr(0, good.size() - 4));
-    EXPECT_FALSE(CheckNoteSetFiles(base, message));
+    EXPECT_FALSE(CheckNoteSetFiles(base, files, message));
     EXPECT_EQ(message, kNoteSetIndexSizeWrong);
     WriteFileBytes(base + ".nmi", good);
     fs::remove(base + ".nmd");
-    EXPECT_FALSE(CheckNoteSetFiles(base, message));
+    EXPECT_FALSE(CheckNoteSetFiles(base, files, message));
     EXPECT_EQ(message, kNoteSetFilesMissing);
+}
+
+// Faults of note sets people keep: names in another letter case, one damaged start offset,
+// control bytes inside a note.
+TEST_F(UserModuleTest, NoteSetReadingSurvivesDamage) {
+    const std::string base = dir_.File("MYNOTES");
+    std::map<int, std::string> written = {
+        {1, "First"}, {5, "Fifth"}, {6, "Sixth"}, {7, "Seventh"}, {9, "Ninth"}};
+    WriteNoteSet(base, written);
+    // The names as the old program wrote them.
+    fs::rename(base + ".nmi", base + ".NMI");
+    fs::rename(base + ".nmd", base + ".NMD");
+    std::string message;
+    TNoteSetFiles files;
+    ASSERT_TRUE(CheckNoteSetFiles(NoteSetBasePath(base + ".NMI"), files, message)) << message;
+    EXPECT_EQ(files.Index, base + ".NMI");
+    EXPECT_EQ(files.Text, base + ".NMD");
+
+    const std::string good = ReadFileBytes(files.Index);
+    const auto startOf = [&](int verse) { return ReadU32(good.data() + 4 * (verse - 1)); };
+    const auto noteText = [](const TNoteSet& notes, int verse) {
+        const auto& lines = notes.Notes[size_t(verse - 1)];
+        return lines.empty() ? std::string() : lines.front();
+    };
+    const struct {
+        const char* name;
+        int verse;      // whose start offset is damaged
+        uint32_t start; // the damaged value
+        int skipped;    // the verse left out
+    } cases[] = {
+        {"a start far beyond its neighbours", 6, 1000, 6},
+        {"a start that goes back to the beginning", 7, 0, 7},
+    };
+    for (const auto& c : cases) {
+        std::string index = good;
+        std::memcpy(index.data() + 4 * (c.verse - 1), &c.start, 4);
+        WriteFileBytes(files.Index, index);
+        TNoteSet notes;
+        ASSERT_EQ(ReadNoteSet(files, notes, nullptr, message), TImportResult::Done)
+            << c.name << ": " << message;
+        EXPECT_EQ(notes.Skipped, 1) << c.name;
+        EXPECT_EQ(notes.Count, int(written.size()) - 1) << c.name;
+        EXPECT_TRUE(notes.Notes[size_t(c.skipped - 1)].empty()) << c.name;
+        EXPECT_EQ(noteText(notes, 1), "First") << c.name;
+        EXPECT_EQ(noteText(notes, 9), "Ninth") << c.name;
+    }
+    EXPECT_EQ(startOf(1), 0u);
+
+    // Control bytes never reach the entry: 0x0E "11" would read as a commentary link, NUL
+    // would end the text on the clipboard. Tab stays.
+    WriteNoteSet(base, {{1, "See\x0E"
+                            "11 and\x00 \x05"
+                            "\x02x\tend"s}});
+    fs::remove(base + ".NMI");
+    fs::remove(base + ".NMD");
+    ASSERT_TRUE(CheckNoteSetFiles(base, files, message)) << message;
+    TNoteSet notes;
+    ASSERT_EQ(ReadNoteSet(files, notes, nullptr, message), TImportResult::Done) << message;
+    EXPECT_EQ(noteText(notes, 1), "See11 and x\tend");
+    const std::string path = dir_.File("CB.qmc");
+    ASSERT_EQ(WriteNoteSetCommentary(notes, "Control", "CB", path, *bible_, nullptr, message),
+              TImportResult::Done);
+    EXPECT_EQ(TQMCommentaryModule(path).GetEntryText(0), "See11 and x\tend\r\n");
+}
+
+// What stands where a note set file should be is named in the refusal.
+TEST_F(UserModuleTest, NoteSetFilesThatAreNoFilesAreNamed) {
+    const std::string base = dir_.File("Odd");
+    WriteNoteSet(base, SampleNotes());
+    const std::string text = base + ".nmd";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"is a folder", [&] { fs::create_directory(text); }},
+        {"is a named pipe", [&] { ASSERT_EQ(mkfifo(text.c_str(), 0600), 0); }},
+        {"is a device", [&] { fs::create_symlink("/dev/zero", text); }},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(text);
+        c.make();
+        std::string message;
+        TNoteSetFiles files;
+        EXPECT_FALSE(CheckNoteSetFiles(base, files, message)) << c.what;
+        EXPECT_EQ(message, "Unable to import: \"" + text + "\" " + c.what + ", not a note set file.");
+    }
+    // Too large to map: a sparse file past the limit.
+    fs::remove_all(text);
+    WriteFileBytes(text, "");
+    fs::resize_file(text, kMaxNoteSetTextBytes + 1);
+    std::string message;
+    TNoteSetFiles files;
+    EXPECT_FALSE(CheckNoteSetFiles(base, files, message));
+    EXPECT_EQ(message, "Unable to import: \"" + text + "\" is too large for a note set (more than 1024 MB).");
+}
+
+// A long note is read in time that grows with its length: every "#" looks at most a
+// bounded stretch of what follows. Each of these took minutes when it did not.
+TEST_F(UserModuleTest, LongNotesConvertWhole) {
+    constexpr size_t kLength = 256 * 1024;
+    std::string references, expected;
+    while (references.size() < kLength) {
+        references += "#Gen 1:1 ";
+        expected += Ref(EncodeNumber(kGenesis1v1)) + " ";
+    }
+    expected.pop_back(); // the note's trailing blank is trimmed
+    const struct {
+        const char* name;
+        std::string note;
+        std::string entry;
+    } cases[] = {
+        {"marks only", std::string(kLength, '#'), std::string(kLength, '#')},
+        {"references only", references, expected},
+    };
+    for (const auto& c : cases) {
+        const std::string base = dir_.File(c.name);
+        WriteNoteSet(base, {{1, c.note}});
+        std::string message;
+        TNoteSetFiles files;
+        ASSERT_TRUE(CheckNoteSetFiles(base, files, message)) << message;
+        TNoteSet notes;
+        ASSERT_EQ(ReadNoteSet(files, notes, nullptr, message), TImportResult::Done) << message;
+        const std::string path = base + ".qmc";
+        ASSERT_EQ(WriteNoteSetCommentary(notes, "Long", "LONG", path, *bible_, nullptr, message),
+                  TImportResult::Done)
+            << c.name << ": " << message;
+        EXPECT_EQ(TQMCommentaryModule(path).GetEntryText(0), c.entry + "\r\n") << c.name;
+    }
+
+    // Abort asked for in the middle of that one long line stops the conversion there.
+    const std::string base = dir_.File("abort");
+    WriteNoteSet(base, {{1, std::string(kLength, '#')}});
+    std::string message;
+    TNoteSetFiles files;
+    ASSERT_TRUE(CheckNoteSetFiles(base, files, message));
+    TNoteSet notes;
+    ASSERT_EQ(ReadNoteSet(files, notes, nullptr, message), TImportResult::Done);
+    int formattingCalls = 0, callsAfterAbort = 0;
+    const TImportProgress abortInTheLine = [&](const TImportStatus& s) {
+        if (s.Stage != "Formatting and parsing...") return true;
+        if (formattingCalls >= 3) ++callsAfterAbort;
+        // The first two calls come before the line, the third within it.
+        return ++formattingCalls < 3;
+    };
+    EXPECT_EQ(WriteNoteSetCommentary(notes, "Abort", "AB", base + ".qmc", *bible_, abortInTheLine, message),
+              TImportResult::Aborted);
+    EXPECT_EQ(formattingCalls, 3);
+    EXPECT_EQ(callsAfterAbort, 0);
+    EXPECT_FALSE(fs::exists(base + ".qmc"));
 }
 
 TEST(NoteSetNames, ProposalsFollowTheFileName) {
