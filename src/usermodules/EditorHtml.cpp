@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Cp1252.h"
+#include "usermodules/EditorSurface.h"
 
 namespace {
 
@@ -509,9 +510,9 @@ std::vector<int> MatchElements(const std::vector<QString>& loaded,
 // blanks after it are left out: at the end of a text they would be read as a blank in
 // its last paragraph, where the next piece ends them.
 std::vector<QString> ElementHtmlOf(const QString& piece, const QFont& font) {
-    QTextDocument document;
+    TEditorDocument document; // the piece is the entry's: it loads only what the editor loads
     document.setDefaultFont(font);
-    document.setHtml(piece.trimmed());
+    document.setHtml(EditorLayoutHtml(piece.trimmed()));
     PrepareEditorDocument(document);
     std::vector<QString> result;
     for (EditorElement& element : EditorDocumentElements(document))

@@ -13,12 +13,6 @@ std::string Utf8(const QString& text) {
     return text.toUtf8().toStdString();
 }
 
-// `html` with the containers nested too deep for the layout flattened.
-QString Flattened(const QString& html) {
-    const std::string flat = FlattenDeepNesting(Utf8(html));
-    return QString::fromUtf8(flat.data(), qsizetype(flat.size()));
-}
-
 // HTML of the data pasted or dropped; null when it has none.
 QString MimeHtml(const QMimeData& source) {
     // The surface's own copies (always UTF-8), read with its own rules for blanks.
@@ -31,6 +25,17 @@ QString MimeHtml(const QMimeData& source) {
 
 } // namespace
 
+QVariant EditorResource(int type, const QUrl& name) {
+    // A style sheet would restyle the entry, and what it changed would be saved with it.
+    if (type == QTextDocument::ImageResource) return LoadPageResource(type, name);
+    return RefusePageResource(type, name);
+}
+
+QString EditorLayoutHtml(const QString& html) {
+    const std::string flat = FlattenDeepNesting(Utf8(html));
+    return QString::fromUtf8(flat.data(), qsizetype(flat.size()));
+}
+
 TEditorSurface::TEditorSurface(QWidget* parent) : QTextEdit(parent) {}
 
 void TEditorSurface::AllowBreakingAnywhere(const QString& html) {
@@ -42,12 +47,12 @@ void TEditorSurface::ShowHtml(const QString& html) {
     if (html.trimmed().isEmpty())
         clear();
     else
-        setHtml(Flattened(html));
+        setHtml(EditorLayoutHtml(html));
 }
 
 void TEditorSurface::InsertHtml(const QString& html) {
     AllowBreakingAnywhere(html);
-    insertHtml(Flattened(html));
+    insertHtml(EditorLayoutHtml(html));
 }
 
 void TEditorSurface::InsertPlainText(const QString& text) {
@@ -56,10 +61,7 @@ void TEditorSurface::InsertPlainText(const QString& text) {
 }
 
 QVariant TEditorSurface::loadResource(int type, const QUrl& name) {
-    // Pictures (backgrounds too) as the panes show them; a style sheet would restyle the
-    // entry, and what it changed would be saved with it.
-    if (type == QTextDocument::ImageResource) return LoadPageResource(type, name);
-    return RefusePageResource(type, name);
+    return EditorResource(type, name);
 }
 
 bool TEditorSurface::canInsertFromMimeData(const QMimeData* source) const {

@@ -1,7 +1,25 @@
 #pragma once
+#include <QTextDocument>
 #include <QTextEdit>
 
 class QMimeData;
+
+// What the editor loads for a resource an entry names: pictures (backgrounds too) through
+// the pages' gate, nothing else.
+QVariant EditorResource(int type, const QUrl& name);
+// Entry HTML as the editor lays it out: containers nested too deep flattened.
+QString EditorLayoutHtml(const QString& html);
+
+// A document that loads only what the editing surface loads, for entry HTML read apart
+// from the surface.
+class TEditorDocument : public QTextDocument {
+    Q_OBJECT
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override { return EditorResource(type, name); }
+};
 
 // The entry editor's rich editing surface. Entries and pasted or dropped HTML come from
 // other people, so what they name is never fetched by the surface itself: pictures and
