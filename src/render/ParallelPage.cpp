@@ -38,15 +38,13 @@ int BibleTextPage::RenderParallel() {
                 "\">Previous Chapter</a></font></div><br>";
     page += "<table cellspacing=0 cellpadding=2 width=\"100%\">";
     if (!Parallel.Rows) {
-        // The text columns share the width evenly; the verse numbers take what is left.
-        const int columns = int(bibles.size()) + (commentaryIndex >= 0 ? 1 : 0);
-        const std::string width = Number(95 / columns) + "%";
+        // No column widths: fixed shares would squeeze the verse numbers until they break; the
+        // layout gives each Bible the width its text asks for.
         page += "<tr><th></th>";
         for (const TQMBibleModule* bible : bibles)
-            page += "<th align=left width=\"" + width + "\">" + bible->GetAbbreviation() + "</th>";
+            page += "<th align=left>" + bible->GetAbbreviation() + "</th>";
         if (commentaryIndex >= 0)
-            page +=
-                "<th align=left width=\"" + width + "\">" + Parallel.Commentary->GetAbbreviation() + "</th>";
+            page += "<th align=left>" + Parallel.Commentary->GetAbbreviation() + "</th>";
         page += "</tr>";
     }
     for (const uint16_t verse : verses_)

@@ -13,7 +13,7 @@ kjv316="$("$QMTOOL" verse "$DIR/Bibles/KJV.qmb" "John 3:16" | cut -f3)"
 [[ -n "$kjv316" ]] || { echo "FAIL: qmtool verse gives no KJV text"; exit 1; }
 
 page="$("$QMTOOL" parallel "$DIR" "John 3:16" --bibles WEB,KJV)"
-check "header names the Bibles in column order" '<tr><th></th><th align=left width="47%">WEB</th><th align=left width="47%">KJV</th></tr>' \
+check "header names the Bibles in column order" '<tr><th></th><th align=left>WEB</th><th align=left>KJV</th></tr>' \
   "$(grep -o '<tr><th>.*</th></tr>' <<<"$page")"
 row="$(grep -o '<tr><td valign=top><a name="#26137">.*' <<<"$page" | sed 's|</tr>.*|</tr>|')"
 check "the verse's row starts with its label" \
