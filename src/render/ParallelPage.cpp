@@ -86,18 +86,17 @@ void BibleTextPage::RenderParallelVerse(int verse, int commentaryIndex, std::str
         cells.push_back(bible->HasVerseText(verse) ? VerseTextPass(*bible, verse, noteLine) : kEmptyCell);
     }
 
-    page += "<tr><td valign=top";
-    if (Parallel.Rows) page += " colspan=2";
-    page += ">";
+    page += "<tr><td valign=top>";
     const VersePosition position{int32_t(page.size()), labelLength};
     page += "<a name=\"#" + v + "\"><b>" + label + "</b></a>";
-    if (!links.empty())
-        page += (Parallel.Rows ? " " : "<br>") + std::string("<font size=-1>") + links + "</font>";
-    page += "</td>";
     if (size_t(verse) < VersePositions.size()) VersePositions[size_t(verse)] = position;
+    const std::string linkText = links.empty() ? std::string() : "<font size=-1>" + links + "</font>";
 
     if (Parallel.Rows) {
-        page += "</tr>";
+        // The links beside the label, in the texts' column: spanning both columns, the
+        // label's row would widen the column of the Bibles' names.
+        page +=
+            "</td><td valign=top>" + (linkText.empty() ? std::string(kEmptyCell) : linkText) + "</td></tr>";
         for (size_t i = 0; i < cells.size(); ++i)
             page += "<tr><td valign=top><b>" + Parallel.Bibles[i]->GetAbbreviation() +
                     "</b></td><td valign=top>" + cells[i] + "</td></tr>";
@@ -107,6 +106,8 @@ void BibleTextPage::RenderParallelVerse(int verse, int commentaryIndex, std::str
                     "</td></tr>";
         return;
     }
+    if (!linkText.empty()) page += "<br>" + linkText;
+    page += "</td>";
     for (const std::string& cell : cells)
         page += "<td valign=top>" + cell + "</td>";
     if (commentaryIndex >= 0)

@@ -414,7 +414,9 @@ TEST(BibleTextPage, ParallelRowsPutEachBibleUnderTheOther) {
     page.ShowVerses(Range(1, 2));
     const std::vector<std::string> rows = TableRows(page.Page());
     ASSERT_EQ(rows.size(), 6u); // per verse: the label and a row per Bible
-    EXPECT_EQ(rows[0], "<tr><td valign=top colspan=2><a name=\"#1\"><b>Genesis&nbsp;1:1</b></a></td></tr>");
+    EXPECT_EQ(
+        rows[0],
+        "<tr><td valign=top><a name=\"#1\"><b>Genesis&nbsp;1:1</b></a></td><td valign=top>&nbsp;</td></tr>");
     EXPECT_EQ(rows[1], "<tr><td valign=top><b>LACK</b></td><td valign=top>\xB6 Gen 1:1 </td></tr>");
     EXPECT_EQ(rows[2].substr(0, 53), "<tr><td valign=top><b>KJV</b></td><td valign=top>\xB6 In");
     EXPECT_EQ(rows[4], "<tr><td valign=top><b>LACK</b></td><td valign=top>&nbsp;</td></tr>");
