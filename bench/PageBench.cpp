@@ -87,6 +87,22 @@ void BM_Psalm119Page(benchmark::State& state) {
 }
 BENCHMARK(BM_Psalm119Page)->Unit(benchmark::kMillisecond);
 
+// The parallel view of the same chapter: four Bibles side by side (the one fixture Bible in
+// every column: each column reads and renders its verses anew all the same).
+void BM_Psalm119ParallelPage(benchmark::State& state) {
+    const Fixture& fixture = SharedFixture();
+    BibleTextPage page = fixture.Page();
+    page.Parallel.Bibles.assign(4, fixture.bible.get());
+    const int first = fixture.bible->GetVerseNumber(19, 119, 1);
+    TVerseList chapter;
+    for (int v = first; v < first + 176; ++v)
+        chapter.push_back(uint16_t(v));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(page.ShowVerses(chapter));
+    state.counters["bytes"] = double(page.Page().size());
+}
+BENCHMARK(BM_Psalm119ParallelPage)->Unit(benchmark::kMillisecond);
+
 void BM_VerseListPageWithKey(benchmark::State& state) {
     const Fixture& fixture = SharedFixture();
     BibleTextPage page = fixture.Page();

@@ -138,6 +138,9 @@ const ActionSpec kActions[] = {
     {"ActionBibleToggleDictionaryLinks", "Show Book Reference Links", "", "", ""},
     {"ActionBibleToggleFootnotes", "Show Footnotes", "", "", ""},
     {"ActionToggleParaMode", "Paragraph Reading Mode", "", "", ""},
+    {"ActionParallelView", "Parallel View", "", "Show the chapter in several Bibles side by side", ""},
+    {"ActionParallelRows", "Parallel View in Rows", "",
+     "Set the Bibles of the parallel view one under the other", ""},
     {"ActionProverb", "Today's Proverb", "", "", ""},
     {"ActionEditEntry", "Edit Entry", "", "Edit This Entry", ""},
     {"ActionNewEntry", "Add New Entry...", "", "", ""},
@@ -163,6 +166,8 @@ const std::pair<const char*, const char*> kBibleCommands[] = {
     {"ActionBibleToggleDictionaryLinks", "ActionToggleDictionaryLinks"},
     {"ActionBibleToggleFootnotes", "ActionToggleFootnotes"},
     {"ActionToggleParaMode", "ActionToggleParaMode"},
+    {"ActionParallelView", "ActionParallelView"},
+    {"ActionParallelRows", "ActionParallelRows"},
 };
 
 // The Book menu's entry commands, carried out by the book pane.
@@ -299,7 +304,7 @@ void TMain::CreateMenus() {
          "&Bible",
          {"-", "MenuBibleCompare", "end", "-", "ActionBibleToggleCommentaryLinks",
           "ActionBibleToggleDictionaryLinks", "ActionBibleToggleFootnotes", "-", "ActionToggleParaMode", "-",
-          "ActionProverb"}},
+          "ActionParallelView", "ActionParallelRows", "-", "ActionProverb"}},
         {"MenuBook", "Boo&k", {"-", "ActionEditEntry", "ActionNewEntry", "ActionDeleteEntry"}},
         {"MenuCommentary", "&Commentary", {"-", "ActionEditComment", "ActionClearComment"}},
         {"MenuBookmarks", "Book&marks", bookmarks},

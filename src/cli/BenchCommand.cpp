@@ -9,6 +9,8 @@
 
 #include "cli/BenchSearches.h"
 #include "cli/CliCommon.h"
+#include "cli/ParallelCommand.h"
+#include "core/Cp1252.h"
 #include "modules/ModuleLibrary.h"
 #include "tools/BigSearch.h"
 #include "tools/EnglishStrongsIndexer.h"
@@ -123,6 +125,37 @@ void AddFullSearchRows(const ModuleLibrary& library, std::vector<BenchRow>& rows
                     5, [search] { search(true, true, 0); }});
 }
 
+// The Bible pane's page of Psalm 119 (176 verses), alone and in up to four Bibles side by
+// side, and of the next chapter: what a reader waits for in each view.
+void AddParallelViewRows(const ModuleLibrary& library, std::vector<BenchRow>& rows) {
+    ParallelBibles parallel;
+    for (const TQMBibleModule* bible : library.Bibles)
+        if (parallel.Bibles.size() < 4) parallel.Bibles.push_back(bible);
+    if (parallel.Bibles.size() < size_t(ParallelBibles::kMinBibles)) return;
+    std::string names;
+    for (const TQMBibleModule* bible : parallel.Bibles)
+        names += (names.empty() ? "" : ", ") + cp1252::ToUtf8(bible->GetAbbreviation());
+    const TQMBibleModule& first = *parallel.Bibles.front();
+    const int psalm119 = first.GetVerseNumber(19, 119, 1);
+    const int psalm120 = first.GetVerseNumber(19, 120, 1);
+    struct View {
+        const char* name;
+        bool parallel;
+    };
+    for (const View view : {View{"single view", false}, View{"parallel view", true}})
+        for (const int verse : {psalm119, psalm120}) {
+            const std::string what = std::string("Bible pane page, ") + view.name + ", Psalm " +
+                                     (verse == psalm119 ? "119" : "120") + " in " +
+                                     (view.parallel ? names : cp1252::ToUtf8(first.GetAbbreviation()));
+            rows.push_back({what, 50, [&library, parallel, view, verse] {
+                                BibleTextPage page;
+                                PrepareParallelPage(page, library, parallel);
+                                if (!view.parallel) page.Parallel = {};
+                                page.ShowVerses(ChapterOf(*parallel.Bibles.front(), verse));
+                            }});
+        }
+}
+
 } // namespace
 
 int BenchCommand(int argc, char** argv) {
@@ -168,6 +201,8 @@ int BenchCommand(int argc, char** argv) {
                         BuildEnglishStrongsPage(index, kEsiBoth, *library.StrongsData, library.HebrewLexicon,
                                                 library.GreekLexicon);
                     }});
+
+    AddParallelViewRows(library, rows);
 
     const CommentaryCopy largest(library);
     if (!largest.Path().empty())

@@ -24,6 +24,9 @@ const cli::Command kCommands[] = {
      "page BIBLE REFERENCE [--columns|--lines|--paragraphs] [--footnotes] [--strongs] [--bare]\n"
      "  qmtool page MODULE INDEX",
      cli::PageCommand},
+    {"parallel",
+     "parallel FOLDER REFERENCE --bibles ABBR,ABBR[,...] [--rows] [--commentary ABBR] [--copy|--copy-html]",
+     cli::ParallelCommand},
     {"build",
      "build bible EXPORT OUTPUT --title TITLE --abbreviation ABBR [--strongs] [--paragraph-map FILE]\n"
      "    [--verse-map RV1909] [--companion BOOK.qmk]\n"

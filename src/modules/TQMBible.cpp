@@ -265,6 +265,12 @@ bool TQMBibleModule::ReadVerseRecord(int n, int32_t& offset, uint16_t& size) con
     return true;
 }
 
+bool TQMBibleModule::HasVerseText(int n) const {
+    int32_t offset = -1;
+    uint16_t size = 0;
+    return ReadVerseRecord(n, offset, size) && offset != -1;
+}
+
 std::string TQMBibleModule::GetRawVerseText(int n) const {
     std::string text;
     bool irregular = false;

@@ -63,6 +63,8 @@ public:
 
     std::string GetRawVerseText(int verseNumber) const;
     std::string GetVerseText(int verseNumber, bool strongs, bool footnotes) const;
+    // False for a verse the translation lacks (its record holds no text) or out of range.
+    bool HasVerseText(int verseNumber) const;
 
     int BookCount() const { return header_[48]; }
     int VerseCount() const { return ReadU16(header_ + 49); }

@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/Cp1252.h"
 #include "modules/ModuleLibrary.h"
@@ -90,6 +91,9 @@ void TFrameBibleView::CreateActions() {
          [this] { ToggleSwitch(&TPropertiesBibleView::ShowEditLinks); }},
         {"ActionToggleParaMode", "Paragraph Reading Mode", "", true, [this] { ToggleParaMode(); }},
         {"ActionToggleColumnMode", "Column Mode", "", true, [this] { ToggleColumnMode(); }},
+        {"ActionParallelView", "Parallel View", "", true, [this] { SetParallelView(!ParallelViewOn()); }},
+        {"ActionParallelRows", "Parallel View in Rows", "", true,
+         [this] { SetParallelRows(!Properties().ParallelRows); }},
         // Ctrl+C, Ctrl+Shift+C and F8 belong to the main window's actions, which act on this pane
         // when it has the focus; the same keys here would make them ambiguous.
         {"ActionCopySelection", "Copy Selected Text", "", false, [this] { CopySelection(); }},
@@ -165,7 +169,7 @@ void TFrameBibleView::CreateToolBar() {
     toolBar_->addSeparator();
     for (const char* name :
          {"ActionToggleFootnotes", "ActionToggleCommentaryLinks", "ActionToggleDictionaryLinks",
-          "ActionToggleEditLinks", "ActionToggleParaMode", "ActionMax"})
+          "ActionToggleEditLinks", "ActionToggleParaMode", "ActionParallelView", "ActionMax"})
         toolBar_->addAction(Action(name));
 }
 
@@ -186,6 +190,13 @@ void TFrameBibleView::UpdateActions() {
     Action("ActionToggleEditLinks")->setEnabled(!library.UserCommentaries.empty());
     Action("ActionToggleParaMode")->setChecked(settings.ParaMode);
     Action("ActionToggleColumnMode")->setChecked(settings.ColumnMode);
+    // Paragraphs do not run across a table of Bibles.
+    const bool parallel = ParallelViewOn();
+    Action("ActionToggleParaMode")->setEnabled(!parallel);
+    Action("ActionParallelView")->setChecked(parallel);
+    Action("ActionParallelView")->setEnabled(bibles_.size() >= size_t(ParallelBibles::kMinBibles));
+    Action("ActionParallelRows")->setChecked(Properties().ParallelRows);
+    Action("ActionParallelRows")->setEnabled(parallel);
     const bool selection = textView_->textCursor().hasSelection();
     Action("ActionCopySelection")->setEnabled(selection);
     Action("ActionAppendSelection")->setEnabled(selection);
@@ -256,6 +267,7 @@ void TFrameBibleView::PrepareTextView() {
     page.Properties = Properties().BibleView;
     page.Properties.ShowParagraphMarks = true;
     page.KeyHiLightColor = Properties().KeyHiLightColor;
+    page.Parallel = ParallelChoice();
 }
 
 void TFrameBibleView::SetBibles(const TQMBibleModuleArray& bibles) {
@@ -328,8 +340,16 @@ void TFrameBibleView::TabContextMenu(const QPoint& pos) {
     compare->setStatusTip(tr("Show this Bible text in Bible display as comparison version."));
     compare->setCheckable(true);
     compare->setChecked(compareBible_ == bible);
-    compare->setEnabled(bibles_.size() >= 2 && !Properties().BibleView.ParaMode);
-    if (menu.exec(tabs_->mapToGlobal(pos)) == compare) ChooseCompareBible(bible);
+    compare->setEnabled(bibles_.size() >= 2 && !Properties().BibleView.ParaMode && !ParallelViewOn());
+    const bool inParallel = ParallelViewOn() && std::ranges::count(ParallelViewBibles(), bible) > 0;
+    QAction* parallel =
+        menu.addAction(inParallel ? tr("Remove from Parallel View") : tr("Add to Parallel View"));
+    parallel->setObjectName("TabParallelView");
+    parallel->setEnabled(inParallel || (bibles_.size() >= size_t(ParallelBibles::kMinBibles) &&
+                                        ParallelViewBibles().size() < size_t(ParallelBibles::kMaxBibles)));
+    QAction* chosen = menu.exec(tabs_->mapToGlobal(pos));
+    if (chosen == compare) ChooseCompareBible(bible);
+    if (chosen == parallel) inParallel ? RemoveFromParallelView(bible) : AddToParallelView(bible);
 }
 
 void TFrameBibleView::ChooseCompareBible(const TQMBibleModule* bible) {
@@ -339,7 +359,7 @@ void TFrameBibleView::ChooseCompareBible(const TQMBibleModule* bible) {
 
 void TFrameBibleView::FillCompareMenu(QMenu* menu) {
     menu->clear();
-    menu->setEnabled(bibles_.size() >= 2 && !Properties().BibleView.ParaMode);
+    menu->setEnabled(bibles_.size() >= 2 && !Properties().BibleView.ParaMode && !ParallelViewOn());
     QAction* none = menu->addAction(tr("None"));
     none->setCheckable(true);
     none->setChecked(compareBible_ == nullptr);
@@ -615,6 +635,10 @@ void TFrameBibleView::CopyVerses(int first, int last, const TVerseExportFormat& 
 
 void TFrameBibleView::CopyAllVerses() {
     if (chapterVerses_.empty()) return;
+    if (ParallelViewOn()) {
+        CopyChapterInParallel();
+        return;
+    }
     // The chapter as a reader's copy: one paragraph per verse, footnotes as the pane shows them.
     const TQMProperties& settings = Properties();
     const TVerseExportFormat format{4, settings.IncludeBrackets, settings.BibleView.ShowFootnotes, false};
@@ -678,7 +702,7 @@ QMenu* TFrameBibleView::PrepareRightClickMenu(const TTextViewRightClick& click) 
     named("AppenedSelectedText1", tr("Appened Selected Text"))->setEnabled(selection);
     connect(menu->actions().last(), &QAction::triggered, this, [this] { AppendSelection(); });
     connect(named("PUCopyVerse", tr("Copy %1").arg(reference)), &QAction::triggered, this,
-            [this, verse] { CopyVerses(verse, verse); });
+            [this, verse] { ParallelViewOn() ? CopyVerseInParallel(verse) : CopyVerses(verse, verse); });
     QMenu* copyFrom = subMenu("PUCopyFrom", tr("Copy from %1 through verse").arg(reference));
     const int verseCount = bible->GetVerseCount(at.book, at.chapter);
     for (int n = at.verse + 1; n <= verseCount; ++n) {
@@ -687,7 +711,8 @@ QMenu* TFrameBibleView::PrepareRightClickMenu(const TTextViewRightClick& click) 
                 [this, verse, last] { CopyVerses(verse, last); });
     }
     copyFrom->menuAction()->setEnabled(at.verse < verseCount);
-    QAction* copyAll = named("CopyAllVerses1", tr("Copy All Verses"));
+    QAction* copyAll =
+        named("CopyAllVerses1", ParallelViewOn() ? tr("Copy Chapter in Parallel") : tr("Copy All Verses"));
     connect(copyAll, &QAction::triggered, this, [this] { CopyAllVerses(); });
     QAction* sendLink = named("PUSendLinkToEditor", tr("Send Verse Link to Editor"));
     sendLink->setEnabled(EditorOpen());
@@ -774,11 +799,12 @@ QMenu* TFrameBibleView::PrepareRightClickMenu(const TTextViewRightClick& click) 
                 [this, i, verse] { textView_->HotSpotClick(QString("ld:%1,%2").arg(i).arg(verse)); });
     }
     books->menuAction()->setEnabled(!books->isEmpty());
+    AddParallelMenuItems(menu, ParallelBibleAt(textView_->viewport()->mapFromGlobal(click.GlobalPos)), verse);
 
     menu->addSeparator();
-    for (const char* name :
-         {"ActionToggleFootnotes", "ActionToggleCommentaryLinks", "ActionToggleDictionaryLinks",
-          "ActionToggleEditLinks", "ActionToggleParaMode", "ActionToggleColumnMode"})
+    for (const char* name : {"ActionToggleFootnotes", "ActionToggleCommentaryLinks",
+                             "ActionToggleDictionaryLinks", "ActionToggleEditLinks", "ActionToggleParaMode",
+                             "ActionToggleColumnMode", "ActionParallelView", "ActionParallelRows"})
         menu->addAction(Action(name));
     menu->addSeparator();
     for (const char* name : {"ActionPrevChapter", "ActionNextChapter", "ActionPrevBook", "ActionNextBook"})

@@ -76,6 +76,33 @@ public:
     void FillCompareMenu(QMenu* menu);
     const TQMBibleModule* CompareBible() const { return compareBible_; }
 
+    // --- The parallel view: the chapter in several Bibles side by side --------------------
+    // The choice lives in the settings; it shows while it is on and two or more of its
+    // Bibles have tabs on show. Paragraph mode and comparison stay out of it.
+    bool ParallelViewOn() const;
+    // The Bibles shown side by side, in column order: the chosen ones whose tabs show.
+    std::vector<const TQMBibleModule*> ParallelViewBibles() const;
+    // On: when fewer than two Bibles are chosen, the current Bible and the next ones on show
+    // make up two.
+    void SetParallelView(bool on);
+    // Adding a Bible to an empty choice adds the current Bible before it; the view goes on
+    // once two are chosen. Removing the last but one turns it off.
+    void AddToParallelView(const TQMBibleModule* bible);
+    void RemoveFromParallelView(const TQMBibleModule* bible);
+    // Moves the Bible's column `step` places to the right (to the left when negative).
+    void MoveParallelColumn(const TQMBibleModule* bible, int step);
+    void SetParallelRows(bool rows);
+    // The commentary of the column beside the Bibles; null for none.
+    void SetParallelCommentary(const TQMCommentaryModule* commentary);
+    const TQMCommentaryModule* ParallelCommentary() const;
+    // "Copy Chapter in Parallel": the chapter in every shown Bible, as text and as a table.
+    void CopyChapterInParallel();
+    // "Copy <verse>" in the parallel view: the verse in every shown Bible, each tagged.
+    void CopyVerseInParallel(int verse);
+    // The Bible whose cell of the parallel table lies under a point of the text view's
+    // viewport; null outside the Bibles' cells.
+    const TQMBibleModule* ParallelBibleAt(const QPoint& viewportPos) const;
+
     // --- The window's view of a pane ----------------------------------------------------
     void SelectModule(int index) override;
     void Redisplay(int fontSize) override;
@@ -137,6 +164,10 @@ private:
     void SetBookmark(int slot);
     QString VerseReference(const TQMBibleModule& bible, int verse, bool longTitle = true) const;
     void PrepareTextView();
+    ParallelBibles ParallelChoice() const;
+    void StoreParallelBibles(const std::vector<const TQMBibleModule*>& bibles);
+    // The right-click menu's items of the parallel view, for the cell's Bible (may be null).
+    void AddParallelMenuItems(QMenu* menu, const TQMBibleModule* cellBible, int verse);
 
     TFrameTextView* textView_ = nullptr;
     TResourceTabBar* tabs_ = nullptr;

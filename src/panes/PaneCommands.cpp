@@ -39,7 +39,10 @@ void CopyPageText(const std::string& text) {
 
 void CopyFormattedVerses(const TVerseRangeList& ranges, const TQMBibleModule& bible,
                          const TVerseExportFormat& format, const TQMStrongsDataModule* strongsData) {
-    const TClipboardVerses verses = FormatVersesForClipboard(ranges, bible, format, strongsData);
+    CopyClipboardVerses(FormatVersesForClipboard(ranges, bible, format, strongsData));
+}
+
+void CopyClipboardVerses(const TClipboardVerses& verses) {
     auto* data = new QMimeData;
     data->setText(FromPageText(verses.Text));
     data->setHtml(PageToDisplayHtml(verses.Html));

@@ -31,6 +31,7 @@ void CopyPageText(const std::string& text);
 
 // Verses to the clipboard as the copy commands put them: plain text for plain editors and
 // the same verses as HTML for programs that take formatting.
+void CopyClipboardVerses(const TClipboardVerses& verses);
 void CopyFormattedVerses(const TVerseRangeList& ranges, const TQMBibleModule& bible,
                          const TVerseExportFormat& format, const TQMStrongsDataModule* strongsData);
 

@@ -143,15 +143,29 @@ int BibleTextPage::ShowPageAt(int pageStart) {
     return Render();
 }
 
-int BibleTextPage::Render() {
-    if (!bible_) return 0;
+bool BibleTextPage::ShowsParallel() const {
+    return !Paged && Parallel.Bibles.size() >= size_t(ParallelBibles::kMinBibles);
+}
+
+void BibleTextPage::BeginPage() {
     footnotesColor_ = ColorToHtml(Properties.FootnotesColor);
     strongsColor_ = ColorToHtml(Properties.StrongsLinkColor);
     commentColor_ = ColorToHtml(Properties.CommentLinkColor);
     dictColor_ = ColorToHtml(Properties.DictLinkColor);
     keyColor_ = ColorToHtml(KeyHiLightColor);
     footnoteLetter_ = 'a' - 1; // letters run through the whole page
-    comparison_ = compareBible_ && !Properties.ParaMode && compareBible_ != bible_;
+    // The parallel table has neither paragraphs, nor a compared text, nor a note column:
+    // its footnotes stay in their cells.
+    const bool parallel = ShowsParallel();
+    paraMode_ = Properties.ParaMode && !parallel;
+    comparison_ = compareBible_ && !paraMode_ && !parallel && compareBible_ != bible_;
+    footnotesInNoteLine_ = Properties.ColumnMode && !parallel;
+}
+
+int BibleTextPage::Render() {
+    if (!bible_) return 0;
+    if (ShowsParallel()) return RenderParallel();
+    BeginPage();
 
     const int count = static_cast<int>(verses_.size());
     const int last = count - 1;
@@ -237,7 +251,7 @@ std::string BibleTextPage::VerseTextPass(const TQMBibleModule& module, int verse
     if (module.StrongsLinks) InsertStrongsLinks(text);
 
     if (module.HasFootnotes() && Properties.ShowFootnotes) {
-        if (Properties.ColumnMode) {
+        if (footnotesInNoteLine_) {
             for (;;) {
                 const size_t open = text.find('{');
                 const size_t close = text.find('}');
@@ -270,8 +284,7 @@ std::string BibleTextPage::VerseTextPass(const TQMBibleModule& module, int verse
         }
     }
     if (module.HasOwnFont()) text = "<font face=\"" + module.GetFontName() + "\">" + text + "</font>";
-    if (Properties.ShowParagraphMarks && !Properties.ParaMode && BeginsParagraph(verse))
-        text = "\xB6 " + text;
+    if (Properties.ShowParagraphMarks && !paraMode_ && BeginsParagraph(verse)) text = "\xB6 " + text;
     if (comparison_) text += " (" + module.GetAbbreviation() + ")";
     return text;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/VerseTypes.h"
+#include "render/ParallelPage.h"
 #include "render/TextViewLibrary.h"
 #include "settings/QMProperties.h"
 
@@ -53,9 +54,17 @@ public:
     bool NextChapterLink = false;
     // Indexed by verse number.
     std::vector<VersePosition> VersePositions;
+    // With two Bibles or more here a chapter shows as one table of the Bibles side by side;
+    // the primary Bible still names the verses. A paged verse list never shows so.
+    ParallelBibles Parallel;
+    bool ShowsParallel() const;
 
 private:
     int Render();
+    void BeginPage();
+    int RenderParallel();
+    void RenderParallelVerse(int verse, int commentaryIndex, std::string& page);
+    std::string ParallelCommentaryCell(int verse, int commentaryIndex) const;
     void RenderVerse(int verse, std::string& page);
     std::string VerseTextPass(const TQMBibleModule& module, int verse, std::string& noteLine);
     std::string NoteLineLinks(int verse) const;
@@ -73,5 +82,7 @@ private:
     // Per page: the colours as RRGGBB, comparison on or off, the running footnote letter.
     std::string footnotesColor_, strongsColor_, commentColor_, dictColor_, keyColor_;
     bool comparison_ = false;
+    bool paraMode_ = false;
+    bool footnotesInNoteLine_ = false;
     char footnoteLetter_ = 'a' - 1;
 };

@@ -85,6 +85,7 @@ constexpr int kCellPadding = 2; // the page's cellpadding
 
 void TFrameTextView::MeasureNoteColumn() {
     noteColumnNeed_ = 0;
+    if (page_.ShowsParallel()) return; // its columns are Bibles, sharing the width evenly
     QTextTable* table = VerseTable(document());
     if (!table) return;
     // The notes laid out on their own, unwrapped, in the page's font: the widest of their
@@ -107,6 +108,7 @@ void TFrameTextView::MeasureNoteColumn() {
 }
 
 void TFrameTextView::FitNoteColumn() {
+    if (page_.ShowsParallel()) return;
     QTextTable* table = VerseTable(document());
     if (!table) return;
     QList<QTextLength> widths(table->columns());

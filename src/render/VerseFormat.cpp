@@ -221,6 +221,50 @@ TClipboardVerses FormatVersesForClipboard(const TVerseRangeList& ranges, const T
             Limited(FormatVerseRangeList(ranges, bible, format, true, strongsData), bible, kCopyTextLimit)};
 }
 
+TClipboardVerses FormatParallelVerses(const TVerseList& verses,
+                                      const std::vector<const TQMBibleModule*>& bibles,
+                                      const TVerseExportFormat& format,
+                                      const TQMStrongsDataModule* strongsData) {
+    TClipboardVerses out;
+    if (verses.empty() || bibles.empty()) return out;
+    // Text copied so far per Bible, plain and HTML, against the copy limit.
+    std::vector<size_t> textUsed(bibles.size(), 0), htmlUsed(bibles.size(), 0);
+    const auto take = [](const TQMBibleModule& bible, std::string text, size_t& used) {
+        if (!IsUnlimitedBible(bible)) {
+            text.resize(std::min(text.size(), kCopyTextLimit - std::min(used, kCopyTextLimit)));
+            used += text.size();
+        }
+        return text;
+    };
+    out.Html = "<table border=1 cellspacing=0 cellpadding=2><tr><th></th>";
+    for (const TQMBibleModule* bible : bibles)
+        out.Html += "<th>" + bible->GetAbbreviation() + "</th>";
+    out.Html += "</tr>";
+    const TQMBibleModule& naming = *bibles.front();
+    for (const uint16_t verse : verses) {
+        const std::string reference = VerseName(naming, naming.GetVerseLocation(verse), true);
+        out.Text += reference + "\r\n";
+        out.Html += "<tr><td valign=top>" + reference + "</td>";
+        for (size_t i = 0; i < bibles.size(); ++i) {
+            const TQMBibleModule& bible = *bibles[i];
+            std::string text, html;
+            if (bible.HasVerseText(verse)) {
+                text = VerseText(bible, verse, false, format, strongsData);
+                TrimTrailingWhiteSpace(text);
+                html = VerseText(bible, verse, true, format, strongsData);
+            }
+            out.Text += bible.GetAbbreviation() + "\t" + take(bible, text, textUsed[i]) + "\r\n";
+            html = take(bible, html, htmlUsed[i]);
+            out.Html += "<td valign=top>" + (html.empty() ? std::string("&nbsp;") : html) + "</td>";
+        }
+        out.Text += "\r\n";
+        out.Html += "</tr>";
+    }
+    out.Html += "</table>";
+    out.Text.resize(out.Text.size() - 4); // the blank line after the last verse
+    return out;
+}
+
 std::string FormatVersesForExport(const TVerseRangeList& ranges, const TQMBibleModule& bible,
                                   const TVerseExportFormat& format, bool html,
                                   const TQMStrongsDataModule* strongsData) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/VerseTypes.h"
 
@@ -57,6 +58,16 @@ struct TClipboardVerses {
 TClipboardVerses FormatVersesForClipboard(const TVerseRangeList& ranges, const TQMBibleModule& bible,
                                           const TVerseExportFormat& format,
                                           const TQMStrongsDataModule* strongsData = nullptr);
+
+// "Copy Chapter in Parallel": the verses in several Bibles. As text, verse by verse: the
+// reference (named by the first Bible) on a line, then a line per Bible, its abbreviation, a
+// tab and its text (nothing after the tab where the Bible lacks the verse); a blank line
+// after each verse. As HTML, a table: a column per Bible, a row per verse. Each Bible's text
+// counts against kCopyTextLimit on its own unless the Bible is unlimited.
+TClipboardVerses FormatParallelVerses(const TVerseList& verses,
+                                      const std::vector<const TQMBibleModule*>& bibles,
+                                      const TVerseExportFormat& format,
+                                      const TQMStrongsDataModule* strongsData = nullptr);
 
 // The bytes of a verse export file: the formatted text (HTML as a bare fragment) cut to
 // kExportTextLimit unless the Bible is unlimited, written as lines that each end in CR LF.

@@ -463,6 +463,10 @@ std::vector<TSettingDescriptor> BuildDescriptors() {
     d.push_back(Value<BooleanCodec>("StartupFavTabs", MEMBER(StartupFavTabs)));
     d.push_back(Value<SortedListCodec>("ExcludeFromLinking", MEMBER(ExcludeFromLinking)));
     d.push_back(Value<SortedListCodec>("HiddenTabs", MEMBER(HiddenTabs)));
+    d.push_back(Value<BooleanCodec>("ParallelView", MEMBER(ParallelView)));
+    d.push_back(Value<ListCodec>("ParallelBibles", MEMBER(ParallelBibles)));
+    d.push_back(Value<StringCodec>("ParallelCommentary", MEMBER(ParallelCommentary)));
+    d.push_back(Value<BooleanCodec>("ParallelRows", MEMBER(ParallelRows)));
     d.push_back(Value<StringCodec>("LastSearchedVersion", MEMBER(LastSearchedVersion)));
     d.push_back(Value<ListCodec>("ActiveResources", MEMBER(ActiveResources)));
     d.push_back(Value<ColourCodec>("KeyHiLightColor", MEMBER(KeyHiLightColor)));

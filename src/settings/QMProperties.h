@@ -196,6 +196,12 @@ public:
     bool StartupFavTabs = true;
     TSortedStringList ExcludeFromLinking;
     TSortedStringList HiddenTabs;
+    // The Bible pane's parallel view: on or off, the Bibles' abbreviations in column order,
+    // the commentary of its commentary column ("" for none) and the rows layout.
+    bool ParallelView = false;
+    std::vector<std::string> ParallelBibles;
+    std::string ParallelCommentary;
+    bool ParallelRows = false;
     std::string LastSearchedVersion = "KJV";
     std::vector<std::string> ActiveResources; // unsorted: the start-up items in order
     TColor KeyHiLightColor = 0x000000FF;

@@ -318,3 +318,152 @@ TEST(BibleTextPage, NothingWithoutABible) {
 }
 
 } // namespace
+
+// --- The parallel view ---------------------------------------------------------------
+
+namespace {
+
+// A second translation that lacks Genesis 1:2, as a translation with another versification
+// lacks verses; its other verses read "Gen c:v".
+struct LackingBible {
+    LackingBible() {
+        BibleModuleSource source = KjvShapedSource("LACK");
+        source.verses[1].hasText = false;
+        source.verses[1].text.clear();
+        WriteBibleFixture(dir.File("LACK.qmb"), source);
+        bible = std::make_unique<TQMBibleModule>(dir.File("LACK.qmb"));
+    }
+    TempDir dir;
+    std::unique_ptr<TQMBibleModule> bible;
+};
+
+// The rows of the parallel table, "<tr>" to "</tr>" each.
+std::vector<std::string> TableRows(const std::string& page) {
+    std::vector<std::string> rows;
+    for (size_t start = page.find("<tr>"); start != std::string::npos; start = page.find("<tr>", start)) {
+        const size_t end = page.find("</tr>", start);
+        rows.push_back(page.substr(start, end + 5 - start));
+        start = end;
+    }
+    return rows;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(BibleTextPage, ParallelColumnsAlignEveryBibleByVerseNumber) {
+    const RenderLibrary& lib = SharedRenderLibrary();
+    const LackingBible lacking;
+    BibleTextPage page = BiblePane(*lib.kjv);
+    page.Parallel.Bibles = {lib.kjv.get(), lacking.bible.get(), lib.strongsTwin.get()};
+    page.Properties.ShowFootnotes = true;
+    EXPECT_EQ(page.ShowVerses(Range(1, 3)), 3);
+
+    const std::vector<std::string> rows = TableRows(page.Page());
+    ASSERT_EQ(rows.size(), 4u); // the headers and a row per verse
+    // Headers name the Bibles in column order.
+    const size_t kjv = rows[0].find(">KJV</th>"), lack = rows[0].find(">LACK</th>"),
+                 twin = rows[0].find(">KJVSL</th>");
+    ASSERT_NE(twin, std::string::npos);
+    EXPECT_LT(kjv, lack);
+    EXPECT_LT(lack, twin);
+
+    const std::string cell = "<td valign=top>";
+    for (int verse = 1; verse <= 3; ++verse) {
+        const std::string& row = rows[size_t(verse)];
+        SCOPED_TRACE(row);
+        // One label cell and a cell per Bible; the anchor and the recorded position agree.
+        EXPECT_EQ(Count(row, cell), 4u);
+        const std::string anchor = "<a name=\"#" + std::to_string(verse) + "\"><b>";
+        EXPECT_EQ(
+            page.Page().compare(size_t(page.VersePositions[size_t(verse)].Offset), anchor.size(), anchor), 0);
+        EXPECT_EQ(page.VersePositions[size_t(verse)].LabelLength, 3); // "1:v"
+    }
+    // The lacking Bible's cell of 1:2 is empty; the rows stay aligned around it.
+    EXPECT_NE(rows[2].find(cell + "&nbsp;</td>"), std::string::npos);
+    EXPECT_NE(rows[1].find(cell + "\xB6 Gen 1:1 </td>"), std::string::npos);
+    EXPECT_NE(rows[3].find(cell + "\xB6 Gen 1:3 </td>"), std::string::npos);
+    // Each column renders its own Bible: the Strong's link only in the links twin, the
+    // footnote inline in its cell, not in a note line.
+    EXPECT_EQ(Count(rows[1], "<a href=\"h:430\">"), 1u);
+    EXPECT_LT(rows[1].find("Gen 1:1"), rows[1].find("h:430"));
+    EXPECT_EQ(Count(rows[2], "{Or, became}"), 2u);
+    // The commentary, book and edit links come once per row, under the label.
+    EXPECT_EQ(Count(rows[1], "lc:0,0"), 1u);
+    EXPECT_EQ(Count(rows[1], "ld:0,1"), 1u);
+    EXPECT_EQ(Count(rows[2], "ec:0,1"), 1u);
+    EXPECT_LT(rows[1].find("lc:0,0"), rows[1].find("Gen 1:1"));
+    EXPECT_TRUE(EndsWith(page.Page(), "</table><p align=\"right\"><font size=-1><a href=\"lp:4\">Next "
+                                      "Chapter</a></font></p>"));
+}
+
+TEST(BibleTextPage, ParallelRowsPutEachBibleUnderTheOther) {
+    const RenderLibrary& lib = SharedRenderLibrary();
+    const LackingBible lacking;
+    BibleTextPage page = BiblePane(*lib.kjv);
+    page.Parallel.Bibles = {lacking.bible.get(), lib.kjv.get()};
+    page.Parallel.Rows = true;
+    page.Properties.LinkCommentaries = page.Properties.LinkDictionaries = page.Properties.ShowEditLinks =
+        false;
+    page.ShowVerses(Range(1, 2));
+    const std::vector<std::string> rows = TableRows(page.Page());
+    ASSERT_EQ(rows.size(), 6u); // per verse: the label and a row per Bible
+    EXPECT_EQ(
+        rows[0],
+        "<tr><td valign=top><a name=\"#1\"><b>Genesis&nbsp;1:1</b></a></td><td valign=top>&nbsp;</td></tr>");
+    EXPECT_EQ(rows[1], "<tr><td valign=top><b>LACK</b></td><td valign=top>\xB6 Gen 1:1 </td></tr>");
+    EXPECT_EQ(rows[2].substr(0, 53), "<tr><td valign=top><b>KJV</b></td><td valign=top>\xB6 In");
+    EXPECT_EQ(rows[4], "<tr><td valign=top><b>LACK</b></td><td valign=top>&nbsp;</td></tr>");
+    EXPECT_NE(rows[5].find("And the earth was"), std::string::npos);
+    EXPECT_EQ(page.VersePositions[2].LabelLength, 11); // "Genesis 1:2"
+    EXPECT_EQ(page.Page().find("<th"), std::string::npos);
+}
+
+TEST(BibleTextPage, ParallelCommentaryColumnHoldsTheSectionsBeginningAtAVerse) {
+    const RenderLibrary& lib = SharedRenderLibrary();
+    BibleTextPage page = BiblePane(*lib.kjv);
+    page.Parallel = {{lib.kjv.get(), lib.strongsTwin.get()}, lib.mhc.get(), false};
+    page.Properties.LinkCommentaries = false;
+    page.ShowVerses(Range(1, 2));
+    const std::vector<std::string> rows = TableRows(page.Page());
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_NE(rows[0].find(">MHC</th></tr>"), std::string::npos);
+    // Genesis 1:1 has a section: a link to it in the commentary pane, then its text.
+    const size_t last = rows[1].rfind("<td valign=top>");
+    EXPECT_EQ(rows[1].find("<a href=\"lc:0,0\">"), rows[1].find("<font size=-1>", last) + 14);
+    EXPECT_NE(rows[1].find("On creation,", last), std::string::npos);
+    EXPECT_TRUE(EndsWith(rows[2], "<td valign=top>&nbsp;</td></tr>"));
+}
+
+TEST(BibleTextPage, ParallelNeedsTwoBiblesAndLeavesParagraphsAndComparisonOut) {
+    const RenderLibrary& lib = SharedRenderLibrary();
+    BibleTextPage single = BiblePane(*lib.kjv);
+    single.ShowVerses(Range(1, 3));
+
+    // One Bible is no parallel view; nor is a paged verse list.
+    BibleTextPage one = BiblePane(*lib.kjv);
+    one.Parallel.Bibles = {lib.kjv.get()};
+    one.ShowVerses(Range(1, 3));
+    EXPECT_EQ(one.Page(), single.Page());
+    BibleTextPage list = VerseListPane(*lib.kjv);
+    list.Parallel.Bibles = {lib.kjv.get(), lib.strongsTwin.get()};
+    list.ShowVerses(Range(1, 3));
+    EXPECT_EQ(list.Page().find("<th"), std::string::npos);
+
+    BibleTextPage parallel = BiblePane(*lib.kjv);
+    parallel.Parallel.Bibles = {lib.kjv.get(), lib.strongsTwin.get()};
+    parallel.ShowVerses(Range(1, 3));
+    const std::string plain = parallel.Page();
+    parallel.Properties.ParaMode = true;
+    parallel.SetCompareBible(lib.strongsTwin.get());
+    parallel.ShowVerses(Range(1, 3));
+    EXPECT_EQ(parallel.Page(), plain);
+    EXPECT_EQ(plain.find("(KJVSL)"), std::string::npos);
+    EXPECT_EQ(plain.find("<sup>"), std::string::npos);
+}

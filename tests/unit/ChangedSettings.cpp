@@ -59,6 +59,10 @@ TQMProperties ChangedSettings() {
     p.StartupFavTabs = false;
     p.ExcludeFromLinking.SetCommaText("MHCC,Nave");
     p.HiddenTabs.SetCommaText("\"Caf\xE9 Notes\",WEB");
+    p.ParallelView = true;
+    p.ParallelBibles = {"WEB", "KJV", "RV1909"};
+    p.ParallelCommentary = "MHCC";
+    p.ParallelRows = true;
     p.LastSearchedVersion = "WEB";
     p.ActiveResources = {"WEB", "", "MHCC", "Nave", "", "KJV"};
     p.KeyHiLightColor = 0x0000FF00;

@@ -174,3 +174,38 @@ TEST(EncodeVerseRanges, SingleVersesRangesAndInvalidRanges) {
 }
 
 } // namespace
+
+TEST(FormatParallelVerses, VerseByVerseOneLinePerBibleAndATable) {
+    TempDir dir;
+    BibleModuleSource source = KjvShapedSource("LACK");
+    source.verses[2].hasText = false; // Genesis 1:3
+    source.verses[2].text.clear();
+    WriteBibleFixture(dir.File("LACK.qmb"), source);
+    const TQMBibleModule lacking(dir.File("LACK.qmb"));
+    const std::vector<const TQMBibleModule*> bibles = {&lacking, &Kjv()};
+
+    const TClipboardVerses copy = FormatParallelVerses({1, 3}, bibles, Format(4, true));
+    EXPECT_EQ(copy.Text,
+              "Genesis 1:1\r\nLACK\tGen 1:1\r\nKJV\tIn the beginning God created the heaven.\r\n\r\n"
+              "Genesis 1:3\r\nLACK\t\r\nKJV\tAnd God said, Let there be light: and there [was] light.");
+    EXPECT_EQ(FormatParallelVerses({3}, bibles, Format(4, false)).Text,
+              "Genesis 1:3\r\nLACK\t\r\nKJV\tAnd God said, Let there be light: and there was light.");
+    EXPECT_EQ(copy.Html.substr(0, copy.Html.find("</tr>")),
+              "<table border=1 cellspacing=0 cellpadding=2><tr><th></th><th>LACK</th><th>KJV</th>");
+    EXPECT_NE(
+        copy.Html.find("<tr><td valign=top>Genesis 1:3</td><td valign=top>&nbsp;</td><td "
+                       "valign=top>And God said, Let there be light: and there <i>was</i> light.</td></tr>"),
+        std::string::npos);
+    EXPECT_TRUE(FormatParallelVerses({}, bibles, Format(4)).Text.empty());
+
+    // A whole Bible: the limited one is cut at the copy limit, the KJV is copied whole.
+    TVerseList everything;
+    for (int v = 1; v <= kStandardVerseCount; ++v)
+        everything.push_back(uint16_t(v));
+    const std::string whole = FormatParallelVerses(everything, bibles, Format(4)).Text;
+    size_t lackingText = 0;
+    for (size_t at = whole.find("LACK\t"); at != std::string::npos; at = whole.find("LACK\t", at + 1))
+        lackingText += whole.find("\r\n", at) - at - 5;
+    EXPECT_EQ(lackingText, kCopyTextLimit);
+    EXPECT_TRUE(whole.ends_with("Revelation 22:21\r\nLACK\t\r\nKJV\tRev 22:21"));
+}
