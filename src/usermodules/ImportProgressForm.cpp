@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 TFormImportProgress::TFormImportProgress(QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("FormImportProgress");
     setWindowTitle(tr("Importing Note Set..."));
     stage_ = new QLabel(this);
