@@ -37,6 +37,7 @@ TDLGExportVerses::TDLGExportVerses(QWidget* parent) : QDialog(parent) {
     labelBible_ = new QLabel(tr("Bible text:"), this);
     comboBible_ = new QComboBox(this);
     comboBible_->setObjectName("ComboBoxBible");
+    comboBible_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     labelBible_->setBuddy(comboBible_);
 
     auto* examples = new QLabel(tr("For example:") + "\n" + tr("1) Joh 3:16") + "\n" +
@@ -133,6 +134,9 @@ void TDLGExportVerses::showEvent(QShowEvent* event) {
             if (bibles_[i] == active) comboBible_->setCurrentIndex(int(i));
         }
     }
+    // The list changes from one opening to the next: the box, and the dialog with it, widen
+    // to its longest title, so that no Bible is cut off.
+    comboBible_->setMinimumWidth(comboBible_->sizeHint().width());
     QDialog::showEvent(event);
     references_->setFocus();
     references_->lineEdit()->selectAll();

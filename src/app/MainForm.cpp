@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
@@ -49,6 +50,8 @@
 #include "render/TextView.h"
 #include "settings/QMProperties.h"
 #include "settings/SettingsStorage.h"
+#include "settings/WindowPlacement.h"
+#include "tools/BigSearchForm.h"
 #include "tools/EnglishStrongsForm.h"
 #include "tools/ImageViewForm.h"
 #include "tools/SearchBibleDlg.h"
@@ -91,26 +94,6 @@ void UseInstalledIconTheme() {
         if (!paths.contains(data + "/icons")) paths.append(data + "/icons");
     QIcon::setThemeSearchPaths(paths);
     QIcon::setThemeName("Adwaita");
-}
-
-// How much of a stored window a screen must show for the user to find it and grab it.
-constexpr int kVisibleEnough = 100;
-
-// The stored bounds of the main window where a screen shows them (at most that screen's
-// size); otherwise the same size, at most the screen's, centred on the primary screen.
-QRect OnScreen(const QRect& bounds) {
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect area = screen->availableGeometry();
-        const QRect seen = area.intersected(bounds);
-        if (seen.width() >= kVisibleEnough && seen.height() >= kVisibleEnough)
-            return QRect(bounds.topLeft(), bounds.size().boundedTo(area.size()));
-    }
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary) return bounds;
-    const QRect area = primary->availableGeometry();
-    QRect placed(QPoint(), bounds.size().boundedTo(area.size()));
-    placed.moveCenter(area.center());
-    return placed;
 }
 
 constexpr std::array<TPane, kPaneCount> kAllPanes = {TPane::VerseList, TPane::Bible, TPane::Book,
@@ -343,6 +326,14 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride && qobject_cast<QTextBrowser*>(watched) &&
         static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))
         return true;
+    // Ctrl+Home and Ctrl+End step through the books from the quick-jump box too: in one line
+    // of text Home and End move the caret just as well.
+    if (watched == editQuickJump_ && event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::MoveToStartOfDocument) ||
+            key->matches(QKeySequence::MoveToEndOfDocument))
+            return true;
+    }
     if (watched == toolBar_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move ||
                                 event->type() == QEvent::Show || event->type() == QEvent::Hide))
         PlaceVerseJumpPanel();
@@ -683,10 +674,36 @@ void TMain::ChooseModule(TPane pane, int index) {
     Pane(pane)->Viewer()->setFocus();
 }
 
+namespace {
+
+// The Commentary menu's two markers: a filled one for a commentary that has an entry at the
+// commentary pane's verse, a hollow one for a commentary that has none.
+const QIcon& CommentaryMarker(bool hasEntry) {
+    static const auto draw = [](bool filled) {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(40, 80, 150), 1.5));
+        painter.setBrush(filled ? QBrush(QColor(70, 130, 210)) : Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(3.5, 2.5, 9, 11), 1.5, 1.5);
+        return QIcon(pixmap);
+    };
+    static const QIcon withEntry = draw(true), withoutEntry = draw(false);
+    return hasEntry ? withEntry : withoutEntry;
+}
+
+} // namespace
+
 void TMain::CheckModuleMenu(QMenu* menu, TPane pane) {
+    const TQMCommentaryModuleArray& commentaries = commentaryPane_->Commentaries();
+    const int verseIndex = commentaryPane_->CurrentVerseIndex();
     for (QAction* item : menu->actions()) {
         if (item->isSeparator()) break;
-        item->setChecked(item->data().toInt() == Pane(pane)->CurrentModuleIndex());
+        const int index = item->data().toInt();
+        item->setChecked(index == Pane(pane)->CurrentModuleIndex());
+        if (pane == TPane::Commentary && index >= 0 && index < int(commentaries.size()))
+            item->setIcon(CommentaryMarker(commentaries[size_t(index)]->HasEntry(verseIndex)));
     }
 }
 
@@ -846,10 +863,8 @@ bool TMain::RunStartup(TFormSplashScreen* splash, bool openLibrary) {
     const TQMProperties& settings = Properties();
     if (settings.ClosedMaximized) {
         setWindowState(windowState() | Qt::WindowMaximized);
-    } else if (settings.StateMain.Left >= 0) {
-        // Placed by its inside, as it was saved: the frame around it is the window manager's.
-        const TWindowPlacement& stored = settings.StateMain;
-        setGeometry(OnScreen(QRect(stored.Left, stored.Top, stored.Width, stored.Height)));
+    } else {
+        RestorePlacement(this, settings.StateMain, nullptr);
     }
     ApplyTabAppearance();
     if (splash) splash->Status(tr("Initializing"));
@@ -975,9 +990,7 @@ void TMain::RestoreScrollPositions() {
 
 void TMain::RecordStateForShutdown() {
     TQMProperties& settings = Properties();
-    // The inside of the window, where start-up places it again.
-    const QRect bounds = normalGeometry().isValid() ? normalGeometry() : geometry();
-    settings.StateMain = {bounds.left(), bounds.top(), bounds.height(), bounds.width()};
+    settings.StateMain = CurrentPlacement(this);
     settings.ClosedMaximized = isMaximized();
 
     settings.HiddenTabs.Clear();
@@ -990,9 +1003,12 @@ void TMain::RecordStateForShutdown() {
         if (!commentary->TabVisible) settings.HiddenTabs.Add(commentary->GetAbbreviation());
 
     if (bibleNavigator_) settings.LastBibleVerse = bibleNavigator_->TopVerse();
-    // A run without a search keeps the Bible searched last time.
-    if (searchBible_ && searchBible_->SelectedBible())
-        settings.LastSearchedVersion = searchBible_->SelectedBible()->GetAbbreviation();
+    // The Bible selected in the search dialog, or the KJV when it has none selected; a run
+    // that never opened the dialog keeps the Bible searched last time.
+    if (searchBible_) {
+        const TQMBibleModule* searched = searchBible_->SelectedBible();
+        settings.LastSearchedVersion = searched ? searched->GetAbbreviation() : "KJV";
+    }
 
     // The pane modules for the next start: a pane without a module leaves its items empty;
     // the verse list's Bible is named only when it has one.
@@ -1041,8 +1057,12 @@ void TMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    // The viewer records its place as it closes, before the settings are saved.
-    if (imageView_) imageView_->close();
+    // Tool windows record their place as they close: those still open close now, before the
+    // settings are saved.
+    const std::initializer_list<QWidget*> toolWindows = {topicGuide_, englishStrongs_, resourceLinks_,
+                                                         imageView_, bigSearch_};
+    for (QWidget* toolWindow : toolWindows)
+        if (toolWindow && toolWindow->isVisible()) toolWindow->close();
     if (saveSettingsAtShutdown_) {
         RecordStateForShutdown();
         if (startupComplete_) SaveSettings(Properties());

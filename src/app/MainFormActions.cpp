@@ -28,6 +28,7 @@
 #include "panes/BibleView.h"
 #include "panes/CommentView.h"
 #include "panes/DictView.h"
+#include "panes/PaneCommands.h"
 #include "panes/VerseListView.h"
 #include "render/ResourceView.h"
 #include "render/TextView.h"
@@ -215,7 +216,7 @@ QIcon ThemeIcon(const QString& spec) {
 // Slots 1 to 9, then 10 (written "0").
 QStringList BookmarkItems(const QString& prefix) {
     QStringList items;
-    for (int slot : {1, 2, 3, 4, 5, 6, 7, 8, 9, 0})
+    for (int slot : kBookmarkMenuOrder)
         items.append(prefix + QString::number(slot));
     return items;
 }
@@ -261,7 +262,7 @@ void TMain::CreateActions() {
         {"ActionClearBookmark", "", "Clear this bookmark"},
     };
     for (const auto& kind : bookmarkKinds) {
-        for (int slot : {1, 2, 3, 4, 5, 6, 7, 8, 9, 0}) {
+        for (int slot : kBookmarkMenuOrder) {
             auto* action = new QAction(slot == 0 ? QString("1&0") : QString("&%1").arg(slot), this);
             action->setObjectName(QString("%1%2").arg(kind.prefix).arg(slot));
             if (*kind.shortcutFormat)

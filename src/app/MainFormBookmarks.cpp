@@ -42,10 +42,12 @@ void TMain::UpdateBookmarkActions() {
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const TBookmark& bookmark = settings.Bookmarks[size_t(slot)];
         const std::string& title = settings.BookmarkTitles[size_t(slot)];
-        // A slot whose module is gone stays enabled: going to it says what is missing.
+        // A commentary or book slot leads somewhere only while its module is loaded.
+        const TBookmarkTarget target =
+            FindBookmarkTarget(slot, bookmark, commentaryPane_->Commentaries(), bookPane_->Books());
         QAction* go = Action(SlotAction("ActionGoBookmark", slot));
         go->setText(FromPageText(GoBookmarkCaption(slot, bookmark, title)));
-        go->setEnabled(bookmark.InUse());
+        go->setEnabled(target.Kind == PassageBookmark || target.Commentary >= 0 || target.Book);
         QAction* set = Action(SlotAction("ActionSetBookmark", slot));
         set->setText(FromPageText(SetBookmarkCaption(slot, title)));
         set->setEnabled(true);
@@ -60,6 +62,14 @@ void TMain::UpdateBookmarkActions() {
 void TMain::GoToBookmark(int slot) {
     const TBookmarkTarget target = FindBookmarkTarget(slot, Properties().Bookmarks[size_t(slot)],
                                                       commentaryPane_->Commentaries(), bookPane_->Books());
+    if (target.Kind == BookBookmark && target.Book && target.Entry < 0) {
+        // The entry is gone or its title was cut to fit the slot: the book is as far as it leads.
+        ShowBookPane();
+        bookPane_->SelectBook(target.Book);
+        SetStatusText(FromPageText(target.Problem));
+        ScheduleUpdateActions();
+        return;
+    }
     if (!target.Found()) {
         QMessageBox::information(this, QApplication::applicationName(), FromPageText(target.Problem));
         return;

@@ -103,9 +103,10 @@ void TMain::RestoreBookPane() {
     const TQMProperties& settings = Properties();
     const std::vector<std::string>& items = settings.ActiveResources;
     const bool named = items.size() > 4 && !items[3].empty() && Library.BookAbbreviations.Contains(items[3]);
+    // The book and entry are shown in one step, so the entry a tab change passes through on
+    // its way is no stop in the Back list.
     if (!named) {
-        bookPane_->SelectBook(Library.Books.front());
-        bookPane_->ShowBookEntry(0, NoVerse, 0);
+        bookPane_->ShowBookEntry(Library.Books.front(), 0, NoVerse, 0);
         return;
     }
     const TQMDictionaryModule* book = Library.Books.front();
@@ -118,8 +119,7 @@ void TMain::RestoreBookPane() {
     bool isNumber = false;
     int entry = QString::fromStdString(items[4]).toInt(&isNumber);
     if (!isNumber || entry < 0 || entry >= book->EntryCount()) entry = 0;
-    bookPane_->SelectBook(book);
-    bookPane_->ShowBookEntry(entry, NoVerse, 0);
+    bookPane_->ShowBookEntry(book, entry, NoVerse, 0);
     bookScroll_ = settings.DocPosBook;
 }
 

@@ -761,7 +761,7 @@ QMenu* TFrameBibleView::PrepareRightClickMenu(const TTextViewRightClick& click) 
 
     QMenu* bookmarks = subMenu("PUSetBookmark", tr("Set &Bookmark to %1").arg(reference));
     UpdateActions();
-    for (int slot = 0; slot < int(TQMProperties::kBookmarkCount); ++slot)
+    for (int slot : kBookmarkMenuOrder)
         bookmarks->addAction(Action(QString("ActionSetBookmark%1").arg(slot)));
     if (topicGuideAvailable_ && referenceBible_) {
         // The guide reads the reference with the reference Bible's book names.

@@ -636,7 +636,7 @@ QMenu* TFrameCommentView::PrepareRightClickMenu(const TResourceViewRightClick& c
     QMenu* bookmarks = menu->addMenu(tr("Set Bookmark"));
     bookmarks->setObjectName("PUSetBookmark");
     bookmarks->menuAction()->setObjectName("PUSetBookmark");
-    for (int slot = 0; slot < int(TQMProperties::kBookmarkCount); ++slot)
+    for (int slot : kBookmarkMenuOrder)
         bookmarks->addAction(Action(QString("ActionSetBookmark%1").arg(slot)));
     connect(named("Printthiswindow1", tr("Print this window")), &QAction::triggered, this,
             [this] { PrintWindow(); });

@@ -678,7 +678,7 @@ QMenu* TFrameDictView::PrepareRightClickMenu(const TResourceViewRightClick& clic
     menu->addAction(Action("ActionTopicGuideDct"));
     QMenu* bookmarks = menu->addMenu(tr("Set Bookmark"));
     bookmarks->setObjectName("PUSetBookmark");
-    for (int slot = 0; slot < int(TQMProperties::kBookmarkCount); ++slot)
+    for (int slot : kBookmarkMenuOrder)
         bookmarks->addAction(Action(QString("ActionSetBookmark%1").arg(slot)));
     menu->addAction(Action("ActionPrintWindow"));
     menu->addAction(Action("ActionPrintPreview"));

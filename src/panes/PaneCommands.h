@@ -60,6 +60,9 @@ void SetPassageBookmark(int slot, const TQMBibleModule& bible, int verse);
 // `pane`, running `run` when triggered; without `run` it stays disabled.
 QAction* AddPaneAction(QWidget* pane, QHash<QString, QAction*>& actions, const char* name, const QString& caption,
                        const std::function<void()>& run);
+// The ten bookmark slots in the order every menu lists them: 1 ... 9, then 10 (slot 0).
+inline constexpr int kBookmarkMenuOrder[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
+
 // The ten "ActionSetBookmarkN" actions of a pane, entered in `actions`; each calls
 // `setBookmark` with its slot. Their captions come from BookmarkCaption.
 void AddBookmarkActions(QWidget* pane, QHash<QString, QAction*>& actions,

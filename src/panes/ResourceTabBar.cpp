@@ -77,10 +77,8 @@ void TResourceTabBar::ApplyAppearance(const TTabAppearance& appearance) {
     shape_ = ShapeFromStyle(appearance.Style);
     setExpanding(appearance.Align);
 
-    // Tab sizes follow the shape as well as the font: lay the tabs out again.
-    QEvent relayout(QEvent::FontChange);
-    QCoreApplication::sendEvent(this, &relayout);
-    update();
+    // Tab sizes follow the shape as well as the font.
+    LayOutTabs();
 }
 
 QColor TResourceTabBar::TabColor(int index) const {
@@ -233,12 +231,27 @@ bool TResourceTabBar::ShownWithSelection(int index) const {
 
 void TResourceTabBar::ShowAllTabs() {
     for (int index = 0; index < count(); ++index)
-        setTabVisible(index, true);
+        ShowTab(index, true);
+    LayOutTabs();
 }
 
 void TResourceTabBar::ShowSelectedTabs() {
     for (int index = 0; index < count(); ++index)
-        setTabVisible(index, ShownWithSelection(index));
+        ShowTab(index, ShownWithSelection(index));
+    LayOutTabs();
+}
+
+// QTabBar::setTabVisible only marks the layout as stale, and a later call that changes nothing
+// clears the mark again: the strip would keep gaps and miss tabs until the next resize.
+void TResourceTabBar::ShowTab(int index, bool shown) {
+    if (isTabVisible(index) != shown) setTabVisible(index, shown);
+}
+
+void TResourceTabBar::LayOutTabs() {
+    QEvent relayout(QEvent::FontChange);
+    QCoreApplication::sendEvent(this, &relayout);
+    updateGeometry();
+    update();
 }
 
 bool TResourceTabBar::AnyTabHidden() const {

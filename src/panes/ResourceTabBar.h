@@ -71,6 +71,9 @@ private:
     bool Has(int index, Flag flag) const;
     void Set(int index, Flag flag, bool on);
     bool ShownWithSelection(int index) const;
+    void ShowTab(int index, bool shown);
+    // Lays the tabs out again and lets the pane give the strip its new size.
+    void LayOutTabs();
     // How far a slanted side leans over the tab's width, for a tab `height` pixels high.
     int SlantWidth(int height) const;
     QPainterPath Outline(const QRectF& rect) const;

@@ -509,7 +509,7 @@ QMenu* TFrameVerseListView::PrepareRightClickMenu(const TTextViewRightClick& cli
 
     QMenu* bookmarks = menu->addMenu(tr("Set &Bookmark to %1").arg(reference));
     bookmarks->setEnabled(click.Verse > 0);
-    for (int slot : {1, 2, 3, 4, 5, 6, 7, 8, 9, 0})
+    for (int slot : kBookmarkMenuOrder)
         bookmarks->addAction(Action(QString("ActionSetBookmark%1").arg(slot)));
     if (topicGuideAvailable_) {
         QAction* guide = Action("ActionTopicGuideVerse");

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHelpEvent>
+#include <QMenu>
 #include <QTextLayout>
 #include <QToolTip>
 #include <QWidget>
@@ -32,6 +33,12 @@ QString HintToolTipText(const QString& hint, const QFont& font) {
 }
 
 bool THintFilter::eventFilter(QObject* watched, QEvent* event) {
+    // A menu opening over a hint would be covered by it (a link's hint stays up while the
+    // pointer rests on the link).
+    if (event->type() == QEvent::Show && qobject_cast<QMenu*>(watched)) {
+        QToolTip::hideText();
+        return false;
+    }
     if (event->type() != QEvent::ToolTip || !watched->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(watched);
     const QString hint = widget->toolTip();

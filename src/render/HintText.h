@@ -13,7 +13,8 @@ constexpr int kHintWrapWidth = 350;
 QString HintToolTipText(const QString& hint, const QFont& font);
 
 // The application's hint filter: a widget's own tooltip is shown as HintToolTipText gives
-// it. Tooltips a widget draws from elsewhere (a tab's, a link's) pass untouched.
+// it. Tooltips a widget draws from elsewhere (a tab's, a link's) pass untouched. Every hint
+// goes when a menu opens.
 class THintFilter : public QObject {
 public:
     using QObject::QObject;

@@ -53,7 +53,8 @@ void TLinkViewer::HotSpotCovered(const QString& address) {
 
 void TLinkViewer::ShowHint() {
     const QString text = HintToolTipText(hint_, QToolTip::font());
-    if (text.isEmpty()) return;
+    // Not over a menu that opened while the hint was waiting.
+    if (text.isEmpty() || QApplication::activePopupWidget()) return;
     QToolTip::showText(QCursor::pos(), text, viewport(), QRect(), kHintHidePause);
 }
 

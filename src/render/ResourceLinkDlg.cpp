@@ -10,11 +10,12 @@
 #include "modules/TQMDictionary.h"
 #include "render/PageDecoding.h"
 #include "settings/QMProperties.h"
+#include "settings/WindowPlacement.h"
 
-TDlgResourceLink2::TDlgResourceLink2(QWidget* parent) : QDialog(parent) {
+// A tool window of the main window: above it, never above dialogs or other programs.
+TDlgResourceLink2::TDlgResourceLink2(QWidget* parent) : QDialog(parent, Qt::Tool) {
     setObjectName("DlgResourceLink2");
     setWindowTitle(tr("Reference Links"));
-    setWindowFlag(Qt::WindowStaysOnTopHint);
     setModal(false);
     labelTitle_ = new QLabel(this);
     labelTitle_->setObjectName("LabelTitle");
@@ -31,14 +32,8 @@ TDlgResourceLink2::TDlgResourceLink2(QWidget* parent) : QDialog(parent) {
     connect(listBox_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { ListBoxClick(listBox_->row(item)); });
 
-    const TWindowPlacement& placement = Properties().StateResourceLink;
     resize(300, 260);
-    if (placement.Saved()) {
-        move(placement.Left, placement.Top);
-        resize(placement.Width, placement.Height);
-    } else if (parent) {
-        move(parent->window()->geometry().center() - rect().center());
-    }
+    RestorePlacement(this, Properties().StateResourceLink, parent);
 }
 
 void TDlgResourceLink2::ShowLinks(const TQMDictionaryModule* book, int verse, const TQMBibleModule& bible,
@@ -82,8 +77,7 @@ void TDlgResourceLink2::resizeEvent(QResizeEvent* event) {
 }
 
 void TDlgResourceLink2::StorePlacement() {
-    const QRect bounds = geometry();
-    Properties().StateResourceLink = {bounds.left(), bounds.top(), bounds.height(), bounds.width()};
+    Properties().StateResourceLink = CurrentPlacement(this);
 }
 
 // Closing hides the window; its place is kept for the next time.

@@ -107,15 +107,12 @@ TBookmark MakeBookEntryBookmark(const TQMDictionaryModule& book, const std::stri
 
 namespace {
 
-// The entry of the title; a title cut to the slot's capacity matches the first entry that
-// begins with it, since the whole title is not kept.
+// The entry of exactly this title. A title cut to fit the slot names no entry: the first
+// entry that begins with it may well be another one.
 int FindEntry(const TQMDictionaryModule& book, const std::string& title) {
     const std::vector<std::string>& titles = book.Titles();
     for (size_t i = 0; i < titles.size(); ++i)
         if (titles[i] == title) return int(i);
-    if (title.size() < TBookmark::kCaptionCapacity) return -1;
-    for (size_t i = 0; i < titles.size(); ++i)
-        if (titles[i].compare(0, title.size(), title) == 0) return int(i);
     return -1;
 }
 
@@ -157,7 +154,12 @@ TBookmarkTarget FindBookmarkTarget(int slot, const TBookmark& bookmark,
             return target;
         }
         target.Entry = FindEntry(*target.Book, bookmark.Caption);
-        if (target.Entry < 0)
+        if (target.Entry >= 0) return target;
+        if (bookmark.Caption.size() >= TBookmark::kCaptionCapacity)
+            target.Problem = which + " keeps only the beginning of its entry title, " +
+                             Quoted(bookmark.Caption) + ", which names no entry of the book " +
+                             Quoted(bookmark.Abbreviation) + ".";
+        else
             target.Problem = which + " points to the entry " + Quoted(bookmark.Caption) + " of the book " +
                              Quoted(bookmark.Abbreviation) + ", which the book no longer has.";
         return target;

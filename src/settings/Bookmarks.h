@@ -61,8 +61,8 @@ struct TBookmarkTarget {
 };
 
 // A commentary is found by its exact abbreviation, a book by its abbreviation or title
-// (ignoring case), an entry by its title; a title that was cut to fit the slot matches the
-// first entry that begins with it.
+// (ignoring case), an entry by its exact title. Where only the entry is missing (gone, or its
+// title cut to fit the slot), `Book` is still set: the book is as far as the slot leads.
 TBookmarkTarget FindBookmarkTarget(int slot, const TBookmark& bookmark,
                                    const std::vector<TQMCommentaryModule*>& commentaries,
                                    const std::vector<TQMDictionaryModule*>& books);

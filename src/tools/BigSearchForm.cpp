@@ -27,6 +27,7 @@
 #include "core/Cp1252.h"
 #include "render/PageDecoding.h"
 #include "settings/HistoryComboBox.h"
+#include "settings/WindowPlacement.h"
 #include "tools/BigSearchPage.h"
 #include "tools/UserSets.h"
 
@@ -78,9 +79,9 @@ void TBigSearchViewer::ApplyDisplaySettings() {
     setPalette(DisplayPalette(list.MainFont, list.MainSize, list.BackgroundColor, list.TextColor));
 }
 
-TFormBigSearch::TFormBigSearch(QWidget* parent) : QDialog(parent) {
+// A tool window of the main window: above it, never above dialogs or other programs.
+TFormBigSearch::TFormBigSearch(QWidget* parent) : QDialog(parent, Qt::Tool) {
     setWindowTitle("Full Reference Search");
-    setWindowFlag(Qt::WindowStaysOnTopHint);
     const TQMProperties& p = Properties();
 
     query_ = new THistoryComboBox("BigSearch", this);
@@ -169,14 +170,12 @@ TFormBigSearch::TFormBigSearch(QWidget* parent) : QDialog(parent) {
     connect(viewer_, &TBigSearchViewer::LinkClicked, this, &TFormBigSearch::LinkClicked);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     connect(help, &QPushButton::clicked, this, [this] { emit HelpRequested(kHelpTopic); });
-    const TWindowPlacement& placement = p.StateBigSearch;
-    if (placement.Saved()) {
-        move(placement.Left, placement.Top);
-        resize(placement.Width, placement.Height);
-    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect desktop = screen->availableGeometry();
-        resize(600, desktop.height() > 490 ? 565 : height());
-        move(desktop.center() - rect().center());
+    if (!RestorePlacement(this, p.StateBigSearch, nullptr)) {
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect desktop = screen->availableGeometry();
+            resize(600, desktop.height() > 490 ? 565 : height());
+            move(desktop.center() - rect().center());
+        }
     }
 }
 
@@ -212,8 +211,7 @@ void TFormBigSearch::hideEvent(QHideEvent* event) {
     p.BigSearchSetType = radioSet_->isChecked();
     p.BigSearchRefSet = comboRefSet_->currentIndex();
     p.BigSearchSingleModule = comboSingle_->currentIndex();
-    const QRect bounds = geometry();
-    p.StateBigSearch = {bounds.left(), bounds.top(), bounds.height(), bounds.width()};
+    p.StateBigSearch = CurrentPlacement(this);
     p.BigSearchTreeHeight = tree_->height();
     QDialog::hideEvent(event);
 }
@@ -261,7 +259,7 @@ void TFormBigSearch::UpdateScopeControls() {
 // The set chosen in the editor becomes the one searched.
 void TFormBigSearch::DefineSets() {
     if (!setEditor_) return;
-    setEditor_->Open(this);
+    setEditor_->Open();
     RefreshSetList(FromPageText(setEditor_->ChosenSet()));
     radioSet_->setChecked(true);
     UpdateScopeControls();

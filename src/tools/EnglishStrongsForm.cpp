@@ -10,7 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStatusBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "core/Cp1252.h"
@@ -23,8 +23,9 @@
 #include "settings/WindowPlacement.h"
 #include "tools/EnglishStrongsIndexer.h"
 
+// A tool window of the main window: above it, never above dialogs or other programs.
 TFormEnglishStrongs::TFormEnglishStrongs(const ModuleLibrary& library, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), library_(library) {
+    : QWidget(parent, Qt::Tool), library_(library) {
     setObjectName("FormEnglishStrongs");
     setWindowTitle(tr("English-Strong's Indexer"));
 
@@ -91,10 +92,13 @@ TFormEnglishStrongs::TFormEnglishStrongs(const ModuleLibrary& library, QWidget* 
         menu.exec(click.GlobalPos);
     };
 
-    statusBar_ = new QStatusBar(this);
-    statusBar_->setSizeGripEnabled(false);
-    statusBar_->showMessage(
-        tr("Note: Italic words of the KJV are not included in the English-Strong's index."));
+    // The footer's note wraps in a narrow window instead of being cut off, as a status bar
+    // message would be.
+    footer_ =
+        new QLabel(tr("Note: Italic words of the KJV are not included in the English-Strong's index."), this);
+    footer_->setObjectName("LabelNote");
+    footer_->setWordWrap(true);
+    footer_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
 
     auto* wordRow = new QHBoxLayout;
     wordRow->addWidget(wordBox_, 1);
@@ -105,7 +109,10 @@ TFormEnglishStrongs::TFormEnglishStrongs(const ModuleLibrary& library, QWidget* 
     layout->addLayout(wordRow);
     layout->addLayout(radioRow);
     layout->addWidget(resultView_, 1);
-    layout->addWidget(statusBar_);
+    layout->addWidget(footer_);
+
+    // Esc closes the window, as it closes every dialog.
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
 
     resize(480, 520);
     RestorePlacement(this, Properties().StateESI, parent);

@@ -7,8 +7,8 @@
 class ModuleLibrary;
 class QAction;
 class QButtonGroup;
+class QLabel;
 class QPushButton;
-class QStatusBar;
 class TFrameResourceView;
 class THistoryComboBox;
 
@@ -53,7 +53,7 @@ private:
     THistoryComboBox* wordBox_ = nullptr;
     QButtonGroup* testament_ = nullptr;
     TFrameResourceView* resultView_ = nullptr;
-    QStatusBar* statusBar_ = nullptr;
+    QLabel* footer_ = nullptr;
     QAction* actionLoadVerses_ = nullptr;
     QAction* actionPrint_ = nullptr;
 };

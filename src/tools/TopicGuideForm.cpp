@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -21,8 +22,9 @@ namespace {
 constexpr int kItemRole = Qt::UserRole;
 }
 
+// A tool window of the main window: above it, never above dialogs or other programs.
 TTopicGuideForm::TTopicGuideForm(const ModuleLibrary& library, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), library_(library) {
+    : QWidget(parent, Qt::Tool), library_(library) {
     setObjectName("TopicGuideForm");
     setWindowTitle(tr("Topic and Verse Guide"));
 
@@ -82,6 +84,9 @@ TTopicGuideForm::TTopicGuideForm(const ModuleLibrary& library, QWidget* parent)
     layout->addWidget(treeView_, 1);
     layout->addLayout(buttonRow);
     layout->addWidget(statusBar_);
+
+    // Esc closes the window, as it closes every dialog.
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
 
     resize(360, 420);
     RestorePlacement(this, Properties().StateTopicGuide, parent);

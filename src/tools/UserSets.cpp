@@ -83,10 +83,8 @@ TFormUserSets::TFormUserSets(QWidget* parent) : QDialog(parent) {
     connect(help, &QPushButton::clicked, this, [this] { emit HelpRequested(kHelpTopic); });
 }
 
-void TFormUserSets::Open(const QWidget* opener) {
+void TFormUserSets::Open() {
     Refresh();
-    setWindowFlag(Qt::WindowStaysOnTopHint,
-                  opener && opener->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     exec();
 }
 
@@ -226,8 +224,9 @@ void TFormUserSets::NewSet() {
 
 void TFormUserSets::DeleteSet() {
     if (!CurrentMembers()) return;
+    // The question mark stands inside the quotation marks: the wording users know.
     const QString question =
-        "Are you sure you wish to delete reference set \"" + FromPageText(*current_) + "\"?";
+        "Are you sure you wish to delete reference set \"" + FromPageText(*current_) + "?\"";
     if (QMessageBox::question(this, QApplication::applicationName(), question,
                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::No)
         return;

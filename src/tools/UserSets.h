@@ -29,9 +29,8 @@ public:
     void SetLibrary(const ModuleLibrary* library) { library_ = library; }
     void SetReferenceSets(TReferenceSets* sets) { sets_ = sets; }
 
-    // Refreshes the list and the tree and shows the window modally; opened from a window
-    // that stays on top (`opener`), it stays on top too, so as not to open behind it.
-    void Open(const QWidget* opener = nullptr);
+    // Refreshes the list and the tree and shows the window modally.
+    void Open();
     // The list and the tree as the window opens: the first set, if any, is current.
     void Refresh();
     // The set that was current when the window last closed; empty for none.

@@ -34,6 +34,7 @@
 #include "render/EditorText.h"
 #include "render/PageDecoding.h"
 #include "settings/QMProperties.h"
+#include "settings/WindowPlacement.h"
 #include "usermodules/EditorHtml.h"
 #include "usermodules/EditorSurface.h"
 
@@ -138,7 +139,7 @@ struct BusyCursor {
 } // namespace
 
 TEditorForm::TEditorForm(const TQMBibleModule& referenceBible, QWidget* mainWindow)
-    : QMainWindow(nullptr), referenceBible_(referenceBible) {
+    : QMainWindow(nullptr), referenceBible_(referenceBible), mainWindow_(mainWindow) {
     // A window of its own (own task-bar button), placed over the main window at first.
     setObjectName("EditorForm");
     setWindowTitle(tr("Editor"));
@@ -181,13 +182,8 @@ TEditorForm::TEditorForm(const TQMBibleModule& referenceBible, QWidget* mainWind
     connect(textBox_, &QPlainTextEdit::undoAvailable, this, [this] { UpdateActions(); });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateActions(); });
 
-    const TWindowPlacement& placement = Properties().StateEditor;
     resize(640, 480);
-    if (placement.Saved()) {
-        setGeometry(placement.Left, placement.Top, placement.Width, placement.Height);
-    } else if (mainWindow) {
-        move(mainWindow->window()->geometry().center() - rect().center());
-    }
+    RestorePlacement(this, Properties().StateEditor, mainWindow);
     UpdateActions();
 }
 
@@ -290,7 +286,16 @@ bool TEditorForm::BeginOpening() {
     htmlEdit_->setVisible(!rawMode_);
     formatBar_->setVisible(!rawMode_);
     modeLabel_->setText(rawMode_ ? tr("Using raw HTML text editor.") : QString());
-    setWindowFlag(Qt::WindowStaysOnTopHint, Properties().EditorStayOnTop);
+    // Staying on top means staying above the main window, as its tool window; dialogs and
+    // other programs still come over it. Otherwise the editor is a window of its own.
+    const bool onTop = Properties().EditorStayOnTop && mainWindow_;
+    QWidget* const owner = onTop ? mainWindow_ : nullptr;
+    const Qt::WindowType type = onTop ? Qt::Tool : Qt::Window;
+    if (parentWidget() != owner || windowType() != type) {
+        const QRect placed = geometry();
+        setParent(owner, type);
+        setGeometry(placed);
+    }
     return true;
 }
 
@@ -423,8 +428,7 @@ void TEditorForm::closeEvent(QCloseEvent* event) {
     commentary_ = nullptr;
     book_ = nullptr;
     index_ = -1;
-    const QRect bounds = geometry();
-    Properties().StateEditor = {bounds.left(), bounds.top(), bounds.height(), bounds.width()};
+    Properties().StateEditor = CurrentPlacement(this);
     event->accept();
     emit EditingFinished();
 }

@@ -92,6 +92,7 @@ private:
     void UpdateKeyStates();
 
     const TQMBibleModule& referenceBible_;
+    QWidget* mainWindow_ = nullptr;
     TQMCommentaryModule* commentary_ = nullptr;
     TQMDictionaryModule* book_ = nullptr;
     int index_ = -1;

@@ -77,6 +77,10 @@ void TImportNameDlg::accept() {
     const std::string messages = CheckUserModuleName(title, abbreviation, others_);
     if (!messages.empty()) {
         QMessageBox::critical(this, QApplication::applicationName(), Local(messages));
+        // The box that needs mending takes the focus, its text selected for typing over.
+        QLineEdit* const wrong = UserModuleTitleAccepted(title, others_) ? editAbbreviation_ : editTitle_;
+        wrong->setFocus();
+        wrong->selectAll();
         return;
     }
     QDialog::accept();

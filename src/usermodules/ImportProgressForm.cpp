@@ -10,7 +10,7 @@
 #include "render/BackgroundWork.h"
 
 TFormImportProgress::TFormImportProgress(QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("FormImportProgress");
     setWindowTitle(tr("Importing Note Set..."));
     stage_ = new QLabel(this);

@@ -35,6 +35,11 @@ bool IsReservedFileName(std::string_view name) {
            stem[3] <= '9';
 }
 
+bool UserModuleTitleAccepted(const std::string& title, const std::vector<TModuleName>& others) {
+    return !title.empty() && !Clashes(title, others) && title.size() <= size_t(kMaxUserTitleLength) &&
+           !HasControlCharacter(title);
+}
+
 std::string CheckUserModuleName(const std::string& title, const std::string& abbreviation,
                                 const std::vector<TModuleName>& others) {
     std::string messages;

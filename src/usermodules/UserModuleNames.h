@@ -24,5 +24,7 @@ bool IsReservedFileName(std::string_view name);
 // followed by an empty line, without the final line breaks; empty when the names are good.
 // The abbreviation names the module's file, so it may never hold a path separator, "..",
 // a control character or a reserved device name.
+// True when the title alone passes those checks, so that what is left to mend is the abbreviation.
+bool UserModuleTitleAccepted(const std::string& title, const std::vector<TModuleName>& others);
 std::string CheckUserModuleName(const std::string& title, const std::string& abbreviation,
                                 const std::vector<TModuleName>& others);

@@ -172,7 +172,11 @@ private slots:
         QVERIFY(!MenuItem(menu, "PUSearchStrongsG"));
 
         QMenu* bookmarks = MenuItem(menu, "PUSetBookmark")->menu();
-        bookmarks->actions()[3]->trigger();
+        QStringList order;
+        for (const QAction* action : bookmarks->actions())
+            order << action->objectName().remove("ActionSetBookmark");
+        QCOMPARE(order, QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"})); // 1 ... 9, 10
+        bookmarks->actions()[2]->trigger();
         QCOMPARE(Properties().Bookmarks[3].Caption, std::string("Gen 1:1"));
         QCOMPARE(pane->Action("ActionSetBookmark3")->text(), QString("&3: currently \"Gen 1:1\""));
         QCOMPARE(pane->Action("ActionSetBookmark0")->text(), QString("1&0, not currently used"));

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -189,29 +190,30 @@ private slots:
         QCOMPARE(Go(*window, 0), QString("1&0: Not in use"));
     }
 
-    void aSlotWhoseModuleOrEntryIsGoneSaysSoAndStaysPut_data() {
+    // A commentary or book slot is disabled while its module is not loaded; a slot whose entry
+    // the book no longer has leads to the book and says why it stops there.
+    void aSlotLeadsOnlyWhereItsModuleIs_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("abbreviation");
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("commentary") << int(CommentaryBookmark) << "Gill"
-                                    << "John 3:16"
-                                    << "Bookmark 7 points to the commentary \"Gill\", which is not loaded.";
-        QTest::newRow("book") << int(BookBookmark) << "Easton"
-                              << "LOVE"
-                              << "Bookmark 7 points to the book \"Easton\", which is not loaded.";
-        QTest::newRow("entry")
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("commentary not loaded") << int(CommentaryBookmark) << "Gill"
+                                               << "John 3:16" << false << "";
+        QTest::newRow("book not loaded") << int(BookBookmark) << "Easton"
+                                         << "LOVE" << false << "";
+        QTest::newRow("entry gone")
             << int(BookBookmark) << "Nave"
-            << "HATE"
-            << "Bookmark 7 points to the entry \"HATE\" of the book \"Nave\", which the book no "
-               "longer has.";
+            << "HATE" << true
+            << "Bookmark 7 points to the entry \"HATE\" of the book \"Nave\", which the book no longer has.";
     }
 
-    void aSlotWhoseModuleOrEntryIsGoneSaysSoAndStaysPut() {
+    void aSlotLeadsOnlyWhereItsModuleIs() {
         QFETCH(int, kind);
         QFETCH(QString, abbreviation);
         QFETCH(QString, caption);
-        QFETCH(QString, message);
+        QFETCH(bool, enabled);
+        QFETCH(QString, status);
         Properties() = TQMProperties();
         Properties().Bookmarks[7] = {kind, abbreviation.toStdString(),
                                      kind == CommentaryBookmark ? kJohn3v16 - 1 : -1, caption.toStdString()};
@@ -222,16 +224,21 @@ private slots:
         TFrameDictView* book = window->BookPane();
         commentary->ShowCommentaryAt(0, 0);
         book->ShowBookEntry(EntryIndex(*book->CurrentBook(), "ABBA"));
+        window->HideBookPane();
         const int bibleVerse = window->BiblePane()->CurrentVerse();
 
         window->UpdateActions();
         QAction* go = window->Action("ActionGoBookmark7");
-        QVERIFY(go->isEnabled());
-        const ShownMessageBox seen = AnswerMessageBox(QMessageBox::Ok, [&] { go->trigger(); });
-        QVERIFY(seen.shown);
-        QCOMPARE(seen.text, message);
+        QCOMPARE(go->isEnabled(), enabled);
+        if (enabled) {
+            const ShownMessageBox seen = AnswerMessageBox(QMessageBox::Ok, [&] { go->trigger(); });
+            QVERIFY2(!seen.shown, qPrintable(seen.text));
+            QVERIFY2(window->PaneVisible(TPane::Book), "the book is shown");
+            QCOMPARE(book->CurrentBook()->GetAbbreviation(), abbreviation.toStdString());
+            QCOMPARE(book->CurrentEntry(), EntryIndex(*book->CurrentBook(), "ABBA"));
+            QCOMPARE(window->statusBar()->currentMessage(), status);
+        }
         QCOMPARE(commentary->CurrentVerseIndex(), 0);
-        QCOMPARE(book->CurrentEntry(), EntryIndex(*book->CurrentBook(), "ABBA"));
         QCOMPARE(window->BiblePane()->CurrentVerse(), bibleVerse);
         QCOMPARE(Properties().Bookmarks[7].Abbreviation, abbreviation.toStdString()); // kept
     }

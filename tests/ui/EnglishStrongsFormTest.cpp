@@ -2,6 +2,7 @@
 // the page, the testament buttons re-running the last word and the verse list request.
 #include <QAction>
 #include <QButtonGroup>
+#include <QLabel>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
@@ -50,6 +51,36 @@ private slots:
         QVERIFY(form.ResultView()->toPlainText().contains("No results found in the Old Testament."));
         form.TestamentGroup()->button(kEsiBoth)->click();
         QVERIFY(form.ResultView()->toPlainText().contains("SO LOVED (1)"));
+    }
+
+    // The footer's note is read whole at every width the window can take.
+    void theFooterNoteIsNeverCutOff_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("as it opens") << 0;
+        QTest::newRow("narrow") << 320;
+        QTest::newRow("narrowest") << 200;
+    }
+    void theFooterNoteIsNeverCutOff() {
+        QFETCH(int, width);
+        TFormEnglishStrongs form(library_);
+        if (width > 0) form.resize(width, form.height());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* note = form.findChild<QLabel*>("LabelNote");
+        QVERIFY(note);
+        QCOMPARE(note->text(),
+                 QString("Note: Italic words of the KJV are not included in the English-Strong's index."));
+        QTRY_VERIFY(note->isVisible());
+        const QRect room = note->contentsRect();
+        const QRect needed = note->fontMetrics().boundingRect(QRect(0, 0, room.width(), 100000),
+                                                              Qt::TextWordWrap, note->text());
+        QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
+                 qPrintable(QString("needs %1x%2, has %3x%4")
+                                .arg(needed.width())
+                                .arg(needed.height())
+                                .arg(room.width())
+                                .arg(room.height())));
+        QVERIFY(form.rect().contains(QRect(note->mapTo(&form, QPoint(0, 0)), note->size())));
     }
 
     void goRefusesWhatItCannotIndex() {

@@ -29,6 +29,7 @@
 #include "modules/TQMBible.h"
 #include "panes/BibleView.h"
 #include "render/HintText.h"
+#include "render/LinkViewer.h"
 #include "render/TextView.h"
 #include "settings/QMProperties.h"
 #include "support/TestSupport.h"
@@ -571,6 +572,31 @@ private slots:
             QCOMPARE(lines.join(' ').simplified(), c.hint.simplified());
         }
         QToolTip::hideText();
+    }
+
+    // A link's hint stays up while the pointer rests on the link; a menu opening over it
+    // takes it away.
+    void aMenuThatOpensHidesTheHint_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("a menu of the menu bar") << "MenuFile";
+        QTest::newRow("a pane's pop-up menu") << "pane";
+    }
+    void aMenuThatOpensHidesTheHint() {
+        QFETCH(QString, menu);
+        Start();
+        QWidget* viewport = window->BiblePane()->TextView()->viewport();
+        QToolTip::showText(viewport->mapToGlobal(QPoint(20, 20)), "Matthew Henry on John 3:16", viewport,
+                           QRect(), TLinkViewer::kHintHidePause);
+        QTRY_VERIFY(QToolTip::isVisible());
+        TTextViewRightClick click;
+        click.Verse = 1;
+        QMenu* opened =
+            menu == "pane" ? window->BiblePane()->PrepareRightClickMenu(click) : window->Menu(menu);
+        QVERIFY(opened);
+        opened->popup(viewport->mapToGlobal(QPoint(30, 30)));
+        QTRY_VERIFY(opened->isVisible());
+        QTRY_VERIFY(!QToolTip::isVisible());
+        opened->close();
     }
 
     // The three searches have icons of their own, and Qt greys them when disabled.

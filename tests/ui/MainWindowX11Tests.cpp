@@ -343,8 +343,6 @@ private slots:
             {XK_Home, VerseNumber(43, 1, 1)},   // Ctrl+Home: previous book
         };
         for (const auto& step : steps) {
-            // In a text box Ctrl+Home and Ctrl+End move the caret, as in every text box.
-            if (pane < 0 && (step.key == XK_End || step.key == XK_Home)) break;
             x11keys::Press({XK_Control_L, step.key});
             QTRY_COMPARE(bible->CurrentVerse(), step.verse);
         }

@@ -241,6 +241,52 @@ private slots:
         QCOMPARE(Shown(*noneSelected), (QList<bool>{false, true}));
     }
 
+    // Every command that changes which tabs are shown lays the strip out at once: each shown
+    // tab has its own place, next to the one before, with no gap for a hidden tab.
+    void shownTabsAreLaidOutAtOnce_data() {
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<QStringList>("commands"); // "all", "selected", or "select N" / "unselect N"
+        QTest::addColumn<QList<bool>>("shown");
+        QTest::newRow("only selected, the last tab among them")
+            << QList<int>{0, 3} << QStringList{"selected"} << QList<bool>{true, false, false, true};
+        QTest::newRow("all again after only selected")
+            << QList<int>{0, 3} << QStringList{"selected", "all"} << QList<bool>{true, true, true, true};
+        QTest::newRow("a tab selected in the preferences")
+            << QList<int>{0, 3} << QStringList{"selected", "select 1", "selected"}
+            << QList<bool>{true, true, false, true};
+        QTest::newRow("a tab unselected in the preferences")
+            << QList<int>{0, 2, 3} << QStringList{"selected", "unselect 2", "selected"}
+            << QList<bool>{true, false, false, true};
+    }
+    void shownTabsAreLaidOutAtOnce() {
+        QFETCH(QList<int>, selected);
+        QFETCH(QStringList, commands);
+        QFETCH(QList<bool>, shown);
+        const auto tabs = TabStrip({"KJV", "WEB", "RV1909", "YLT"}, selected);
+        tabs->setCurrentIndex(0);
+        tabs->resize(600, tabs->sizeHint().height());
+        tabs->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tabs.get()));
+        for (const QString& command : commands) {
+            const QStringList words = command.split(' ');
+            if (command == "all")
+                tabs->ShowAllTabs();
+            else if (command == "selected")
+                tabs->ShowSelectedTabs();
+            else
+                tabs->SetTabSelected(words.last().toInt(), words.first() == "select");
+        }
+        QCOMPARE(Shown(*tabs), shown);
+        int right = 0;
+        for (int index = 0; index < tabs->count(); ++index) {
+            if (!tabs->isTabVisible(index)) continue;
+            const QRect place = tabs->tabRect(index);
+            QVERIFY2(!place.isEmpty(), qPrintable(tabs->tabText(index)));
+            QCOMPARE(place.left(), right);
+            right = place.right() + 1;
+        }
+    }
+
     void tabCommandsWorkOnEveryPaneWithTabs() {
         StartWindow();
         // The book pane's Easton is not selected; the Bible pane's WEB is not either.

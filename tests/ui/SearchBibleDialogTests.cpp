@@ -301,6 +301,16 @@ private slots:
         QCOMPARE(saved.LastSearchedVersion, std::string("WEB"));
     }
 
+    void aDialogWithoutABibleSelectedFallsBackToTheKjv() {
+        Properties().LastSearchedVersion = "WEB";
+        TSearchBibleDlg* dialog = Dialog(); // made, never shown: its version box is empty
+        QCOMPARE(dialog->SelectedBible(), nullptr);
+        window_->close();
+        TQMProperties saved;
+        LoadSettings(saved);
+        QCOMPARE(saved.LastSearchedVersion, std::string("KJV"));
+    }
+
     void rangeButtonsSetTheRangeAndLimitTheSearch() {
         TSearchBibleDlg* dialog = Dialog();
         dialog->show();

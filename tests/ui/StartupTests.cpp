@@ -308,6 +308,80 @@ private slots:
         QCOMPARE(saved.ActiveResources[2], std::to_string(verseIndex));
     }
 
+    // Each commentary of the Commentary menu shows one marker when it has an entry at the
+    // commentary pane's verse and the other when it has none.
+    void theCommentaryMenuMarksWhichCommentariesHaveAnEntry() {
+        CommentaryModuleSource gill;
+        gill.title = "Gill's Exposition";
+        gill.abbreviation = "Gill";
+        gill.entries.resize(kStandardVerseCount);
+        gill.entries[5] = "And God called the firmament Heaven.";
+        gill.verseTitles.resize(kStandardVerseCount, "verse");
+        std::string error;
+        QVERIFY2(WriteCommentaryModule(LibraryFile("Commentaries/Gill.qmc"), gill, &error), error.c_str());
+        std::unique_ptr<TMain> window;
+        QVERIFY(StartShown(window));
+        TFrameCommentView* pane = window->CommentaryPane();
+        QMenu* menu = window->Menu("MenuCommentary");
+        const struct {
+            int verseIndex;
+            bool mhcc, gill; // which of them has an entry there
+        } cases[] = {{26136, true, false}, {5, false, true}, {7, false, false}, {0, true, false}};
+        QList<QImage> withEntry, withoutEntry;
+        for (const auto& c : cases) {
+            pane->ShowCommentaryAt(0, c.verseIndex);
+            QCOMPARE(pane->CurrentVerseIndex(), c.verseIndex);
+            emit menu->aboutToShow();
+            for (QAction* item : menu->actions()) {
+                if (item->isSeparator()) break;
+                const bool isGill = item->text().startsWith("Gill");
+                QVERIFY2(!item->icon().isNull(), qPrintable(item->text()));
+                const QImage marker = item->icon().pixmap(16, 16).toImage();
+                ((isGill ? c.gill : c.mhcc) ? withEntry : withoutEntry).append(marker);
+            }
+        }
+        QCOMPARE(withEntry.size(), 3);
+        QCOMPARE(withoutEntry.size(), 5);
+        for (const QImage& marker : withEntry)
+            QCOMPARE(marker, withEntry.first());
+        for (const QImage& marker : withoutEntry)
+            QCOMPARE(marker, withoutEntry.first());
+        QVERIFY2(withEntry.first() != withoutEntry.first(), "the two markers differ");
+    }
+
+    // The stored book and entry open at once: the Back list holds no entry the reader never saw.
+    void theBookPaneStartsWithTheStoredBookAndEntry_data() {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<int>("entry");
+        QTest::newRow("second book, second entry")
+            << QStringList{"KJV", "", "", "Smith", "1", ""} << "Smith" << 1;
+        QTest::newRow("first book, second entry")
+            << QStringList{"KJV", "", "", "Nave", "1", ""} << "Nave" << 1;
+        QTest::newRow("beyond the book") << QStringList{"KJV", "", "", "Smith", "7", ""} << "Smith" << 0;
+        QTest::newRow("absent book") << QStringList{"KJV", "", "", "XYZ", "1", ""} << "Nave" << 0;
+    }
+    void theBookPaneStartsWithTheStoredBookAndEntry() {
+        QFETCH(QStringList, items);
+        QFETCH(QString, book);
+        QFETCH(int, entry);
+        BookModuleSource smith;
+        smith.title = "Smith's Bible Dictionary";
+        smith.abbreviation = "Smith";
+        smith.entries = {{"AARON", "The brother of Moses."}, {"ABEL", "The second son of Adam."}};
+        std::string error;
+        QVERIFY2(WriteBookModule(LibraryFile("Books/Smith.qmk"), smith, &error), error.c_str());
+        std::unique_ptr<TMain> window;
+        QVERIFY(StartWithActiveResources(window, items));
+        TFrameDictView* pane = window->BookPane();
+        QVERIFY(pane->CurrentBook());
+        QCOMPARE(QString::fromStdString(pane->CurrentBook()->GetAbbreviation()), book);
+        QCOMPARE(pane->CurrentEntry(), entry);
+        QVERIFY2(pane->BackHistory().empty(),
+                 qPrintable(pane->BackHistory().empty() ? QString()
+                                                        : pane->HistoryCaption(pane->BackHistory().front())));
+    }
+
     // One message after loading lists every module file left out; a damaged user commentary
     // whose backup opens is restored from it when the user agrees.
     void damagedModulesAreReportedAndAUserCommentaryRestoredFromItsBackup_data() {

@@ -225,52 +225,74 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("abbreviation");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("mend"); // the box that has the focus afterwards
         const QString invalid =
             "Abbreviations may not contain spaces or the following characters: ?*<>:\"/\\|.,&&";
         QTest::newRow("empty") << ""
                                << ""
-                               << "Please specify a title.\n\nPlease specify an abbreviation.";
+                               << "Please specify a title.\n\nPlease specify an abbreviation."
+                               << "title";
         QTest::newRow("title is an abbreviation") << "mhcc"
                                                   << "NEW"
                                                   << "A module with the title or abbreviation mhcc already "
-                                                     "exists. Please specify a different title.";
+                                                     "exists. Please specify a different title."
+                                                  << "title";
         QTest::newRow("title is a title")
             << "king james version"
             << "NEW"
             << "A module with the title or abbreviation king james version already exists. Please specify a "
-               "different title.";
+               "different title."
+            << "title";
         QTest::newRow("abbreviation is an abbreviation")
             << "New"
             << "kjv"
             << "A module with the title or abbreviation kjv already exists. Please specify a different "
-               "abbreviation.";
+               "abbreviation."
+            << "abbreviation";
+        QTest::newRow("no abbreviation") << "New"
+                                         << ""
+                                         << "Please specify an abbreviation."
+                                         << "abbreviation";
         QTest::newRow("parent folder") << "Escape"
-                                       << "../x" << invalid;
+                                       << "../x" << invalid << "abbreviation";
         QTest::newRow("slash") << "Escape"
-                               << "a/b" << invalid;
+                               << "a/b" << invalid << "abbreviation";
         QTest::newRow("backslash") << "Escape"
-                                   << "a\\b" << invalid;
+                                   << "a\\b" << invalid << "abbreviation";
         QTest::newRow("control character") << "Escape"
                                            << "a\x01"
                                               "b"
-                                           << "Titles and abbreviations may not contain control characters.";
+                                           << "Titles and abbreviations may not contain control characters."
+                                           << "abbreviation";
         QTest::newRow("device name")
             << "Escape"
             << "nul"
             << "The abbreviation nul is a name reserved for devices. Please specify a "
-               "different abbreviation.";
+               "different abbreviation."
+            << "abbreviation";
     }
 
     void nameChecksKeepTheDialogOpen() {
         QFETCH(QString, title);
         QFETCH(QString, abbreviation);
         QFETCH(QString, message);
+        QFETCH(QString, mend);
         Start();
         QString shown;
+        QWidget* focused = nullptr;
+        QWidget* expected = nullptr;
+        const ModalStep seeFocus = [&](QWidget* modal) {
+            auto* dialog = qobject_cast<TImportNameDlg*>(modal);
+            QVERIFY(dialog);
+            focused = dialog->focusWidget();
+            expected = mend == "title" ? dialog->TitleEdit() : dialog->AbbreviationEdit();
+            Reject()(modal);
+        };
         QCOMPARE(Trigger("ActionNewCommentary",
-                         {FillNames(title, abbreviation), Press(QMessageBox::Ok, &shown), Reject()}),
+                         {FillNames(title, abbreviation), Press(QMessageBox::Ok, &shown), seeFocus}),
                  0);
         QCOMPARE(shown, message);
+        QVERIFY2(focused && focused == expected, qPrintable("the focus is not in the " + mend + " box"));
         QVERIFY2(fs::is_empty(User()), "a refused name creates no file");
         QCOMPARE(window_->Library.Commentaries.size(), size_t(1));
     }

@@ -183,7 +183,7 @@ private slots:
 
         QString question;
         QCOMPARE(RunModalSteps([this] { editor_->DeleteSet(); }, {Press(QMessageBox::No, &question)}), 0);
-        QCOMPARE(question, QString("Are you sure you wish to delete reference set \"Beta\"?"));
+        QCOMPARE(question, QString("Are you sure you wish to delete reference set \"Beta?\""));
         QCOMPARE(sets_.size(), size_t(2));
         QCOMPARE(RunModalSteps([this] { editor_->DeleteSet(); }, {Press(QMessageBox::Yes, &question)}), 0);
         QCOMPARE(sets_.size(), size_t(1));

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStyleOption>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
@@ -198,6 +199,47 @@ private slots:
 
     // An unreadable reference keeps the dialog open; Cancel copies nothing. Every text typed
     // is kept, most recent first, in the stored history, whose menu can take one out again.
+    // Every Bible of the "Bible text" list is read whole in the box, in each dialog that shows it.
+    void theBibleListIsNotCutOff_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("Copy Verse(s)") << "ActionCopyVerses";
+        QTest::newRow("Export Verse(s) to File") << "ActionExportVerses";
+        QTest::newRow("after Display Verse(s)") << "ActionPopVerseList";
+    }
+    void theBibleListIsNotCutOff() {
+        QFETCH(QString, action);
+        QStringList cut, listed;
+        const auto measure = [&](QWidget* modal) {
+            auto* dialog = qobject_cast<TDLGExportVerses*>(modal);
+            QVERIFY(dialog);
+            QComboBox* box = dialog->BibleBox();
+            QStyleOptionComboBox option;
+            option.initFrom(box);
+            const QRect field =
+                box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+            for (int i = 0; i < box->count(); ++i) {
+                listed << box->itemText(i);
+                if (box->fontMetrics().horizontalAdvance(box->itemText(i)) > field.width())
+                    cut << box->itemText(i);
+            }
+            QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+        };
+        // Display Verse(s) hides the list; the dialog that shows it next still fits it.
+        const bool displayFirst = action == "ActionPopVerseList";
+        const QString shown = displayFirst ? QString("ActionCopyVerses") : action;
+        std::deque<ModalStep> steps = {measure};
+        if (displayFirst) steps.push_front(Reject());
+        const int left = RunModalSteps(
+            [&] {
+                if (displayFirst) window_->Action("ActionPopVerseList")->trigger();
+                window_->Action(shown)->trigger();
+            },
+            steps);
+        QCOMPARE(left, 0);
+        QVERIFY(listed.size() >= 3);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
+    }
+
     void unreadableReferencesAndTheHistory() {
         QString message;
         const int left = RunModalSteps([&] { window_->Action("ActionCopyVerses")->trigger(); },

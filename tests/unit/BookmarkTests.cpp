@@ -121,7 +121,10 @@ TEST(Bookmarks, TargetsAreFoundOrTheMissingPartIsNamed) {
         {"entry gone",
          {BookBookmark, "Nave", -1, "HATE"},
          "Bookmark 4 points to the entry \"HATE\" of the book \"Nave\", which the book no longer has."},
-        {"entry title cut to the slot", MakeBookEntryBookmark(*m.nave, kLongTitle + " end"), ""},
+        {"entry title cut to the slot names no entry", MakeBookEntryBookmark(*m.nave, kLongTitle + " end"),
+         "Bookmark 4 keeps only the beginning of its entry title, \"" +
+             kLongTitle.substr(0, TBookmark::kCaptionCapacity) +
+             "\", which names no entry of the book \"Nave\"."},
         {"not in use", TBookmark(), "Bookmark 4 is not in use."},
     };
     for (const auto& c : cases) {
@@ -129,6 +132,10 @@ TEST(Bookmarks, TargetsAreFoundOrTheMissingPartIsNamed) {
         const TBookmarkTarget target = FindBookmarkTarget(4, c.bookmark, commentaries, books);
         EXPECT_EQ(target.Problem, c.problem);
         EXPECT_EQ(target.Found(), c.problem.empty());
+        // A book slot whose entry is missing still leads to its book.
+        if (c.bookmark.Kind == BookBookmark && c.bookmark.Abbreviation == "Nave") {
+            EXPECT_EQ(target.Book, m.nave.get());
+        }
         if (!target.Found()) continue;
         switch (target.Kind) {
         case PassageBookmark:
@@ -140,8 +147,7 @@ TEST(Bookmarks, TargetsAreFoundOrTheMissingPartIsNamed) {
             break;
         case BookBookmark:
             EXPECT_EQ(target.Book, m.nave.get());
-            EXPECT_EQ(m.nave->Titles()[size_t(target.Entry)],
-                      c.bookmark.Caption.size() < 70 ? c.bookmark.Caption : kLongTitle + " end");
+            EXPECT_EQ(m.nave->Titles()[size_t(target.Entry)], c.bookmark.Caption);
             break;
         case NotInUse:
             ADD_FAILURE();
