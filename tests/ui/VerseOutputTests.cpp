@@ -220,6 +220,33 @@ private slots:
         QCOMPARE(OpenSettingsStore()->value("MRUs/Export").toStringList(), QStringList{"Rom 8:28"});
     }
 
+    // The reference box offers its history as a list but never completes what is typed:
+    // after John 3:16-17, typing "John 3" and Enter runs the whole chapter.
+    void enterRunsTheReferenceAsTyped() {
+        QCOMPARE(RunModalSteps([&] { window_->CopyVerses(); }, {AnswerVerseDialog("John 3:16-17")}), 0);
+        QString typed;
+        bool closedByEnter = false;
+        const ModalStep typeAndEnter = [&](QWidget* modal) {
+            auto* dialog = qobject_cast<TDLGExportVerses*>(modal);
+            QVERIFY(dialog);
+            QLineEdit* edit = dialog->ReferenceBox()->lineEdit();
+            edit->selectAll(); // as the dialog leaves it when it opens
+            QTest::keyClicks(edit, "John 3");
+            typed = edit->text();
+            QTest::keyClick(edit, Qt::Key_Return);
+            closedByEnter = !dialog->isVisible();
+            if (!closedByEnter) dialog->reject();
+        };
+        QCOMPARE(RunModalSteps([&] { window_->Action("ActionPopVerseList")->trigger(); }, {typeAndEnter}), 0);
+        QCOMPARE(typed, QString("John 3"));
+        QVERIFY(closedByEnter);
+        const TVerseList& verses = window_->VerseListPane()->Verses();
+        QCOMPARE(int(verses.size()), 36);
+        QCOMPARE(int(verses.front()), kJohn3v1);
+        QCOMPARE(window_->ExportVersesDialog()->ReferenceBox()->History(),
+                 (QStringList{"John 3", "John 3:16-17"}));
+    }
+
     // Only the KJV and its Strong's twin may be copied whole.
     void copyingAnotherBibleStopsAt50000Characters() {
         for (const char* bible : {"WEB", "KJV"}) {
