@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
@@ -44,10 +46,12 @@ constexpr int kJohn3v1 = 26122;
 constexpr int kJohn3v16 = 26137;
 constexpr int kJohn3v17 = 26138;
 constexpr int kRomans1v1 = 27932;
+constexpr int kRomans1v2 = 27933;
 
 const QString kJohn3v17Plain = "For God sent not his Son into the world.";
 
-// The standard fixture folder, its KJV with a supplied word and a footnote in John 3:17,
+// The standard fixture folder, its KJV with a supplied word and a footnote in John 3:17, a
+// Hebrew and a Greek Strong's word and a curly apostrophe in Romans 1:2,
 // and a KJV-shaped "WEB".
 void WriteFolder(const std::string& folder) {
     WriteProgramFolder(folder);
@@ -57,6 +61,8 @@ void WriteFolder(const std::string& folder) {
     kjv.verses[kJohn3v16 - 1].text =
         "For God" + StrongsCode(3, 2316) + " so loved" + StrongsCode(3, 25) + " the world.";
     kjv.verses[kJohn3v17 - 1].text = "For God sent not his {Or, a note} [Son] into the world.";
+    kjv.verses[kRomans1v2 - 1].text =
+        "Nicodemus" + StrongsCode(2, 430) + " loved" + StrongsCode(3, 25) + " the rulers\x92 law.";
     std::string error;
     QVERIFY2(WriteBibleModule(folder + "/Bibles/KJV.qmb", kjv, &error), error.c_str());
     QVERIFY2(WriteBibleModule(folder + "/Bibles/WEB.qmb", KjvShapedSource("WEB"), &error), error.c_str());
@@ -265,8 +271,8 @@ private slots:
         }
     }
 
-    // Export writes the bare text or HTML fragment, every line ending in CR LF; a failed write
-    // says why and leaves the file that was there.
+    // Export writes the bare text, or the HTML fragment after its charset, every line ending in
+    // the platform's line end; a failed write says why and leaves the file that was there.
     void exportWritesTheFileSafely_data() {
         QTest::addColumn<bool>("html");
         QTest::addColumn<bool>("failing");
@@ -274,11 +280,12 @@ private slots:
         const QByteArray old = "the old file\r\n";
         QTest::newRow("text")
             << false << false
-            << QByteArray("Joh 3:17 For God sent not his Son into the world.\r\n\r\nRom 1:1 Rom 1:1\r\n");
-        QTest::newRow("HTML") << true << false
-                              << QByteArray(
-                                     "<br><b>Joh 3:17</b> For God sent not his <i>Son</i> into the world."
-                                     "\r\n\r\n<br><b>Rom 1:1</b> Rom 1:1\r\n");
+            << QByteArray("Joh 3:17 For God sent not his Son into the world.\n\nRom 1:1 Rom 1:1\n");
+        QTest::newRow("HTML")
+            << true << false
+            << QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n"
+                          "<br><b>Joh 3:17</b> For God sent not his <i>Son</i> into the world."
+                          "\n\n<br><b>Rom 1:1</b> Rom 1:1\n");
         QTest::newRow("failed write") << false << true << old;
     }
     void exportWritesTheFileSafely() {
@@ -301,6 +308,65 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(ReadFileBytes(path)), expected);
         if (failing) QVERIFY2(message.contains(QString::fromStdString(path)), qPrintable(message));
         QCOMPARE(window_->statusBar()->currentMessage(), QString());
+    }
+
+    // An export is UTF-8 that Linux editors and browsers read: the apostrophe is U+2019, the
+    // HTML declares its charset and carries the Hebrew and Greek words as Unicode letters. The
+    // save dialog proposes a file named after the passage in a folder that exists (the
+    // documents folder, else home), and the chosen file type sets the extension.
+    void exportsAreUtf8FilesNamedAfterThePassage_data() {
+        QTest::addColumn<bool>("documents");
+        QTest::addColumn<bool>("html");
+        QTest::newRow("HTML into the documents folder") << true << true;
+        QTest::newRow("text into the home folder") << false << false;
+    }
+    void exportsAreUtf8FilesNamedAfterThePassage() {
+        QFETCH(bool, documents);
+        QFETCH(bool, html);
+        TempDir home;
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QByteArray::fromStdString(home.Path()));
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.File(".config")));
+        const QString folder = QString::fromStdString(documents ? home.File("Documents") : home.Path());
+        QVERIFY(QDir().mkpath(folder));
+        Properties().VerseExportStyle = 6;
+        QString proposedFolder, proposedName, chosenName;
+        const ModalStep chooseType = [&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            proposedFolder = dialog->directory().absolutePath();
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            proposedName = name->text();
+            if (!html) {
+                // The user picks the text type from the list.
+                auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+                types->setCurrentIndex(0);
+                emit types->activated(0);
+                emit types->textActivated(types->itemText(0));
+            }
+            chosenName = name->text();
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        };
+        const int left = RunModalSteps([&] { window_->Action("ActionExportVerses")->trigger(); },
+                                       {AnswerVerseDialog("Romans 1:2-3", "KJVSL"), chooseType});
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+        QCOMPARE(left, 0);
+        QCOMPARE(proposedFolder, folder);
+        QCOMPARE(proposedName, QString("Romans 1.2-3.html"));
+        const QString expectedName = html ? "Romans 1.2-3.html" : "Romans 1.2-3.txt";
+        QCOMPARE(chosenName, expectedName);
+        const QByteArray bytes =
+            QByteArray::fromStdString(ReadFileBytes((folder + "/" + expectedName).toStdString()));
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString text = utf8.decode(bytes);
+        QVERIFY2(!utf8.hasError() && !bytes.isEmpty(), bytes.constData());
+        QVERIFY2(text.contains(QString::fromUtf8("the rulers\u2019 law")), qPrintable(text));
+        QVERIFY(!bytes.contains('\r'));
+        QCOMPARE(text.contains("charset=utf-8"), html);
+        QCOMPARE(text.contains(QString::fromUtf8("\u05D0\u05DC\u05D4\u05D9\u05DD")), html); // the Hebrew word
+        QCOMPARE(text.contains(QString::fromUtf8("\u03B1\u03B3\u03B1\u03C0\u03B7")), html); // the Greek word
+        if (!html) QVERIFY2(text.contains("Nicodemus <'elohiym> loved <agape>"), qPrintable(text));
     }
 
     // Display Verse(s) lists every verse of every range in the verse list pane; the dialog
