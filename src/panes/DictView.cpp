@@ -433,12 +433,15 @@ std::string TFrameDictView::HeaderNoteFor(const TQMDictionaryModule& book, int e
 }
 
 void TFrameDictView::RedisplayBook() {
+    const int top = TopTextPosition(*resourceView_);
     ApplyDisplayProperties();
     if (currentEntry_ >= 0) {
         const bool wasRecording = recordHistory_;
         recordHistory_ = false;
         ShowBookEntry(currentEntry_, NoVerse, 0);
         recordHistory_ = wasRecording;
+        // The same entry drawn anew: the reader stays where they were in it.
+        ScrollToTextPosition(*resourceView_, top);
     }
 }
 
