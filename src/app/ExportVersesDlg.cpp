@@ -23,7 +23,8 @@ TDLGExportVerses::TDLGExportVerses(QWidget* parent) : QDialog(parent) {
     setWindowTitle(tr("Copy Verse(s)"));
 
     auto* labelReferences = new QLabel(tr("Specify Verse(s):"), this);
-    references_ = new THistoryComboBox("Export", this);
+    references_ = new THistoryComboBox("Export", this, THistoryComboBox::kDefaultLimit,
+                                       THistoryComboBox::Completion::ListOnly);
     references_->setObjectName("ComboBoxReferences");
     references_->setMinimumContentsLength(30);
     labelReferences->setBuddy(references_);

@@ -7,7 +7,6 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QStandardPaths>
 #include <filesystem>
 
 #include "app/MainForm.h"
@@ -17,7 +16,9 @@
 #include "panes/BibleView.h"
 #include "panes/CommentView.h"
 #include "panes/DictView.h"
+#include "panes/PaneCommands.h"
 #include "panes/VerseListView.h"
+#include "render/PageDecoding.h"
 #include "settings/QMProperties.h"
 #include "usermodules/BookRangeDlg.h"
 #include "usermodules/ImportNameDlg.h"
@@ -299,7 +300,7 @@ void TMain::ExportUserModule(bool commentary, int index) {
     const QString abbreviation = Local(cmt ? cmt->GetAbbreviation() : book->GetAbbreviation());
     QFileDialog dialog(
         this, (commentary ? tr("Export User Commentary: ") : tr("Export User Book: ")) + abbreviation,
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/" + abbreviation + ".txt",
+        ExportFolder() + "/" + ExportFileName(abbreviation) + ".txt",
         tr("Text Files (*.txt);;All Files (*)"));
     dialog.setObjectName("ExportUserModuleDialog");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -311,8 +312,11 @@ void TMain::ExportUserModule(bool commentary, int index) {
     const std::string version = QApplication::applicationVersion().toStdString();
     const std::string text = cmt ? ExportUserCommentaryText(*cmt, *ReferenceBible, version)
                                  : ExportUserBookText(*book, *ReferenceBible, version);
+    // Entry lines are HTML: their Hebrew and Greek become Unicode letters.
+    const QByteArray bytes = TextFileBytes(PageToDisplayHtml(text));
     std::string error;
-    const bool written = WriteFileSafely(file.toStdString(), text, {}, &error);
+    const bool written = WriteFileSafely(
+        file.toStdString(), std::string_view(bytes.constData(), size_t(bytes.size())), {}, &error);
     QApplication::restoreOverrideCursor();
     if (!written)
         QMessageBox::critical(this, QApplication::applicationName(),

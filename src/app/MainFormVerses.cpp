@@ -118,7 +118,7 @@ void TMain::ExportVerses() {
     const TQMBibleModule* bible = ChosenBible();
     if (ranges.empty() || !bible) return;
     bool html = false;
-    const QString path = ChooseVerseExportFile(this, html);
+    const QString path = ChooseVerseExportFile(this, VerseExportFileName(ranges, *bible), html);
     if (path.isEmpty()) return;
     SetStatusText(tr("Exporting verses..."));
     QString error;
@@ -131,8 +131,11 @@ bool TMain::ExportVersesToFile(const QString& path, const TVerseRangeList& range
                                const TQMBibleModule& bible, bool html, QString* error) {
     const std::string text = FormatVersesForExport(ranges, bible, ExportFormatFromProperties(Properties()),
                                                    html, Library.StrongsData.get());
+    const QByteArray bytes = ExportFileBytes(text, html);
     std::string message;
-    if (WriteFileSafely(path.toStdString(), text, {}, &message)) return true;
+    if (WriteFileSafely(path.toStdString(), std::string_view(bytes.constData(), size_t(bytes.size())), {},
+                        &message))
+        return true;
     if (error) *error = tr("Could not write \"%1\": %2").arg(path, QString::fromStdString(message));
     return false;
 }

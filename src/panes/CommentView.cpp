@@ -44,6 +44,9 @@ public:
         : QComboBox(parent), measure_(measure), enterPressed_(std::move(enterPressed)) {
         setEditable(true);
         setInsertPolicy(QComboBox::NoInsert);
+        // The typed text is a reference: completed inline from the titles, "John 3" would
+        // become "John 3:16", another verse.
+        setCompleter(nullptr);
         // Typed keys reach the combo box, which hands them to its line edit directly; keys
         // sent to the line edit itself arrive there.
         installEventFilter(this);

@@ -200,7 +200,7 @@ void TFrameDictView::UpdateActions() {
     Action("ActionLoadVerseList")->setEnabled(!resourceView_->ReferencedVerses().empty());
     Action("ActionNewEntry")->setEnabled(BookWritable() && !EditorOpen());
     Action("ActionEditEntry")->setEnabled(BookWritable() && !EditorOpen() && currentEntry_ >= 0);
-    Action("ActionDeleteEntry")->setEnabled(BookWritable() && currentEntry_ >= 0);
+    Action("ActionDeleteEntry")->setEnabled(BookWritable() && !EditorOpen() && currentEntry_ >= 0);
     const QString title = currentEntry_ >= 0 ? comboBox_->itemText(currentEntry_) : QString();
     Action("ActionTopicGuideDct")->setText(tr("Topic Guide for \"%1\"").arg(title));
     Action("ActionTopicGuideDct")->setEnabled(currentEntry_ >= 0);
@@ -433,12 +433,15 @@ std::string TFrameDictView::HeaderNoteFor(const TQMDictionaryModule& book, int e
 }
 
 void TFrameDictView::RedisplayBook() {
+    const int top = TopTextPosition(*resourceView_);
     ApplyDisplayProperties();
     if (currentEntry_ >= 0) {
         const bool wasRecording = recordHistory_;
         recordHistory_ = false;
         ShowBookEntry(currentEntry_, NoVerse, 0);
         recordHistory_ = wasRecording;
+        // The same entry drawn anew: the reader stays where they were in it.
+        ScrollToTextPosition(*resourceView_, top);
     }
 }
 
@@ -559,7 +562,7 @@ void TFrameDictView::FillHistoryMenu(QMenu* menu, bool back) {
 
 bool TFrameDictView::AddNewEntry() {
     TQMDictionaryModule* book = CurrentBook();
-    if (!book || book->ReadOnly()) return false;
+    if (!book || book->ReadOnly() || EditorOpen()) return false;
     const QString abbreviation = Text(book->GetAbbreviation());
     QString title;
     for (;;) {
@@ -590,7 +593,9 @@ bool TFrameDictView::AddNewEntry() {
 
 bool TFrameDictView::DeleteEntry() {
     TQMDictionaryModule* book = CurrentBook();
-    if (!book || book->ReadOnly() || currentEntry_ < 0 || currentEntry_ >= book->EntryCount()) return false;
+    // The command may still be queued when the editor opens; the editor's entry stays put.
+    if (!book || book->ReadOnly() || EditorOpen() || currentEntry_ < 0 || currentEntry_ >= book->EntryCount())
+        return false;
     const int position = currentEntry_;
     const QString question = tr("Delete %1 from %2:\n\nAre you sure?")
                                  .arg(Text(book->Titles()[size_t(position)]), Text(book->GetTitle()));

@@ -78,7 +78,8 @@ public:
     // Asks for a title (again while it is taken) and adds the entry; false when cancelled
     // or the book could not be written.
     bool AddNewEntry();
-    // Asks for confirmation and removes the current entry.
+    // Asks for confirmation and removes the current entry. Adding and deleting are refused
+    // while the entry editor is open.
     bool DeleteEntry();
     // "Edit Entry" and the edit links: the entry editor is asked to open the current entry.
     void EditEntry();

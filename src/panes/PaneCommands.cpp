@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QStandardPaths>
@@ -49,19 +51,45 @@ void CopyClipboardVerses(const TClipboardVerses& verses) {
     QApplication::clipboard()->setMimeData(data);
 }
 
-QString ChooseVerseExportFile(QWidget* parent, bool& html) {
+QString ExportFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+QString ExportFileName(const QString& text) {
+    QString name = text.trimmed();
+    name.replace(':', '.');
+    for (const QChar reserved : QStringLiteral("/\\*?\"<>|"))
+        name.replace(reserved, '-');
+    return name;
+}
+
+QString VerseExportFileName(const TVerseRangeList& ranges, const TQMBibleModule& bible) {
+    if (ranges.empty()) return QObject::tr("Verses");
+    return ExportFileName(FromPageText(VerseRangeName(ranges.front(), bible)));
+}
+
+QString ChooseVerseExportFile(QWidget* parent, const QString& name, bool& html) {
     const QString textFilter = QObject::tr("Text Files (*.txt)");
     const QString htmlFilter = QObject::tr("HTML Files (*.htm *.html)");
-    QFileDialog dialog(parent, QObject::tr("Export Verse(s) to Text File"),
-                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    const QString allFilter = QObject::tr("All Files (*)");
+    QFileDialog dialog(parent, QObject::tr("Export Verse(s) to Text File"), ExportFolder());
     dialog.setObjectName("ExportVersesFileDialog");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({textFilter, htmlFilter, QObject::tr("All Files (*)")});
+    dialog.setNameFilters({textFilter, htmlFilter, allFilter});
     dialog.selectNameFilter(htmlFilter);
     dialog.setDefaultSuffix("html");
+    // The proposed name carries its extension, which the dialog swaps when another type is chosen.
+    dialog.selectFile(name + ".html");
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+        dialog.setDefaultSuffix(filter == textFilter ? "txt" : filter == htmlFilter ? "html" : QString());
+    });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-    html = dialog.selectedNameFilter() == htmlFilter;
-    return dialog.selectedFiles().first();
+    const QString file = dialog.selectedFiles().first();
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    html = dialog.selectedNameFilter() == htmlFilter ||
+           (dialog.selectedNameFilter() == allFilter && (suffix == "htm" || suffix == "html"));
+    return file;
 }
 
 TVerseRangeList LinkedVerseRanges(const std::optional<LinkAddress>& link, const TQMBibleModule& bible) {

@@ -35,9 +35,19 @@ void CopyClipboardVerses(const TClipboardVerses& verses);
 void CopyFormattedVerses(const TVerseRangeList& ranges, const TQMBibleModule& bible,
                          const TVerseExportFormat& format, const TQMStrongsDataModule* strongsData);
 
-// The save dialog of the verse exports: the chosen file, or "" when cancelled; `html` tells
-// whether the HTML filter was chosen.
-QString ChooseVerseExportFile(QWidget* parent, bool& html);
+// Where files written for people are proposed: the documents folder, or the home folder
+// where there is none.
+QString ExportFolder();
+// `text` made a file name: characters that folders and file systems reserve become "." (the
+// colon of a reference) or "-", so "John 3:16-17" proposes "John 3.16-17".
+QString ExportFileName(const QString& text);
+// The name an export of verse ranges proposes: the first range's reference ("John 3.16-17").
+QString VerseExportFileName(const TVerseRangeList& ranges, const TQMBibleModule& bible);
+
+// The save dialog of the verse exports, proposing `name` in the export folder: the chosen
+// file, or "" when cancelled. The chosen file type sets the extension; `html` tells whether
+// the file is HTML (the HTML type, or an .htm or .html name under "All Files").
+QString ChooseVerseExportFile(QWidget* parent, const QString& name, bool& html);
 
 // The verses of a verse link ("vr:" one item, "vrl:" every item in order) as `bible` has
 // them: an item that ends past its last verse counts as its first verse alone, an item that

@@ -1,7 +1,12 @@
 #include "panes/PaneFrame.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QLabel>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 TPaneFrame::TPaneFrame(const QString& title, const QString& viewerName, QWidget* parent) : QWidget(parent) {
@@ -38,8 +43,33 @@ void TPaneFrame::SelectModule(int index) {
 }
 
 void TPaneFrame::Redisplay(int fontSize) {
+    // The new font lays the page out again at other heights, where the old scroll offset
+    // would show other text: the text at the top stays at the top, and the pane's own
+    // redisplay then finds its place (its top verse) where the reader left it.
+    const int top = TopTextPosition(*viewer_);
     QFont font = viewer_->font();
     font.setPointSize(fontSize);
     viewer_->setFont(font);
+    ScrollToTextPosition(*viewer_, top);
     ++redisplayCount_;
+}
+
+int TopTextPosition(const QTextBrowser& viewer) {
+    if (viewer.verticalScrollBar()->value() <= 0) return -1;
+    return viewer.cursorForPosition(QPoint(4, 4)).position();
+}
+
+void ScrollToTextPosition(QTextBrowser& viewer, int position) {
+    QScrollBar* bar = viewer.verticalScrollBar();
+    QTextDocument* document = viewer.document();
+    if (position < 0 || position >= document->characterCount()) {
+        bar->setValue(0);
+        return;
+    }
+    // The layout grows bit by bit in the background, and the scroll range with it: all of it
+    // first, so that the place and the range are final.
+    document->documentLayout()->blockBoundingRect(document->lastBlock());
+    QTextCursor cursor(document);
+    cursor.setPosition(position);
+    bar->setValue(bar->value() + viewer.cursorRect(cursor).top());
 }

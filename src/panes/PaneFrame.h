@@ -53,6 +53,13 @@ private:
     int redisplayCount_ = 0;
 };
 
+// The reader's place in a viewer: the document position of the line at the top of the view;
+// -1 at the very top of the page.
+int TopTextPosition(const QTextBrowser& viewer);
+// Scrolls the line holding `position` to the top of the view, once the page is laid out in
+// full; at -1 to the very top.
+void ScrollToTextPosition(QTextBrowser& viewer, int position);
+
 // The Bible pane as the quick-jump box and the About box's timing test see it.
 class TBibleNavigator {
 public:

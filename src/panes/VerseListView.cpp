@@ -362,7 +362,8 @@ void TFrameVerseListView::CopyAllReferences() {
 bool TFrameVerseListView::ExportVerses() {
     if (!HasList()) return false;
     bool html = false;
-    const QString path = ChooseVerseExportFile(window(), html);
+    const QString name = title_.empty() ? tr("Verse list") : ExportFileName(Text(title_));
+    const QString path = ChooseVerseExportFile(window(), name, html);
     if (path.isEmpty()) return false;
     emit StatusTextRequested(tr("Exporting verse list..."));
     QString error;
@@ -375,7 +376,10 @@ bool TFrameVerseListView::ExportVerses() {
 bool TFrameVerseListView::ExportVersesToFile(const QString& path, bool html, QString* error) {
     std::string message;
     // A failed write leaves whatever file was there before intact.
-    if (WriteFileSafely(path.toStdString(), ExportText(html), {}, &message)) return true;
+    const QByteArray bytes = ExportFileBytes(ExportText(html), html);
+    if (WriteFileSafely(path.toStdString(), std::string_view(bytes.constData(), size_t(bytes.size())), {},
+                        &message))
+        return true;
     if (error) *error = tr("Could not write \"%1\": %2").arg(path, QString::fromStdString(message));
     return false;
 }

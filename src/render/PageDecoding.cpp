@@ -176,6 +176,22 @@ QTextOption::WrapMode DisplayWrapMode(std::string_view html) {
     return HasLongUnbrokenRun(html) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
 }
 
+QByteArray TextFileBytes(const QString& text) {
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(QChar('\r'), QChar('\n'));
+#ifdef Q_OS_WIN
+    lines.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+#endif
+    return lines.toUtf8();
+}
+
+QByteArray ExportFileBytes(std::string_view page, bool html) {
+    if (!html) return TextFileBytes(FromPageText(page));
+    return TextFileBytes("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n" +
+                         PageToDisplayHtml(page));
+}
+
 QColor DisplayColor(TColor color, const QColor& systemColor) {
     if ((color & 0xFF000000u) != 0) return systemColor;
     return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));

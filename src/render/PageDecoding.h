@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QColor>
 #include <QString>
 #include <QTextOption>
@@ -19,6 +20,13 @@ QTextOption::WrapMode DisplayWrapMode(std::string_view html);
 
 // Plain Windows-1252 text (tooltips, titles) as a QString.
 QString FromPageText(std::string_view text);
+
+// Text written to a file for people: UTF-8, every line ended by the platform's line end,
+// whatever line breaks the text had.
+QByteArray TextFileBytes(const QString& text);
+// A verse export file of page text: plain text, or an HTML fragment that declares its
+// charset and carries Hebrew and Greek as Unicode letters, as the clipboard does.
+QByteArray ExportFileBytes(std::string_view page, bool html);
 
 // The face that shows the decoded Hebrew and Greek letters.
 inline constexpr const char* kOriginalScriptFace = "DejaVu Sans";

@@ -283,6 +283,10 @@ std::string FormatVersesForExport(const TVerseRangeList& ranges, const TQMBibleM
     return file;
 }
 
+std::string VerseRangeName(const TVerseRange& range, const TQMBibleModule& bible) {
+    return RangeName(bible, bible.GetVerseLocation(range.start), bible.GetVerseLocation(range.end), true);
+}
+
 std::string CompactReferenceText(const TVerseList& verses, const TQMBibleModule& bible) {
     std::string result;
     VerseLocation previous;

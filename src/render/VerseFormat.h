@@ -69,11 +69,15 @@ TClipboardVerses FormatParallelVerses(const TVerseList& verses,
                                       const TVerseExportFormat& format,
                                       const TQMStrongsDataModule* strongsData = nullptr);
 
-// The bytes of a verse export file: the formatted text (HTML as a bare fragment) cut to
-// kExportTextLimit unless the Bible is unlimited, written as lines that each end in CR LF.
+// The text of a verse export file: the formatted text (HTML as a bare fragment) cut to
+// kExportTextLimit unless the Bible is unlimited, as lines that each end in CR LF; the
+// file's writer gives them the platform's line ends.
 std::string FormatVersesForExport(const TVerseRangeList& ranges, const TQMBibleModule& bible,
                                   const TVerseExportFormat& format, bool html,
                                   const TQMStrongsDataModule* strongsData = nullptr);
+
+// A range as a reference with the Bible's long book names: "John 3:16-17", "John 3:1-4:2".
+std::string VerseRangeName(const TVerseRange& range, const TQMBibleModule& bible);
 
 // A short reference text of a verse list, runs joined: "John 3:16-18,20; 4:1; Romans 1:1".
 std::string CompactReferenceText(const TVerseList& verses, const TQMBibleModule& bible);

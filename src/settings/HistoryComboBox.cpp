@@ -15,17 +15,21 @@ QString HistoryKey(const QString& name) {
 
 } // namespace
 
-THistoryComboBox::THistoryComboBox(const QString& historyName, QWidget* parent, int limit)
+THistoryComboBox::THistoryComboBox(const QString& historyName, QWidget* parent, int limit,
+                                   Completion completion)
     : QComboBox(parent), historyName_(historyName), limit_(limit) {
     setEditable(true);
     // The history changes only when a query is used, not whenever Enter is pressed.
     setInsertPolicy(QComboBox::NoInsert);
     setMaxCount(limit);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    // When the box loses the focus it swaps the text for an item that matches it in the
-    // completer's way: case-insensitively, "grace" would become an earlier "GRACE" and a
-    // case-sensitive search would run on a query the user did not type.
-    completer()->setCaseSensitivity(Qt::CaseSensitive);
+    if (completion == Completion::ListOnly)
+        setCompleter(nullptr);
+    else
+        // When the box loses the focus it swaps the text for an item that matches it in the
+        // completer's way: case-insensitively, "grace" would become an earlier "GRACE" and a
+        // case-sensitive search would run on a query the user did not type.
+        completer()->setCaseSensitivity(Qt::CaseSensitive);
     LoadHistory();
     // Enter reaches the line edit directly, or through the box when the box has the focus.
     installEventFilter(this);

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <optional>
 #include <span>
+#include <vector>
 
 #if QM_HAVE_X11 && QT_CONFIG(xcb)
 #include <QtGui/qguiapplication_platform.h>
@@ -304,6 +305,7 @@ bool TEditorForm::EditCommentary(TQMCommentaryModule* commentary, int verseIndex
     commentary_ = commentary;
     book_ = nullptr;
     index_ = verseIndex;
+    entryTitle_.clear();
     const TPropertiesResourceView& view = Properties().CommentView;
     const std::string caption =
         "Editing " + commentary->GetAbbreviation() + " on " + VerseCaption(referenceBible_, verseIndex);
@@ -316,7 +318,8 @@ bool TEditorForm::EditBookEntry(TQMDictionaryModule* book, int entry) {
     if (!book || entry < 0 || entry >= book->EntryCount() || !BeginOpening()) return false;
     commentary_ = nullptr;
     book_ = book;
-    index_ = entry;
+    index_ = -1;
+    entryTitle_ = book->Titles()[size_t(entry)];
     const TPropertiesResourceView& view = Properties().DictView;
     const std::string caption = "Editing " + book->Titles()[size_t(entry)] + " in " + book->GetAbbreviation();
     Open(FromPageText(caption), book->GetEntryText(entry), view.MainFont, view.MainSize, view.BackgroundColor,
@@ -365,6 +368,13 @@ bool TEditorForm::Modified() const {
     return rawMode_ ? textBox_->document()->isModified() : htmlEdit_->document()->isModified();
 }
 
+int TEditorForm::BookEntryIndex() const {
+    if (!book_) return -1;
+    const std::vector<std::string>& titles = book_->Titles();
+    const auto at = std::find(titles.begin(), titles.end(), entryTitle_);
+    return at == titles.end() ? -1 : int(at - titles.begin());
+}
+
 bool TEditorForm::WriteEntry(std::string& error, bool& tooLarge) {
     const QString text = rawMode_ ? textBox_->toPlainText() : originalHtml_.Html(*htmlEdit_->document());
     std::string entry = EntryBytes(text);
@@ -374,7 +384,7 @@ bool TEditorForm::WriteEntry(std::string& error, bool& tooLarge) {
         saved = commentary_->SaveEntry(entry, index_, referenceBible_, &error);
         tooLarge = commentary_->EntryTooLarge;
     } else {
-        saved = book_->SaveEntry(index_, entry, &error);
+        saved = book_->SaveEntry(BookEntryIndex(), entry, &error);
         tooLarge = book_->EntryTooLarge;
     }
     return saved;
@@ -382,6 +392,13 @@ bool TEditorForm::WriteEntry(std::string& error, bool& tooLarge) {
 
 bool TEditorForm::Save() {
     if (!editing_ || (!commentary_ && !book_)) return false;
+    if (book_ && BookEntryIndex() < 0) {
+        QMessageBox::critical(this, QApplication::applicationName(),
+                              tr("The entry \"%1\" is no longer in %2, so your changes were not saved. "
+                                 "Your text is still in the editor: copy it into another entry.")
+                                  .arg(FromPageText(entryTitle_), FromPageText(book_->GetAbbreviation())));
+        return false;
+    }
     std::string error;
     bool saved = false;
     bool tooLarge = false;
@@ -408,7 +425,7 @@ bool TEditorForm::Save() {
     if (commentary_)
         emit CommentarySaved(commentary_, index_);
     else
-        emit BookEntrySaved(book_, index_);
+        emit BookEntrySaved(book_, BookEntryIndex());
     UpdateActions();
     return true;
 }
@@ -428,6 +445,7 @@ void TEditorForm::closeEvent(QCloseEvent* event) {
     commentary_ = nullptr;
     book_ = nullptr;
     index_ = -1;
+    entryTitle_.clear();
     Properties().StateEditor = CurrentPlacement(this);
     event->accept();
     emit EditingFinished();

@@ -74,6 +74,9 @@ private:
     void Open(const QString& caption, const std::string& markup, const std::string& mainFont, int mainSize,
               std::uint32_t background, std::uint32_t text);
     bool BeginOpening();
+    // The book entry being edited, found by its title: entries added or deleted meanwhile
+    // move it to another position. -1 when the book no longer has it.
+    int BookEntryIndex() const;
     // Converts the visible surface's text and writes it into the module.
     bool WriteEntry(std::string& error, bool& tooLarge);
     void UpdateActions();
@@ -95,7 +98,8 @@ private:
     QWidget* mainWindow_ = nullptr;
     TQMCommentaryModule* commentary_ = nullptr;
     TQMDictionaryModule* book_ = nullptr;
-    int index_ = -1;
+    int index_ = -1;         // the commentary's verse index
+    std::string entryTitle_; // the book entry's title, which names it whatever its position
     bool editing_ = false;
     bool rawMode_ = false;
 

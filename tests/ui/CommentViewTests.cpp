@@ -171,6 +171,19 @@ private slots:
         QCOMPARE(edit->selectedText(), edit->text());
     }
 
+    // Typed text is never completed from the titles: "Genesis 1" is the chapter, not the
+    // title "Genesis 1:3" that starts with it.
+    void typedReferencesAreNotCompletedFromTheTitles() {
+        pane->ShowCommentaryAt(mine, kGen1v5);
+        QCOMPARE(PickerTitles().first(), QString("Genesis 1:3"));
+        QLineEdit* edit = pane->EntryPicker()->lineEdit();
+        edit->selectAll();
+        QTest::keyClicks(edit, "Genesis 1");
+        QCOMPARE(edit->text(), QString("Genesis 1"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(pane->CurrentVerseIndex(), 0);
+    }
+
     void spinButtonsStepThroughTheEntriesAndWrap() {
         pane->ShowCommentaryAt(mine, kGen1v7);
         const struct {

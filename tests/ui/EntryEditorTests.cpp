@@ -461,6 +461,71 @@ private slots:
         QCOMPARE(int(notes_->GetVerseLinks(eph28 - 1).size()), 1);
     }
 
+    // The editor holds its book entry by title: entries added or deleted around it while it
+    // is open never make it write into another entry, and an entry deleted under it is
+    // reported with the text kept. The book pane refuses to delete while it is open.
+    void bookEntryStaysTheEditorsWhateverChangesUnderIt_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("an entry added before it") << "add aardvark";
+        QTest::newRow("an entry deleted before it") << "delete alpha";
+        QTest::newRow("the entry itself deleted") << "delete beta";
+        QTest::newRow("the book renamed") << "rename";
+    }
+    void bookEntryStaysTheEditorsWhateverChangesUnderIt() {
+        QFETCH(QString, change);
+        QVERIFY(notes_->AddEntry("alpha") && notes_->AddEntry("beta"));
+        QVERIFY(notes_->SaveEntry(notes_->FindTitle("alpha"), "<p>first</p>"));
+        TFrameDictView* books = window_->BookPane();
+        books->SelectBook(notes_);
+        books->ShowBookEntry(notes_->FindTitle("beta"), NoVerse, 0);
+        books->UpdateActions();
+        QVERIFY(books->Action("ActionDeleteEntry")->isEnabled());
+        books->Action("ActionEditEntry")->trigger();
+        QVERIFY(Editor() && Editor()->isVisible());
+        QCOMPARE(Editor()->windowTitle(), QString("Editing beta in NOTES"));
+
+        // Delete Entry is off while the editor is open, and refuses when run anyway.
+        books->UpdateActions();
+        QVERIFY(!books->Action("ActionDeleteEntry")->isEnabled());
+        QVERIFY(!AnswerMessageBox(QMessageBox::Yes, [&] { QVERIFY(!books->DeleteEntry()); }).shown);
+        QCOMPARE(notes_->EntryCount(), 3); // Grace, alpha, beta
+
+        if (change == "add aardvark") QVERIFY(notes_->AddEntry("aardvark"));
+        if (change == "delete alpha") QVERIFY(notes_->DeleteEntry(notes_->FindTitle("alpha")));
+        if (change == "delete beta") QVERIFY(notes_->DeleteEntry(notes_->FindTitle("beta")));
+        if (change == "rename") QVERIFY(notes_->Rename("Study Notes Renamed", "NOTES2"));
+        const std::vector<std::string> titles = notes_->Titles();
+        std::vector<std::string> textsBefore;
+        for (int entry = 0; entry < notes_->EntryCount(); ++entry)
+            textsBefore.push_back(notes_->GetEntryText(entry));
+
+        QTest::keyClicks(Editor()->HtmlEditor(), "Written for beta");
+        const ShownMessageBox seen = SaveInEditor();
+        QCOMPARE(notes_->Titles(), titles);
+        for (int entry = 0; entry < notes_->EntryCount(); ++entry) {
+            const std::string& title = titles[size_t(entry)];
+            const std::string expected =
+                title == "beta" ? "<p>Written for beta</p>" : textsBefore[size_t(entry)];
+            QCOMPARE(QString::fromStdString(notes_->GetEntryText(entry)), QString::fromStdString(expected));
+        }
+        if (change == "delete beta") {
+            QVERIFY(seen.shown);
+            QVERIFY2(seen.text.contains("\"beta\" is no longer in NOTES") &&
+                         seen.text.contains("Your text is still in the editor"),
+                     qPrintable(seen.text));
+            QVERIFY(Editor()->isVisible() && Editor()->Editing());
+            QCOMPARE(Editor()->HtmlEditor()->toPlainText(), QString("Written for beta"));
+            // Closing with Yes keeps the window and the text when the entry cannot be found.
+            const int left = RunModalSteps([this] { Editor()->close(); },
+                                           {Press(QMessageBox::Yes), Press(QMessageBox::Ok)});
+            QCOMPARE(left, 0);
+            QVERIFY(Editor()->isVisible());
+        } else {
+            QVERIFY2(!seen.shown, qPrintable(seen.text));
+            QCOMPARE(books->CurrentEntry(), notes_->FindTitle("beta"));
+        }
+    }
+
     void failedSaveKeepsTheTextAndTheWindow() {
         OpenEditorOnJohn316();
         QTest::keyClicks(Editor()->HtmlEditor(), "Words worth keeping");
@@ -501,10 +566,12 @@ private slots:
         OpenEditorOnJohn316();
         QTest::keyClicks(Editor()->HtmlEditor(), "Words worth keeping");
         const std::string before = ReadFileBytes(mine_->FileName());
-        SetSafeWriteFaultHook([fault](SafeWriteStep step) { return step == SafeWriteStep::WriteTemp ? fault : 0; });
+        SetSafeWriteFaultHook(
+            [fault](SafeWriteStep step) { return step == SafeWriteStep::WriteTemp ? fault : 0; });
         const ShownMessageBox seen = SaveInEditor();
         SetSafeWriteFaultHook(nullptr);
-        QVERIFY2(seen.text.startsWith("Unable to save changes.") && seen.text.contains(std::strerror(fault)) &&
+        QVERIFY2(seen.text.startsWith("Unable to save changes.") &&
+                     seen.text.contains(std::strerror(fault)) &&
                      seen.text.contains("your text is still in the editor"),
                  qPrintable(seen.text));
         QVERIFY(ReadFileBytes(mine_->FileName()) == before);

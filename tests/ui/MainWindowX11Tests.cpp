@@ -1,12 +1,16 @@
 // The main window on a real X server with a window manager: where it is placed, where the
 // reader's place is after a start or a resize, and keys as the server delivers them.
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTextCursor>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -17,6 +21,7 @@
 #include "ModalSteps.h"
 #include "X11Keys.h"
 #include "app/MainForm.h"
+#include "app/PrefsDlg.h"
 #include "app/UpdateCheck.h"
 #include "modules/BibleWriter.h"
 #include "modules/BookWriter.h"
@@ -210,6 +215,77 @@ private slots:
             QTRY_COMPARE(window->size(), size);
             x11keys::ProcessServerEvents(); // the ratios are applied once the resize has reached the window
             QCOMPARE(window->BiblePane()->TopVerse(), kJohn3v16);
+        }
+    }
+
+    // Every redraw keeps the reader's place: the verse at the top of the Bible pane, and the
+    // line at the top of the commentary and book panes, whatever the new font makes of the
+    // pixel offsets.
+    void redrawsKeepTheReadersPlace_data() {
+        QTest::addColumn<QString>("redraw");
+        QTest::newRow("Preferences, Bible font 16, Apply") << "prefs bible 16";
+        QTest::newRow("Preferences, every font 12, OK") << "prefs all 12";
+        QTest::newRow("Ctrl+] twice") << "zoom in";
+        QTest::newRow("Ctrl+[") << "zoom out";
+    }
+    void redrawsKeepTheReadersPlace() {
+        QFETCH(QString, redraw);
+        Start(StoredSettings());
+        TFrameBibleView* bible = window->BiblePane();
+        bible->JumpToVerse(kJohn3v20);
+        QTRY_COMPARE(bible->TopVerse(), kJohn3v20);
+        window->CommentaryPane()->ShowCommentaryAt(0, kJohn3v16 - 1);
+        window->BookPane()->ShowBookEntry(1);
+        QTextBrowser* entryViewers[] = {window->CommentaryPane()->Viewer(),
+                                        window->BookPane()->ResourceView()};
+        int entryPlaces[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            QScrollBar* bar = entryViewers[k]->verticalScrollBar();
+            QTRY_VERIFY(bar->maximum() > 100);
+            bar->setValue(bar->maximum() / 3);
+            entryPlaces[k] = TopTextPosition(*entryViewers[k]);
+            QVERIFY(entryPlaces[k] > 0);
+        }
+        const int bibleSize = Properties().BibleView.MainSize;
+
+        if (redraw.startsWith("prefs")) {
+            const bool all = redraw == "prefs all 12";
+            const QString size = all ? "12" : "16";
+            const int left = RunModalSteps(
+                [this] { window->ShowPreferences(TDlgPrefs::FontsAndColors); }, {[&](QWidget* modal) {
+                    auto* dialog = qobject_cast<TDlgPrefs*>(modal);
+                    QVERIFY(dialog);
+                    for (const TPane pane :
+                         {TPane::VerseList, TPane::Bible, TPane::Book, TPane::Commentary}) {
+                        if (!all && pane != TPane::Bible) continue;
+                        QComboBox* sizes = dialog->DisplayGroup(pane).Size;
+                        sizes->setCurrentIndex(sizes->findText(size));
+                    }
+                    const auto button = all ? QDialogButtonBox::Ok : QDialogButtonBox::Apply;
+                    dialog->Buttons()->button(button)->click();
+                    if (dialog->isVisible()) dialog->reject();
+                }});
+            QCOMPARE(left, 0);
+            QCOMPARE(Properties().BibleView.MainSize, size.toInt());
+        } else {
+            const bool in = redraw == "zoom in";
+            const unsigned long key = in ? XK_bracketright : XK_bracketleft;
+            for (int step = 0; step < (in ? 2 : 1); ++step)
+                x11keys::Press({XK_Control_L, key});
+            QTRY_COMPARE(Properties().BibleView.MainSize, bibleSize + (in ? 2 : -1));
+        }
+
+        QCOMPARE(bible->TopVerse(), kJohn3v20);
+        for (int k = 0; k < 2; ++k) {
+            QTextBrowser* viewer = entryViewers[k];
+            QTextCursor place(viewer->document());
+            place.setPosition(entryPlaces[k]);
+            // The reader's line is still the first one in view, wholly or in part.
+            const QRect line = viewer->cursorRect(place);
+            QVERIFY2(line.top() <= 2 && line.bottom() > 0,
+                     qPrintable(QString("%1: the reader's line is %2 px from the top")
+                                    .arg(k == 0 ? "commentary" : "book")
+                                    .arg(line.top())));
         }
     }
 

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <filesystem>
@@ -400,17 +401,24 @@ private slots:
         QVERIFY(!window_->Action("ActionCopyCommentRange")->isEnabled());
     }
 
+    // The export is UTF-8 with the platform's line ends; Hebrew written in the entry's Hebrew
+    // span becomes Unicode letters, as on the clipboard.
     void exportWritesEachReferenceAsScripref() {
-        WriteUserCommentary({{kGenesis1v1, "See " + Ref(kJohn3v16) + " and " + Ref(kRomans5v8) + "."}});
+        WriteUserCommentary({{kGenesis1v1, "See " + Ref(kJohn3v16) + " and " + Ref(kRomans5v8) +
+                                               ". God\x92s name: \x01\xE0\xEC\xE4\xE9\xED\x08."}});
         Start();
         const QString file = QString::fromStdString(program_->File("export.txt"));
         QCOMPARE(RunMenuItem("MenuExportUserCommentary", "Export MYN (My Notes)", {ChooseFile(file)}), 0);
         const std::string text = ReadFileBytes(file.toStdString());
-        QVERIFY2(
-            text.find("; Title: My Notes\r\n; Abbreviation: MYN\r\n\r\n$VERSECOMMENT$ Genesis 1:1\r\n"
-                      "See <scripref>John 3:16</scripref> and <scripref>Romans 5:8</scripref>.\r\n\r\n") !=
-                std::string::npos,
-            text.c_str());
+        QVERIFY2(text.find("; Title: My Notes\n; Abbreviation: MYN\n\n$VERSECOMMENT$ Genesis 1:1\n"
+                           "See <scripref>John 3:16</scripref> and <scripref>Romans 5:8</scripref>. "
+                           "God\u2019s name: ") != std::string::npos,
+                 text.c_str());
+        QVERIFY2(text.find("\u05D0\u05DC\u05D4\u05D9\u05DD") != std::string::npos, text.c_str());
+        QVERIFY(text.find('\r') == std::string::npos);
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        (void)utf8.decode(QByteArray::fromStdString(text));
+        QVERIFY(!utf8.hasError());
 
         // An empty module exports nothing.
         QCOMPARE(Trigger("ActionNewBook", {FillNames("Empty Book", "EB")}), 0);

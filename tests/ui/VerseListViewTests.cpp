@@ -173,11 +173,12 @@ private slots:
         const std::string html = folder->dir.File("list.html");
         QVERIFY(pane->ExportVersesToFile(QString::fromStdString(html), true));
         QCOMPARE(QString::fromStdString(ReadFileBytes(html)),
-                 QString("<b>Joh 3:16  </b>Joh 3:16\r\n<p>\r\n<b>Joh 3:17  </b>Joh 3:17\r\n<p>\r\n"));
+                 QString("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n"
+                         "<b>Joh 3:16  </b>Joh 3:16\n<p>\n<b>Joh 3:17  </b>Joh 3:17\n<p>\n"));
         const std::string text = folder->dir.File("list.txt");
         QVERIFY(pane->ExportVersesToFile(QString::fromStdString(text), false));
         QCOMPARE(QString::fromStdString(ReadFileBytes(text)),
-                 QString("Joh 3:16  Joh 3:16\r\n\r\nJoh 3:17  Joh 3:17\r\n\r\n"));
+                 QString("Joh 3:16  Joh 3:16\n\nJoh 3:17  Joh 3:17\n\n"));
         // A folder that does not exist: reported, nothing claimed.
         QString error;
         QVERIFY(!pane->ExportVersesToFile(QString::fromStdString(folder->dir.File("none/list.txt")), false,

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStringDecoder>
 #include <QStyleOption>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -45,10 +47,12 @@ constexpr int kJohn3v1 = 26122;
 constexpr int kJohn3v16 = 26137;
 constexpr int kJohn3v17 = 26138;
 constexpr int kRomans1v1 = 27932;
+constexpr int kRomans1v2 = 27933;
 
 const QString kJohn3v17Plain = "For God sent not his Son into the world.";
 
-// The standard fixture folder, its KJV with a supplied word and a footnote in John 3:17,
+// The standard fixture folder, its KJV with a supplied word and a footnote in John 3:17, a
+// Hebrew and a Greek Strong's word and a curly apostrophe in Romans 1:2,
 // and a KJV-shaped "WEB".
 void WriteFolder(const std::string& folder) {
     WriteProgramFolder(folder);
@@ -58,6 +62,8 @@ void WriteFolder(const std::string& folder) {
     kjv.verses[kJohn3v16 - 1].text =
         "For God" + StrongsCode(3, 2316) + " so loved" + StrongsCode(3, 25) + " the world.";
     kjv.verses[kJohn3v17 - 1].text = "For God sent not his {Or, a note} [Son] into the world.";
+    kjv.verses[kRomans1v2 - 1].text =
+        "Nicodemus" + StrongsCode(2, 430) + " loved" + StrongsCode(3, 25) + " the rulers\x92 law.";
     std::string error;
     QVERIFY2(WriteBibleModule(folder + "/Bibles/KJV.qmb", kjv, &error), error.c_str());
     QVERIFY2(WriteBibleModule(folder + "/Bibles/WEB.qmb", KjvShapedSource("WEB"), &error), error.c_str());
@@ -287,6 +293,33 @@ private slots:
         QCOMPARE(window_->VerseListPane()->Verses(), before);
     }
 
+    // The reference box offers its history as a list but never completes what is typed:
+    // after John 3:16-17, typing "John 3" and Enter runs the whole chapter.
+    void enterRunsTheReferenceAsTyped() {
+        QCOMPARE(RunModalSteps([&] { window_->CopyVerses(); }, {AnswerVerseDialog("John 3:16-17")}), 0);
+        QString typed;
+        bool closedByEnter = false;
+        const ModalStep typeAndEnter = [&](QWidget* modal) {
+            auto* dialog = qobject_cast<TDLGExportVerses*>(modal);
+            QVERIFY(dialog);
+            QLineEdit* edit = dialog->ReferenceBox()->lineEdit();
+            edit->selectAll(); // as the dialog leaves it when it opens
+            QTest::keyClicks(edit, "John 3");
+            typed = edit->text();
+            QTest::keyClick(edit, Qt::Key_Return);
+            closedByEnter = !dialog->isVisible();
+            if (!closedByEnter) dialog->reject();
+        };
+        QCOMPARE(RunModalSteps([&] { window_->Action("ActionPopVerseList")->trigger(); }, {typeAndEnter}), 0);
+        QCOMPARE(typed, QString("John 3"));
+        QVERIFY(closedByEnter);
+        const TVerseList& verses = window_->VerseListPane()->Verses();
+        QCOMPARE(int(verses.size()), 36);
+        QCOMPARE(int(verses.front()), kJohn3v1);
+        QCOMPARE(window_->ExportVersesDialog()->ReferenceBox()->History(),
+                 (QStringList{"John 3", "John 3:16-17"}));
+    }
+
     // Only the KJV and its Strong's twin may be copied whole.
     void copyingAnotherBibleStopsAt50000Characters() {
         for (const char* bible : {"WEB", "KJV"}) {
@@ -305,8 +338,8 @@ private slots:
         }
     }
 
-    // Export writes the bare text or HTML fragment, every line ending in CR LF; a failed write
-    // says why and leaves the file that was there.
+    // Export writes the bare text, or the HTML fragment after its charset, every line ending in
+    // the platform's line end; a failed write says why and leaves the file that was there.
     void exportWritesTheFileSafely_data() {
         QTest::addColumn<bool>("html");
         QTest::addColumn<bool>("failing");
@@ -314,11 +347,12 @@ private slots:
         const QByteArray old = "the old file\r\n";
         QTest::newRow("text")
             << false << false
-            << QByteArray("Joh 3:17 For God sent not his Son into the world.\r\n\r\nRom 1:1 Rom 1:1\r\n");
-        QTest::newRow("HTML") << true << false
-                              << QByteArray(
-                                     "<br><b>Joh 3:17</b> For God sent not his <i>Son</i> into the world."
-                                     "\r\n\r\n<br><b>Rom 1:1</b> Rom 1:1\r\n");
+            << QByteArray("Joh 3:17 For God sent not his Son into the world.\n\nRom 1:1 Rom 1:1\n");
+        QTest::newRow("HTML")
+            << true << false
+            << QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n"
+                          "<br><b>Joh 3:17</b> For God sent not his <i>Son</i> into the world."
+                          "\n\n<br><b>Rom 1:1</b> Rom 1:1\n");
         QTest::newRow("failed write") << false << true << old;
     }
     void exportWritesTheFileSafely() {
@@ -341,6 +375,65 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(ReadFileBytes(path)), expected);
         if (failing) QVERIFY2(message.contains(QString::fromStdString(path)), qPrintable(message));
         QCOMPARE(window_->statusBar()->currentMessage(), QString());
+    }
+
+    // An export is UTF-8 that Linux editors and browsers read: the apostrophe is U+2019, the
+    // HTML declares its charset and carries the Hebrew and Greek words as Unicode letters. The
+    // save dialog proposes a file named after the passage in a folder that exists (the
+    // documents folder, else home), and the chosen file type sets the extension.
+    void exportsAreUtf8FilesNamedAfterThePassage_data() {
+        QTest::addColumn<bool>("documents");
+        QTest::addColumn<bool>("html");
+        QTest::newRow("HTML into the documents folder") << true << true;
+        QTest::newRow("text into the home folder") << false << false;
+    }
+    void exportsAreUtf8FilesNamedAfterThePassage() {
+        QFETCH(bool, documents);
+        QFETCH(bool, html);
+        TempDir home;
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QByteArray::fromStdString(home.Path()));
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.File(".config")));
+        const QString folder = QString::fromStdString(documents ? home.File("Documents") : home.Path());
+        QVERIFY(QDir().mkpath(folder));
+        Properties().VerseExportStyle = 6;
+        QString proposedFolder, proposedName, chosenName;
+        const ModalStep chooseType = [&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            proposedFolder = dialog->directory().absolutePath();
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            proposedName = name->text();
+            if (!html) {
+                // The user picks the text type from the list.
+                auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+                types->setCurrentIndex(0);
+                emit types->activated(0);
+                emit types->textActivated(types->itemText(0));
+            }
+            chosenName = name->text();
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        };
+        const int left = RunModalSteps([&] { window_->Action("ActionExportVerses")->trigger(); },
+                                       {AnswerVerseDialog("Romans 1:2-3", "KJVSL"), chooseType});
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+        QCOMPARE(left, 0);
+        QCOMPARE(proposedFolder, folder);
+        QCOMPARE(proposedName, QString("Romans 1.2-3.html"));
+        const QString expectedName = html ? "Romans 1.2-3.html" : "Romans 1.2-3.txt";
+        QCOMPARE(chosenName, expectedName);
+        const QByteArray bytes =
+            QByteArray::fromStdString(ReadFileBytes((folder + "/" + expectedName).toStdString()));
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString text = utf8.decode(bytes);
+        QVERIFY2(!utf8.hasError() && !bytes.isEmpty(), bytes.constData());
+        QVERIFY2(text.contains(QString::fromUtf8("the rulers\u2019 law")), qPrintable(text));
+        QVERIFY(!bytes.contains('\r'));
+        QCOMPARE(text.contains("charset=utf-8"), html);
+        QCOMPARE(text.contains(QString::fromUtf8("\u05D0\u05DC\u05D4\u05D9\u05DD")), html); // the Hebrew word
+        QCOMPARE(text.contains(QString::fromUtf8("\u03B1\u03B3\u03B1\u03C0\u03B7")), html); // the Greek word
+        if (!html) QVERIFY2(text.contains("Nicodemus <'elohiym> loved <agape>"), qPrintable(text));
     }
 
     // Display Verse(s) lists every verse of every range in the verse list pane; the dialog
