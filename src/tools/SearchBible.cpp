@@ -345,6 +345,13 @@ TKeyLocation FindTermVerses(const TQMBibleModule& bible, const std::string& term
     for (const Candidate& candidate : CandidateWords(bible, pattern)) {
         const int w = bible.FindWord(candidate.word);
         if (w < 0) continue;
+        if (!recheck) {
+            // Nothing to check in the text: the postings go straight into the result (a
+            // wildcard such as "*n" has thousands of words).
+            keys.push_back(candidate.word);
+            SetPostings(result, bible.WordPostings(w), lo, hi);
+            continue;
+        }
         verses.Clear();
         SetPostings(verses, bible.WordPostings(w), lo, hi);
         if (caseSensitive && candidate.fromList) {
@@ -359,19 +366,17 @@ TKeyLocation FindTermVerses(const TQMBibleModule& bible, const std::string& term
             keys.insert(keys.end(), spellings.begin(), spellings.end());
         } else {
             keys.push_back(candidate.word);
-            if (recheck) {
-                // The index knows whole words in any case and anywhere in the verse; text is
-                // read only for the verses the index gave.
-                verses.ForEach([&](unsigned k) {
-                    const int n = static_cast<int>(k) + 1;
-                    if (excludeFootnotes && !OccursOutsideFootnotes(bible.GetVerseText(n, false, true),
-                                                                    candidate.word, caseSensitive))
-                        verses.Reset(k);
-                    else if (caseSensitive &&
-                             !Contains(bible.GetVerseText(n, true, includeFootnotes), candidate.word))
-                        verses.Reset(k);
-                });
-            }
+            // The index knows whole words in any case and anywhere in the verse; text is
+            // read only for the verses the index gave.
+            verses.ForEach([&](unsigned k) {
+                const int n = static_cast<int>(k) + 1;
+                if (excludeFootnotes && !OccursOutsideFootnotes(bible.GetVerseText(n, false, true),
+                                                                candidate.word, caseSensitive))
+                    verses.Reset(k);
+                else if (caseSensitive &&
+                         !Contains(bible.GetVerseText(n, true, includeFootnotes), candidate.word))
+                    verses.Reset(k);
+            });
         }
         result.Union(verses);
     }
