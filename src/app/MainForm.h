@@ -45,6 +45,8 @@ class THelpWindow;
 class TQMBibleModule;
 class TResourceTabBar;
 class TSearchBibleDlg;
+class TLiveSearch;
+struct BibleSearchRequest;
 class TFormBigSearch;
 class TImageViewForm;
 class TDlgDevotionPick;
@@ -193,6 +195,8 @@ public:
     void ActionSearchBibleExecute();
     // The one search dialog of the run, which keeps the user's choices between searches.
     TSearchBibleDlg* SearchBibleDialog();
+    // What searches the Bible while the user types in the search dialog.
+    TLiveSearch* LiveSearch() const { return liveSearch_; }
     // The Full Reference Search window of the run, and how its hit links open in the panes.
     TFormBigSearch* BigSearchWindow();
     void OpenBigSearchHit(const ModuleRef& module, int item, const QString& query, bool caseSensitive);
@@ -359,6 +363,9 @@ private:
     std::vector<TResourceTabBar*> TabCommandBars() const;
     void UpdateTabActions();
     void ScheduleUpdateActions();
+    // A Bible search's verses in the verse list pane, titled "KJV search: " and the query.
+    void ShowBibleSearchResults(const BibleSearchRequest& request, const TVerseList& verses,
+                                const TKeyArray& keys);
     void UpdateMinimumSize();
     void StoreSplitterRatios();
     void RebuildModuleMenu(QMenu* menu, TPane pane, const TModuleMenuList& modules, const char* format);
@@ -441,6 +448,7 @@ private:
     QPointer<TTopicGuideForm> topicGuide_;
     QPointer<TFormEnglishStrongs> englishStrongs_;
     QPointer<TSearchBibleDlg> searchBible_;
+    TLiveSearch* liveSearch_ = nullptr;
     QPointer<TFormBigSearch> bigSearch_;
     QPointer<TFormUserSets> userSets_;
     QPointer<TDlgSearchResource> searchResource_;

@@ -35,8 +35,10 @@
 #include "settings/QMProperties.h"
 #include "tools/BigSearchForm.h"
 #include "tools/EnglishStrongsForm.h"
+#include "tools/LiveSearch.h"
 #include "tools/SearchBible.h"
 #include "tools/SearchBibleDlg.h"
+#include "tools/SearchQuery.h"
 #include "tools/TopicGuideForm.h"
 
 namespace {
@@ -607,6 +609,10 @@ TSearchBibleDlg* TMain::SearchBibleDialog() {
         searchBible_->SetActiveBibleSource([this] { return biblePane_->CurrentBible(); });
         connect(searchBible_, &TSearchBibleDlg::HelpRequested, this,
                 [this](int topic) { ShowHelpTopic(topic); });
+        liveSearch_ = new TLiveSearch(this);
+        connect(searchBible_, &TSearchBibleDlg::LiveSearchRequested, liveSearch_,
+                [this] { liveSearch_->Request(searchBible_->Request()); });
+        connect(liveSearch_, &TLiveSearch::Found, this, &TMain::ShowBibleSearchResults);
     }
     return searchBible_;
 }
@@ -624,7 +630,10 @@ bool InformationWantsHelp(QWidget* parent, const QString& text) {
 void TMain::ActionSearchBibleExecute() {
     TSearchBibleDlg* dialog = SearchBibleDialog();
     for (;;) {
-        if (dialog->exec() != QDialog::Accepted) return;
+        const int answer = dialog->exec();
+        // What was typed last is searched now or not at all.
+        liveSearch_->Cancel();
+        if (answer != QDialog::Accepted) return;
         const QString typed = dialog->QueryText();
         if (typed.trimmed().isEmpty()) {
             if (InformationWantsHelp(this,
@@ -638,14 +647,22 @@ void TMain::ActionSearchBibleExecute() {
 
         SetStatusText(tr("Searching..."));
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const std::string query = PrepareSearchQuery(cp1252::FromUtf8(typed.toStdString()));
         TVerseList verses;
         TKeyArray keys;
-        FindVerses(*bible, query, dialog->MatchType(), dialog->Substring(), dialog->CaseSensitive(),
-                   !dialog->ExcludeFootnotes(), dialog->FirstVerse(), dialog->LastVerse(), verses, keys);
+        SearchQueryError error;
+        const bool read = RunBibleSearch(dialog->Request(), verses, keys, &error);
         QApplication::restoreOverrideCursor();
         SetStatusText(QString());
 
+        if (!read) {
+            // A query that cannot be read: say why and point at the place.
+            dialog->MarkQueryPlace(int(error.position));
+            if (InformationWantsHelp(this, tr("%1 at character %2.")
+                                               .arg(QString::fromStdString(error.message))
+                                               .arg(error.position + 1)))
+                ShowHelpTopic(TSearchBibleDlg::kHelpTopic);
+            continue;
+        }
         if (verses.empty()) {
             if (InformationWantsHelp(this,
                                      tr("No verses found matching search parameters.\nIf you are having "
@@ -654,18 +671,24 @@ void TMain::ActionSearchBibleExecute() {
                 ShowHelpTopic(TSearchBibleDlg::kHelpTopic);
             continue;
         }
-        const std::string title =
-            bible->GetAbbreviation() + " search: " + cp1252::FromUtf8(typed.toStdString());
-        // A search through footnotes shows them, so that a hit inside one can be seen. A Bible
-        // without footnotes offers no such choice (the box is off and disabled), and its
-        // search must not switch the pane's footnotes on for the next list.
-        if (bible->HasFootnotes() && !dialog->ExcludeFootnotes())
-            Properties().VerseListView.ShowFootnotes = true;
-        verseListPane_->SetListBible(bible);
-        verseListPane_->LoadVerses(verses, keys, title, dialog->CaseSensitive());
+        ShowBibleSearchResults(dialog->Request(), verses, keys);
         ScheduleUpdateActions();
         return;
     }
+}
+
+void TMain::ShowBibleSearchResults(const BibleSearchRequest& request, const TVerseList& verses,
+                                   const TKeyArray& keys) {
+    const TQMBibleModule* bible = request.bible;
+    if (!bible) return;
+    // A search through footnotes shows them, so that a hit inside one can be seen. A Bible
+    // without footnotes offers no such choice (the box is off and disabled), and its
+    // search must not switch the pane's footnotes on for the next list.
+    if (bible->HasFootnotes() && request.includeFootnotes) Properties().VerseListView.ShowFootnotes = true;
+    verseListPane_->SetListBible(bible);
+    verseListPane_->LoadVerses(verses, keys, bible->GetAbbreviation() + " search: " + request.typed,
+                               request.caseSensitive);
+    ScheduleUpdateActions();
 }
 
 void TMain::ScheduleUpdateActions() {

@@ -250,6 +250,12 @@ public:
                 Capture(token);
                 continue;
             }
+            if (skipping_ > 0) {
+                // Inside an element whose text is not shown.
+                if (token.kind == MarkupToken::Open && token.name == skipName_) ++skipping_;
+                if (token.kind == MarkupToken::Close && token.name == skipName_) --skipping_;
+                continue;
+            }
             const size_t verseOutside = verseOutsideItem_;
             verseOutsideItem_ = std::string::npos; // only the text right after the reference
             switch (token.kind) {
@@ -299,7 +305,17 @@ private:
             captureText_.clear();
             return;
         }
-        if (name == "hi" || name == "emph") {
+        if (name == "orth" && AttributeValue(tag, "type") == "writing") {
+            // The beta code spelling of a Greek word ("A)/GAN") is a transcription for
+            // machines; the word itself stands beside it.
+            skipping_ = 1;
+            skipName_ = std::string(name);
+            return;
+        }
+        if ((name == "orth" && AttributeValue(tag, "type") == "trans") || name == "pron") {
+            Put("<i>");
+            closer = "</i>";
+        } else if (name == "hi" || name == "emph") {
             const std::string_view style = AttributeValue(tag, "rend").empty() ? AttributeValue(tag, "type")
                                                                                : AttributeValue(tag, "rend");
             if (style == "bold")
@@ -505,6 +521,8 @@ private:
     bool lastWasBlank_ = true;
     std::vector<std::pair<std::string, std::string>> closers_;
     bool capture_ = false;
+    int skipping_ = 0;
+    std::string skipName_;
     int captureDepth_ = 0;
     std::string captureName_, captureTarget_, captureStrongs_, captureText_;
     size_t lastRefEnd_ = std::string::npos;

@@ -63,7 +63,143 @@ std::string WithSinRepaired(std::string inner, BuildReport& report) {
     return inner;
 }
 
+// The entry's own head (its word, beta code spelling, transliteration and pronunciation:
+// the first element of each kind) is shown in the heading line; everything after it,
+// the derivation included, is the body.
+std::string LexiconBody(const std::vector<MarkupToken>& tokens) {
+    std::string body;
+    bool wordSeen = false, writingSeen = false, transSeen = false, pronSeen = false;
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        const MarkupToken& token = tokens[k];
+        if (token.kind == MarkupToken::Open && (token.name == "orth" || token.name == "pron")) {
+            const std::string_view type = AttributeValue(token, "type");
+            bool& seen = token.name == "pron" ? pronSeen
+                         : type == "trans"    ? transSeen
+                         : type == "writing"  ? writingSeen
+                                              : wordSeen;
+            if (!seen) {
+                seen = true;
+                while (k + 1 < tokens.size() &&
+                       !(tokens[k + 1].kind == MarkupToken::Close && tokens[k + 1].name == token.name))
+                    ++k;
+                ++k; // the closing tag
+                continue;
+            }
+        }
+        body += token.text;
+    }
+    return body;
+}
+
+// The English words of a text: runs of letters that are ASCII letters only (words with
+// letters of another script or accents are names and transliterations, which the code
+// page may spell otherwise).
+void AppendEnglishWords(std::string_view text, bool utf8, std::vector<std::string>& words) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto isLetter = [&](size_t at) {
+            const unsigned char ch = static_cast<unsigned char>(text[at]);
+            return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') ||
+                   (utf8 ? ch >= 0x80 : cp1252::IsWordLetter(text[at]));
+        };
+        if (!isLetter(i)) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        bool ascii = true;
+        while (end < text.size() && isLetter(end)) {
+            ascii = ascii && static_cast<unsigned char>(text[end]) < 0x80;
+            ++end;
+        }
+        if (ascii) words.emplace_back(text.substr(i, end - i));
+        i = end;
+    }
+}
+
+// Tags that change how letters look, not where words end ("k<hi rend="super">e</hi>r").
+bool IsInlineTag(std::string_view name) {
+    for (std::string_view inlineName : {"hi", "emph", "b", "i", "u", "sup", "sub", "font", "span"})
+        if (name == inlineName) return true;
+    return false;
+}
+
+// The English words of a source entry as the export has them: what the entry shows,
+// without the beta code spellings (a transcription for machines) and the scripture
+// references (the module writes those out in its own form).
+std::vector<std::string> SourceEnglishWords(std::string_view markup) {
+    std::string shown;
+    int skipping = 0;
+    for (const MarkupToken& token : TokenizeMarkup(markup)) {
+        if (token.kind == MarkupToken::Open &&
+            ((token.name == "orth" && AttributeValue(token, "type") == "writing") ||
+             (token.name == "ref" && !AttributeValue(token, "osisRef").empty()))) {
+            ++skipping;
+            shown += ' ';
+        } else if (token.kind == MarkupToken::Close && skipping > 0 &&
+                   (token.name == "orth" || token.name == "ref")) {
+            --skipping;
+        } else if (token.kind == MarkupToken::Text && skipping == 0) {
+            shown += DecodeEntities(token.text);
+        } else if (token.kind != MarkupToken::Text && !IsInlineTag(token.name)) {
+            shown += ' ';
+        }
+    }
+    std::vector<std::string> words;
+    AppendEnglishWords(shown, true, words);
+    return words;
+}
+
+// The English words of converted entry markup as the entry shows them: Strong's
+// references as "H430" and "G26", Hebrew and Greek spans and scripture references left out.
+std::vector<std::string> EntryEnglishWords(std::string_view markup) {
+    std::string shown;
+    for (size_t i = 0; i < markup.size(); ++i) {
+        const char ch = markup[i];
+        if (ch == '<') {
+            const size_t close = markup.find('>', i);
+            if (close == std::string_view::npos) break;
+            std::string_view name = markup.substr(i + 1, close - i - 1);
+            if (name.starts_with('/')) name.remove_prefix(1);
+            name = name.substr(0, name.find(' '));
+            if (!IsInlineTag(name)) shown += ' ';
+            i = close;
+        } else if (ch >= '\x01' && ch <= '\x06') {
+            const size_t end = std::min(markup.find(entrycode::kCodeEnd, i), markup.size());
+            if (ch == entrycode::kStrongsHebrewRef || ch == entrycode::kStrongsGreekRef)
+                shown += std::string(ch == entrycode::kStrongsHebrewRef ? " H" : " G") +
+                         std::string(markup.substr(i + 1, end - i - 1)) + ' ';
+            else
+                shown += ' ';
+            i = end;
+        } else if (ch == '&') {
+            const size_t semicolon = markup.find(';', i);
+            if (semicolon != std::string_view::npos && semicolon - i <= 6) i = semicolon;
+            shown += ' ';
+        } else {
+            shown += ch;
+        }
+    }
+    std::vector<std::string> words;
+    AppendEnglishWords(shown, false, words);
+    return words;
+}
+
 } // namespace
+
+bool EnglishWordsKept(std::string_view source, std::string_view converted) {
+    const std::vector<std::string> wanted = SourceEnglishWords(source), have = EntryEnglishWords(converted);
+    size_t at = 0;
+    for (const std::string& word : wanted) {
+        while (at < have.size() && have[at] != word)
+            ++at;
+        if (at == have.size()) return false;
+        ++at;
+    }
+    return true;
+}
+
+const char kLexiconWordsDiffer[] = "lexicon entries whose English words differ from the source";
 
 std::string FitEntry(const std::string& markup, BuildReport& report) {
     if (compression::Deflate(markup).size() <= kMaxCompressedEntrySize) return markup;
@@ -202,17 +338,6 @@ LexiconConversion ConvertStrongsExport(const std::vector<ImpRecord>& records, bo
                 wordTaken = true;
             }
         }
-        // The definition: everything inside <def> elements.
-        std::string defs;
-        size_t from = 0;
-        while ((from = record.text.find("<def", from)) != std::string::npos) {
-            const size_t open = record.text.find('>', from);
-            const size_t close = record.text.find("</def>", open);
-            if (open == std::string::npos || close == std::string::npos) break;
-            if (!defs.empty()) defs += "<lb/>";
-            defs += record.text.substr(open + 1, close - open - 1);
-            from = close + 6;
-        }
         std::string markup;
         if (!word.word.empty()) {
             markup += "<p>";
@@ -226,7 +351,10 @@ LexiconConversion ConvertStrongsExport(const std::vector<ImpRecord>& records, bo
         }
         // A lexicon links no other entries by title.
         const auto noTitles = [](const std::string&) { return -1; };
-        markup += "<p>" + ResolveEntryLinks(ConvertEntryMarkup(defs, report), noTitles, report);
+        const std::string body =
+            ResolveEntryLinks(ConvertEntryMarkup(LexiconBody(tokens), report), noTitles, report);
+        markup += "<p>" + body;
+        if (!EnglishWordsKept(record.text, markup)) report.Add(kLexiconWordsDiffer);
         result.entries[number - 1] = FitEntry(markup, report);
     }
     result.titles.reserve(count);

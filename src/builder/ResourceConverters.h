@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "builder/BuildReport.h"
@@ -40,5 +41,16 @@ struct LexiconConversion {
     BuildReport report;
 };
 
-// A Strong's lexicon export keyed by zero-padded numbers ("00430").
+// The build report's count of lexicon entries that lost or changed an English word of
+// the source (words of ASCII letters, in order; names and transliterations aside).
+extern const char kLexiconWordsDiffer[];
+// Whether every English word of a source entry (export markup) stands in the converted
+// entry markup as the entry shows it, in the same order. Beta code spellings and
+// scripture references are left out of the comparison; Strong's references count as
+// "H430" and "G26".
+bool EnglishWordsKept(std::string_view source, std::string_view converted);
+
+// A Strong's lexicon export keyed by zero-padded numbers ("00430"). The first word,
+// transliteration and pronunciation make the entry's heading; the rest of the entry,
+// its derivation included, follows as it stands in the source.
 LexiconConversion ConvertStrongsExport(const std::vector<ImpRecord>& records, bool hebrew);

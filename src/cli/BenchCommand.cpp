@@ -192,6 +192,13 @@ int BenchCommand(int argc, char** argv) {
                         200, [&reference, &search] { RunBenchSearch(reference, search); }});
     }
 
+    for (const char* typed : kTypedQueries) {
+        const std::string slowest = SlowestKeystroke(reference, typed);
+        rows.push_back({"KJV query typed letter by letter, \"" + std::string(typed) +
+                            "\": slowest keystroke \"" + slowest + "\"",
+                        20, [&reference, slowest] { RunTypedQuery(reference, slowest); }});
+    }
+
     AddFullSearchRows(library, rows);
     for (const char* text : {"John 3:16", "grace"})
         rows.push_back({std::string("topic and verse guide, \"") + text + "\"", 50,

@@ -143,6 +143,9 @@ int BuildBook(int argc, char** argv) {
     WriteOrThrow(module.Output(), BuildOrThrow(source, BuildBookModule));
     std::cout << "entries\t" << source.entries.size() << '\n';
     PrintReport(report);
+    // The lexicons are checked word for word against their source: a clean check says so.
+    if (!lexicon.empty() && report.Count(kLexiconWordsDiffer) == 0)
+        std::cout << "report\t0\t" << kLexiconWordsDiffer << '\n';
     return 0;
 }
 

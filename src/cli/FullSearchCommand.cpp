@@ -48,11 +48,9 @@ int FullSearchCommand(int argc, char** argv) {
     }
     if (int(args.Has("--set")) + int(args.Has("--members")) + int(args.Has("--module")) > 1)
         throw UsageError("give only one of --set, --members and --module");
-    // Trimmed as the search window trims its query box.
-    std::string query = ArgumentText(args.positional[1]);
-    const size_t first = query.find_first_not_of(' ');
-    if (first == std::string::npos) throw UsageError("Please enter text to search for.");
-    query = query.substr(first, query.find_last_not_of(' ') - first + 1);
+    // Read as the search window reads its query box.
+    const std::string query = BigSearchQueryText(ArgumentText(args.positional[1]));
+    if (query.empty()) throw UsageError("Please enter text to search for.");
     const int set = args.Has("--set") ? SetNumber(args.Value("--set")) : kSearchAll;
 
     ModuleLibrary library;

@@ -12,8 +12,8 @@ const cli::Command kCommands[] = {
     {"parse", "parse BIBLE [--] TEXT", cli::ParseCommand},
     {"verse", "verse BIBLE REFERENCE [--strongs] [--footnotes] [--raw]", cli::VerseCommand},
     {"search",
-     "search BIBLE QUERY [--type all|any|one|phrase] [--substring] [--case] [--exclude-footnotes] "
-     "[--range FIRST-LAST] [--count] [--keys]",
+     "search BIBLE... QUERY [--type all|any|one|phrase | --query] [--substring] [--case] "
+     "[--exclude-footnotes] [--range FIRST-LAST] [--count | --keys | --by-book]",
      cli::SearchCommand},
     {"bench", "bench FOLDER", cli::BenchCommand},
     {"entry", "entry MODULE INDEX [--plain]", cli::EntryCommand},

@@ -30,6 +30,43 @@ bool InsideStrongsCode(std::string_view text, size_t p) {
     return false;
 }
 
+// What a phrase key passes over in a verse, as the search does: the brackets of supplied
+// words, full stops, commas and semicolons.
+bool IgnoredInPhrase(char ch) {
+    return ch == '[' || ch == ']' || ch == '.' || ch == ',' || ch == ';';
+}
+
+// The places [start, end) of a phrase key in the working text of a verse, passing over
+// Strong's codes, what IgnoredInPhrase names and the marks of earlier keys.
+std::vector<std::pair<size_t, size_t>> PhraseFinds(std::string_view work, std::string phrase) {
+    std::erase_if(phrase, IgnoredInPhrase);
+    std::string compared;
+    std::vector<size_t> origin; // position in `work` of each character of `compared`
+    for (size_t i = 0; i < work.size(); ++i) {
+        const char ch = work[i];
+        if (IsStrongsCode(ch)) {
+            i += kStrongsCodeLength - 1;
+            continue;
+        }
+        if (ch == kHighlightStart || ch == kHighlightEnd || IgnoredInPhrase(ch)) continue;
+        compared += ch;
+        origin.push_back(i);
+    }
+    std::vector<std::pair<size_t, size_t>> finds;
+    if (phrase.empty()) return finds;
+    for (size_t at = compared.find(phrase); at != std::string::npos;) {
+        const size_t end = at + phrase.size();
+        if ((at == 0 || !IsLetter(compared[at - 1])) &&
+            (end == compared.size() || !IsLetter(compared[end]))) {
+            finds.emplace_back(origin[at], origin[end - 1] + 1);
+            at = compared.find(phrase, end);
+        } else {
+            at = compared.find(phrase, at + 1);
+        }
+    }
+    return finds;
+}
+
 std::string Number(int64_t n) {
     return std::to_string(n);
 }
@@ -49,6 +86,18 @@ void HighlightKeys(std::string& text, const TKeyArray& keys, bool caseSensitive,
         // spells it ("Israel").
         const std::string key = caseSensitive ? givenKey : cp1252::ToLower(givenKey);
         const bool strongsKey = IsStrongsCode(key[0]);
+        if (key.find(' ') != std::string::npos) {
+            // A phrase: marked as a whole, from its first letter to its last.
+            const auto finds = PhraseFinds(work, key);
+            for (auto find = finds.rbegin(); find != finds.rend(); ++find) {
+                for (std::string* s : {&text, &work}) {
+                    s->insert(find->second, 1, kHighlightEnd);
+                    s->insert(find->first, 1, kHighlightStart);
+                }
+            }
+            marked = marked || !finds.empty();
+            continue;
+        }
         // The working copy is left as the text reads (but for the markers), so that a later
         // key still finds what an earlier one touched: "loved" after "love", a Strong's code
         // after a word key.
@@ -109,6 +158,12 @@ void HighlightKeys(std::string& text, const TKeyArray& keys, bool caseSensitive,
             if (depth++ == 0) out += open;
         } else if (ch == kHighlightEnd) {
             if (--depth == 0) out += "</font></b>";
+        } else if (depth > 0 && (ch == '[' || ch == ']' || ch == '{' || ch == '}')) {
+            // Supplied words and footnotes become tags of their own later: a highlight
+            // (a phrase may run into them) closes before such a mark and opens again after it.
+            out += "</font></b>";
+            out += ch;
+            out += open;
         } else {
             out += ch;
         }

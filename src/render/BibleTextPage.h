@@ -12,8 +12,9 @@
 class TQMBibleModule;
 
 // Marks every find of the keys in a verse text as highlighted HTML (bold, in the colour
-// given as RRGGBB). Word keys match whole words only; a Strong's key highlights the word
-// before the code and the code. Keys are lower case unless `caseSensitive`.
+// given as RRGGBB). Word keys match whole words only; a key of several words is a phrase
+// and is marked as a whole; a Strong's key highlights the word before the code and the
+// code. Keys are lower case unless `caseSensitive`.
 void HighlightKeys(std::string& text, const TKeyArray& keys, bool caseSensitive, bool strongsLinks,
                    std::string_view color);
 

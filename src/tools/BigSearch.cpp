@@ -8,6 +8,7 @@
 
 #include "core/Cp1252.h"
 #include "render/EntryText.h"
+#include "tools/SearchBible.h"
 
 const std::array<const char*, kFirstUserSearchSet> kBigSearchSetCaptions = {
     "All Bibles, Books, and Commentaries", "All Books and Commentaries", "All Bibles", "All Books",
@@ -126,6 +127,18 @@ std::string BigSearchModuleName(const ModuleRef& module) {
 
 std::string BigSearchModuleAbbreviation(const ModuleRef& module) {
     return ModuleText(module, [](const auto& m) { return m.GetAbbreviation(); });
+}
+
+std::string BigSearchQueryText(std::string_view typed) {
+    const auto trim = [](std::string_view text) {
+        const size_t first = text.find_first_not_of(' ');
+        return first == std::string_view::npos ? std::string_view()
+                                               : text.substr(first, text.find_last_not_of(' ') - first + 1);
+    };
+    std::string_view query = trim(typed);
+    if (query.size() >= 2 && IsQuoteMark(query.front()) && IsQuoteMark(query.back()))
+        query = trim(query.substr(1, query.size() - 2));
+    return std::string(query);
 }
 
 TBigSearchMatcher::TBigSearchMatcher(std::string_view query, bool caseSensitive) {

@@ -50,6 +50,11 @@ std::string BigSearchModuleName(const ModuleRef& module);
 bool BigSearchSkipsModule(const ModuleRef& module);
 std::string BigSearchModuleAbbreviation(const ModuleRef& module);
 
+// What a full search looks for: the typed text trimmed of blanks, without the quote marks
+// a user may put around it (the text is searched as one phrase in any case). Empty when
+// nothing is left to look for.
+std::string BigSearchQueryText(std::string_view typed);
+
 // A Boyer-Moore-Horspool search for one query over Windows-1252 text; the case-insensitive
 // form compares through the code page's upper-case mapping. Prepared once per search and
 // then shared, read-only, by every thread of it.

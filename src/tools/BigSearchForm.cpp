@@ -296,13 +296,13 @@ bool TFormBigSearch::BuildNodes() {
 }
 
 void TFormBigSearch::RunFullSearch() {
-    const QString typed = query_->currentText().trimmed();
-    if (typed.isEmpty()) {
+    const std::string query = BigSearchQueryText(ToPageText(query_->currentText().trimmed()));
+    if (query.empty()) {
         Message(this, "Please enter text to search for.");
         return;
     }
     if (!library_ || !library_->ReferenceBible) return;
-    lastQuery_ = ToPageText(typed);
+    lastQuery_ = query;
     tree_->clear();
     comboIndex_->clear();
     viewer_->clear();

@@ -198,6 +198,27 @@ bool PassesPhraseCheck(const TQMBibleModule& bible, int verseNumber, const std::
     return true;
 }
 
+// The runs of letters of a text: the words the index knows.
+std::vector<std::string> LetterRuns(std::string_view text) {
+    std::vector<std::string> runs;
+    for (size_t i = 0; i < text.size();) {
+        if (!cp1252::IsWordLetter(text[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && cp1252::IsWordLetter(text[end]))
+            ++end;
+        runs.emplace_back(text.substr(i, end - i));
+        i = end;
+    }
+    return runs;
+}
+
+bool IgnoredInPhrases(char ch) {
+    return ch == '[' || ch == ']' || ch == '.' || ch == ',' || ch == ';';
+}
+
 std::vector<std::string> SplitAtBlanks(const std::string& query) {
     std::vector<std::string> terms;
     size_t i = 0;
@@ -214,6 +235,82 @@ std::vector<std::string> SplitAtBlanks(const std::string& query) {
 }
 
 } // namespace
+
+bool IsQuoteMark(char ch) {
+    return ch == '"' || ch == '\x93' || ch == '\x94';
+}
+
+std::vector<SearchTerm> SplitSearchTerms(std::string_view query) {
+    std::vector<SearchTerm> terms;
+    size_t i = 0;
+    while (i < query.size()) {
+        if (query[i] == ' ') {
+            ++i;
+            continue;
+        }
+        if (IsQuoteMark(query[i])) {
+            size_t close = i + 1;
+            while (close < query.size() && !IsQuoteMark(query[close]))
+                ++close;
+            // The words of the phrase with single blanks between them.
+            std::string phrase;
+            for (const std::string& word : SplitAtBlanks(std::string(query.substr(i + 1, close - i - 1))))
+                phrase += (phrase.empty() ? "" : " ") + word;
+            if (!phrase.empty()) terms.push_back({phrase, true});
+            i = close + 1;
+            continue;
+        }
+        size_t end = i;
+        while (end < query.size() && query[end] != ' ' && !IsQuoteMark(query[end]))
+            ++end;
+        terms.push_back({std::string(query.substr(i, end - i)), false});
+        i = end;
+    }
+    return terms;
+}
+
+bool PhraseOccurs(std::string_view verseText, std::string_view phrase, bool caseSensitive) {
+    std::string text(verseText), wanted(phrase);
+    std::erase_if(text, IgnoredInPhrases);
+    std::erase_if(wanted, IgnoredInPhrases);
+    if (wanted.empty()) return false;
+    if (!caseSensitive) {
+        text = cp1252::ToLower(text);
+        wanted = cp1252::ToLower(wanted);
+    }
+    // "psalm 23" is not found in "psalm 230": digits belong to the word they stand in.
+    const auto inWord = [](char ch) { return cp1252::IsWordLetter(ch) || (ch >= '0' && ch <= '9'); };
+    for (size_t at = text.find(wanted); at != std::string::npos; at = text.find(wanted, at + 1)) {
+        const size_t end = at + wanted.size();
+        if ((at == 0 || !inWord(text[at - 1])) && (end == text.size() || !inWord(text[end]))) return true;
+    }
+    return false;
+}
+
+TKeyLocation FindPhraseVerses(const TQMBibleModule& bible, const std::string& phrase, bool includeFootnotes,
+                              int firstVerse, int lastVerse, bool caseSensitive, TKeyArray& keys) {
+    TKeyLocation result(static_cast<uint16_t>(bible.VerseCount()));
+    const std::vector<std::string> words = LetterRuns(phrase);
+    if (words.empty()) return result;
+    // Every word of the phrase must be in the verse: the index narrows the verses to read.
+    // A phrase is whole words, so its words are looked up whole.
+    TKeyArray wordKeys;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const TKeyLocation verses =
+            FindTermVerses(bible, words[i], true, firstVerse, lastVerse, false, false, wordKeys);
+        if (i == 0)
+            result = verses;
+        else
+            result.Intersection(verses);
+    }
+    result.ForEach([&](unsigned k) {
+        if (!PhraseOccurs(bible.GetVerseText(static_cast<int>(k) + 1, false, includeFootnotes), phrase,
+                          caseSensitive))
+            result.Reset(k);
+    });
+    keys.push_back(phrase);
+    return result;
+}
 
 std::string PrepareSearchQuery(std::string_view typed) {
     std::string query(typed);
@@ -248,6 +345,13 @@ TKeyLocation FindTermVerses(const TQMBibleModule& bible, const std::string& term
     for (const Candidate& candidate : CandidateWords(bible, pattern)) {
         const int w = bible.FindWord(candidate.word);
         if (w < 0) continue;
+        if (!recheck) {
+            // Nothing to check in the text: the postings go straight into the result (a
+            // wildcard such as "*n" has thousands of words).
+            keys.push_back(candidate.word);
+            SetPostings(result, bible.WordPostings(w), lo, hi);
+            continue;
+        }
         verses.Clear();
         SetPostings(verses, bible.WordPostings(w), lo, hi);
         if (caseSensitive && candidate.fromList) {
@@ -262,19 +366,17 @@ TKeyLocation FindTermVerses(const TQMBibleModule& bible, const std::string& term
             keys.insert(keys.end(), spellings.begin(), spellings.end());
         } else {
             keys.push_back(candidate.word);
-            if (recheck) {
-                // The index knows whole words in any case and anywhere in the verse; text is
-                // read only for the verses the index gave.
-                verses.ForEach([&](unsigned k) {
-                    const int n = static_cast<int>(k) + 1;
-                    if (excludeFootnotes && !OccursOutsideFootnotes(bible.GetVerseText(n, false, true),
-                                                                    candidate.word, caseSensitive))
-                        verses.Reset(k);
-                    else if (caseSensitive &&
-                             !Contains(bible.GetVerseText(n, true, includeFootnotes), candidate.word))
-                        verses.Reset(k);
-                });
-            }
+            // The index knows whole words in any case and anywhere in the verse; text is
+            // read only for the verses the index gave.
+            verses.ForEach([&](unsigned k) {
+                const int n = static_cast<int>(k) + 1;
+                if (excludeFootnotes && !OccursOutsideFootnotes(bible.GetVerseText(n, false, true),
+                                                                candidate.word, caseSensitive))
+                    verses.Reset(k);
+                else if (caseSensitive &&
+                         !Contains(bible.GetVerseText(n, true, includeFootnotes), candidate.word))
+                    verses.Reset(k);
+            });
         }
         result.Union(verses);
     }
@@ -287,17 +389,28 @@ void FindVerses(const TQMBibleModule& bible, const std::string& query, int match
     if (query.empty()) return;
     const auto count = static_cast<uint16_t>(bible.VerseCount());
 
-    std::vector<std::string> terms = SplitAtBlanks(query);
+    // The exact phrase is the whole query: quote marks around it only say so again.
+    std::string unquoted = query;
+    std::erase_if(unquoted, IsQuoteMark);
+    std::vector<SearchTerm> terms;
+    if (matchType == kMatchExactPhrase) {
+        for (std::string& word : SplitAtBlanks(unquoted))
+            terms.push_back({std::move(word), false});
+    } else {
+        terms = SplitSearchTerms(query);
+    }
     if (!caseSensitive)
-        for (std::string& term : terms)
-            term = cp1252::AsciiLower(term);
+        for (SearchTerm& term : terms)
+            term.text = cp1252::AsciiLower(term.text);
 
     keys.clear();
     std::vector<TKeyLocation> sets;
     sets.reserve(terms.size());
-    for (const std::string& term : terms)
-        sets.push_back(FindTermVerses(bible, term, includeFootnotes, firstVerse, lastVerse, substring,
-                                      caseSensitive, keys));
+    for (const SearchTerm& term : terms)
+        sets.push_back(term.phrase ? FindPhraseVerses(bible, term.text, includeFootnotes, firstVerse,
+                                                      lastVerse, caseSensitive, keys)
+                                   : FindTermVerses(bible, term.text, includeFootnotes, firstVerse, lastVerse,
+                                                    substring, caseSensitive, keys));
 
     // A query of blanks only has no term and finds nothing.
     TKeyLocation combined(count);
@@ -331,15 +444,30 @@ void FindVerses(const TQMBibleModule& bible, const std::string& query, int match
     }
 
     if (matchType == kMatchExactPhrase) {
-        const std::string phrase = caseSensitive ? query : cp1252::AsciiLower(query);
+        const std::string phrase = caseSensitive ? unquoted : cp1252::AsciiLower(unquoted);
         combined.ForEach([&](unsigned k) {
             if (!PassesPhraseCheck(bible, static_cast<int>(k) + 1, phrase, caseSensitive, includeFootnotes))
                 combined.Reset(k);
         });
+        // The verse list highlights the phrase, not each of its words wherever it stands.
+        const size_t first = phrase.find_first_not_of(' ');
+        const std::string trimmed = first == std::string::npos
+                                        ? std::string()
+                                        : phrase.substr(first, phrase.find_last_not_of(' ') - first + 1);
+        if (trimmed.find(' ') != std::string::npos) keys = {trimmed};
     }
 
     verses.clear();
     combined.ForEach([&](unsigned k) {
         if (k < count) verses.push_back(static_cast<uint16_t>(k + 1));
     });
+}
+
+std::vector<int> HitsPerBook(const TQMBibleModule& bible, const TVerseList& verses) {
+    std::vector<int> hits(size_t(std::max(bible.BookCount(), 0)), 0);
+    for (uint16_t verse : verses) {
+        const int book = bible.GetVerseLocation(verse).book;
+        if (book >= 1 && book <= int(hits.size())) ++hits[size_t(book - 1)];
+    }
+    return hits;
 }

@@ -34,9 +34,39 @@ TKeyLocation FindTermVerses(const TQMBibleModule& bible, const std::string& term
                             int firstVerse, int lastVerse, bool substring, bool caseSensitive,
                             TKeyArray& keys);
 
+// A term of a typed query: a word (wildcard, Strong's number) or the words a user put
+// between double quotes, which must stand together as a phrase.
+struct SearchTerm {
+    std::string text;
+    bool phrase = false;
+};
+
+// Whether `ch` opens or closes a quoted phrase: the straight double quote and the curly
+// ones that word processors and phones put in.
+bool IsQuoteMark(char ch);
+
+// Splits a query at blanks; the text between two quote marks is one phrase term (its
+// blanks kept), a quote left open runs to the end, and empty quotes give no term.
+std::vector<SearchTerm> SplitSearchTerms(std::string_view query);
+
+// Whether `phrase` occurs in a verse text (Strong's numbers removed) with no letter or
+// digit right before or after it. Case, the brackets of supplied words and ".", "," and ";" are
+// ignored unless `caseSensitive`, which keeps case. Every occurrence counts.
+bool PhraseOccurs(std::string_view verseText, std::string_view phrase, bool caseSensitive);
+
+// The verses of a quoted phrase: its words narrow the verses through the index, and each
+// of those is read to find the phrase (PhraseOccurs). A phrase is whole words whatever the
+// substring switch says. The highlight key is the phrase.
+TKeyLocation FindPhraseVerses(const TQMBibleModule& bible, const std::string& phrase, bool includeFootnotes,
+                              int firstVerse, int lastVerse, bool caseSensitive, TKeyArray& keys);
+
 // Searches `bible` for a prepared query (see PrepareSearchQuery) with one of the match
-// types. Terms are separated by blanks only. For a non-empty query `verses` (ascending
+// types. Terms are separated by blanks; quoted words form one phrase term, and the
+// exact-phrase type takes the query without its quote marks. For a non-empty query `verses` (ascending
 // verse numbers) and `keys` are replaced; an empty query leaves both as they were.
 void FindVerses(const TQMBibleModule& bible, const std::string& query, int matchType, bool substring,
                 bool caseSensitive, bool includeFootnotes, int firstVerse, int lastVerse, TVerseList& verses,
                 TKeyArray& keys);
+
+// How many of `verses` fall in each book of `bible`: element b - 1 for book b, one per book.
+std::vector<int> HitsPerBook(const TQMBibleModule& bible, const TVerseList& verses);

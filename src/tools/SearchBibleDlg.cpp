@@ -18,6 +18,7 @@
 #include <QWidgetAction>
 #include <algorithm>
 
+#include "core/Cp1252.h"
 #include "modules/TQMBible.h"
 #include "render/PageDecoding.h"
 #include "settings/HistoryComboBox.h"
@@ -28,7 +29,7 @@
 namespace {
 
 constexpr const char* kMatchTypeCaptions[] = {"All of the words", "Any of the words", "Only one of the words",
-                                              "The exact phrase"};
+                                              "The exact phrase", "Query"};
 
 // Chapter or verse 255 stands for the last one of its book or chapter.
 constexpr int kLast = 255;
@@ -80,6 +81,14 @@ TSearchBibleDlg::TSearchBibleDlg(QWidget* parent) : QDialog(parent) {
     checkExcludeFootnotes_->setObjectName("CheckBoxExcludeFootnotes");
     checkSubstring_ = new QCheckBox(tr("Substring Search"), this);
     checkSubstring_->setObjectName("CheckBoxSubstring");
+    checkSearchAsYouType_ = new QCheckBox(tr("Search as I type"), this);
+    checkSearchAsYouType_->setObjectName("CheckBoxSearchAsYouType");
+    // While searching as the user types, every change of what the search would be is one.
+    connect(query_, &QComboBox::editTextChanged, this, [this] { SearchChanged(); });
+    connect(matchType_, &QButtonGroup::idClicked, this, [this] { SearchChanged(); });
+    for (QCheckBox* box :
+         {checkCaseSensitive_, checkExcludeFootnotes_, checkSubstring_, checkSearchAsYouType_})
+        connect(box, &QCheckBox::toggled, this, [this] { SearchChanged(); });
 
     auto* groupRange = new QGroupBox(tr("Search range:"), this);
     labelRange_ = new QLabel(groupRange);
@@ -120,6 +129,7 @@ TSearchBibleDlg::TSearchBibleDlg(QWidget* parent) : QDialog(parent) {
     switches->addWidget(checkCaseSensitive_);
     switches->addWidget(checkExcludeFootnotes_);
     switches->addWidget(checkSubstring_);
+    switches->addWidget(checkSearchAsYouType_);
     switches->addStretch(1);
     auto* optionsRow = new QHBoxLayout;
     optionsRow->addWidget(groupType, 1);
@@ -171,6 +181,19 @@ bool TSearchBibleDlg::ExcludeFootnotes() const {
 
 bool TSearchBibleDlg::Substring() const {
     return checkSubstring_->isChecked();
+}
+
+BibleSearchRequest TSearchBibleDlg::Request() const {
+    BibleSearchRequest request;
+    request.bible = SelectedBible();
+    request.typed = cp1252::FromUtf8(QueryText().toStdString());
+    request.matchType = MatchType();
+    request.substring = Substring();
+    request.caseSensitive = CaseSensitive();
+    request.includeFootnotes = !ExcludeFootnotes();
+    request.firstVerse = firstVerse_;
+    request.lastVerse = lastVerse_;
+    return request;
 }
 
 int TSearchBibleDlg::ReferenceVerseCount() const {
@@ -226,6 +249,12 @@ QString TSearchBibleDlg::RangeText() const {
 
 void TSearchBibleDlg::RefreshRangeLabel() {
     labelRange_->setText(RangeText());
+    SearchChanged();
+}
+
+void TSearchBibleDlg::SearchChanged() {
+    if (checkSearchAsYouType_ && checkSearchAsYouType_->isChecked() && isVisible())
+        emit LiveSearchRequested();
 }
 
 void TSearchBibleDlg::BibleChanged() {
@@ -274,7 +303,15 @@ void TSearchBibleDlg::showEvent(QShowEvent* event) {
     BibleChanged();
     QDialog::showEvent(event);
     query_->setFocus();
-    query_->lineEdit()->selectAll();
+    if (markedPlace_ >= 0)
+        query_->lineEdit()->setSelection(std::min(markedPlace_, int(QueryText().size())), 1);
+    else
+        query_->lineEdit()->selectAll();
+    markedPlace_ = -1;
+}
+
+void TSearchBibleDlg::MarkQueryPlace(int position) {
+    markedPlace_ = position;
 }
 
 void TSearchBibleDlg::hideEvent(QHideEvent* event) {

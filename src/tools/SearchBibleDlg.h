@@ -3,6 +3,8 @@
 #include <functional>
 #include <vector>
 
+#include "tools/SearchQuery.h"
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -38,11 +40,15 @@ public:
     QString QueryText() const;
     void SetQueryText(const QString& text);
     const TQMBibleModule* SelectedBible() const;
-    // 0 all of the words, 1 any, 2 only one, 3 the exact phrase.
+    // 0 all of the words, 1 any, 2 only one, 3 the exact phrase, 4 a query of the search's
+    // own syntax (kMatchQuery).
+    static constexpr int kMatchQuery = BibleSearchRequest::kMatchQuery;
     int MatchType() const;
     bool CaseSensitive() const;
     bool ExcludeFootnotes() const;
     bool Substring() const;
+    // The search the dialog asks for as it stands (the query in Windows-1252).
+    BibleSearchRequest Request() const;
     int FirstVerse() const { return firstVerse_; }
     int LastVerse() const { return lastVerse_; }
     void SetRange(int firstVerse, int lastVerse);
@@ -56,6 +62,9 @@ public:
     void SetBookRange(int book);
     void ChooseCustomRange();
     void AddWordFromList();
+    // The next time the dialog opens, the character at `position` of the query is selected
+    // instead of the whole query: the place a query could not be read.
+    void MarkQueryPlace(int position);
 
     THistoryComboBox* QueryBox() const { return query_; }
     QComboBox* VersionBox() const { return comboVersion_; }
@@ -63,6 +72,7 @@ public:
     QCheckBox* ExcludeFootnotesBox() const { return checkExcludeFootnotes_; }
     QCheckBox* CaseSensitiveBox() const { return checkCaseSensitive_; }
     QCheckBox* SubstringBox() const { return checkSubstring_; }
+    QCheckBox* SearchAsYouTypeBox() const { return checkSearchAsYouType_; }
     // The book chooser of "Book...", filled for the selected Bible when it opens.
     QMenu* BookMenu() const { return bookMenu_; }
     TDlgWordList* WordListDialog() const { return wordList_; }
@@ -70,6 +80,8 @@ public:
 
 signals:
     void HelpRequested(int topic);
+    // With "Search as I type" on: the query or a choice changed while the dialog is open.
+    void LiveSearchRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -81,6 +93,7 @@ private:
     void FillVersionBox(const TQMBibleModule* selected);
     void BibleChanged();
     void RefreshRangeLabel();
+    void SearchChanged();
     void FillBookMenu();
     void OpenBookMenu();
 
@@ -89,6 +102,7 @@ private:
     std::function<const TQMBibleModule*()> activeBible_;
     int firstVerse_ = 0;
     int lastVerse_ = 0;
+    int markedPlace_ = -1;
 
     THistoryComboBox* query_ = nullptr;
     QComboBox* comboVersion_ = nullptr;
@@ -96,6 +110,7 @@ private:
     QCheckBox* checkCaseSensitive_ = nullptr;
     QCheckBox* checkExcludeFootnotes_ = nullptr;
     QCheckBox* checkSubstring_ = nullptr;
+    QCheckBox* checkSearchAsYouType_ = nullptr;
     QLabel* labelRange_ = nullptr;
     QPushButton* buttonBook_ = nullptr;
     QMenu* bookMenu_ = nullptr;

@@ -20,6 +20,7 @@ table="$("$QMTOOL" bench "$DIR/lib")" || fail "bench exits with $?"
 for operation in "open the library as start-up does" "open KJV alone" "open KJV and search it for \"love\"" \
     "About box test: 11 passes" "KJV search, word \"love\": " "KJV search, phrase \"in the beginning\"" \
     "KJV search, Strong's G26" "KJV search, wildcard \"*ness\"" "KJV search, case-sensitive \"LORD\"" \
+    "KJV query typed letter by letter, \"love -hate\": slowest keystroke" \
     "verse-link rebuild of the largest commentary" "full search, read every verse and entry only" \
     "full search for \"love\", whole words: " "full search for \"love\", case-sensitive, substrings: " \
     "topic and verse guide, \"John 3:16\"" \

@@ -55,6 +55,19 @@ if "$QMTOOL" build bible "$DIR/spanish.imp" "$DIR/X.qmb" --title X --abbreviatio
 fi
 grep -qF 'unknown verse map "KJ" (known: RV1909)' "$DIR/err" || { echo "no message for the unknown map"; cat "$DIR/err"; fail=1; }
 
+# A Greek lexicon entry whose derivation stands outside its definition keeps it, and the
+# report says that no English word of the source went missing.
+cat > "$DIR/greek.imp" <<'IMP'
+$$$00615
+<entryFree n="00615"> <orth>ἀποκτείνω</orth> <orth type="writing">A)POKTEI/NW</orth> <orth rend="bold" type="trans">apokteínō</orth> <pron rend="italic">ap-ok-ti'-no</pron><lb/> <lb/> from <ref target="StrongsGreek:575">G575</ref> and <orth>κτείνω</orth> <orth type="writing">KTEI/NW</orth> <orth rend="bold" type="trans">kteínō</orth> (to slay);<lb/> <def>to kill outright:--put to death, kill, slay. </def> </entryFree>
+IMP
+out=$("$QMTOOL" build book "$DIR/greek.imp" "$DIR/Books/StrongsGreek.qmk" --title "Greek" --abbreviation StrGrk \
+  --lexicon greek)
+expect "$out" $'report\t0\tlexicon entries whose English words differ from the source'
+out=$("$QMTOOL" entry "$DIR/Books/StrongsGreek.qmk" 614 --plain)
+grep -qxF "from G575 and kteinw kteíno (to slay);" <<<"$out" && grep -qxF "to kill outright:--put to death, kill, slay." <<<"$out" ||
+  { echo "G615 lost its derivation: $out"; fail=1; }
+
 cat > "$DIR/commentary.imp" <<'IMP'
 $$$Genesis 1:1
 <hi type="bold">Verses 1-2</hi> See <reference osisRef="John.1.1">Joh 1:1</reference>.

@@ -19,6 +19,7 @@ check "case-sensitive title" "" "$("$QMTOOL" fullsearch "$LIB" Love --set 3 --ca
 check "counts, zero included" $'Nave\t1\nMHCC\t0' "$("$QMTOOL" fullsearch "$LIB" love --set 1 --count)"
 check "trimmed query, single module by abbreviation" $'MHCC\t26137\t8' \
     "$("$QMTOOL" fullsearch "$LIB" '  loved  ' --module mhcc)"
+check "quotes around the text" $'MHCC\t26137\t8' "$("$QMTOOL" fullsearch "$LIB" ' "loved the" ' --module mhcc)"
 check "no hits" "" "$("$QMTOOL" fullsearch "$LIB" zebra)"
 check "the Bibles searched" $'KJV\nWEB' "$("$QMTOOL" fullsearch "$LIB" zebra --set 2 --count | cut -f1)"
 # A user reference set: a whole category and one module by its name (letter case ignored),
@@ -51,6 +52,7 @@ refused() { # refused DESCRIPTION STATUS MESSAGE ARGS...
     grep -qF -- "$message" "$DIR/err" || check "$description: message" "$message" "$(cat "$DIR/err")"
 }
 refused "blank query" 2 "Please enter text to search for." "$LIB" "   "
+refused "empty quotes" 2 "Please enter text to search for." "$LIB" ' "" ' 
 refused "user set by number" 1 "give the set's members with --members" "$LIB" love --set 5
 refused "user set admitting nothing" 1 "No modules to search.  Widen search reference set." "$LIB" love \
     --members "KJV,MHCC"

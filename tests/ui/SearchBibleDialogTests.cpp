@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -22,9 +23,11 @@
 #include "modules/TQMBible.h"
 #include "panes/BibleView.h"
 #include "panes/VerseListView.h"
+#include "render/TextView.h"
 #include "settings/HistoryComboBox.h"
 #include "settings/SettingsStorage.h"
 #include "support/TestSupport.h"
+#include "tools/LiveSearch.h"
 #include "tools/SearchBibleDlg.h"
 #include "tools/SelectVerseRange.h"
 #include "tools/WordListDlg.h"
@@ -180,6 +183,72 @@ private slots:
         QCOMPARE(Dialog()->QueryBox()->History().value(0), QString("love, joy; peace."));
         QCOMPARE(OpenSettingsStore()->value("MRUs/SearchBible").toStringList(),
                  QStringList{"love, joy; peace."});
+    }
+
+    void quotesMarkAPhraseInEveryMode_data() {
+        QTest::addColumn<int>("matchType");
+        for (int type = 0; type <= 3; ++type)
+            QTest::addRow("match type %d", type) << type;
+    }
+
+    void quotesMarkAPhraseInEveryMode() {
+        QFETCH(int, matchType);
+        QCOMPARE(RunSearchAction({Search("\"love, joy\"", matchType)}), 0);
+        QCOMPARE(VerseList()->Verses(), TVerseList{uint16_t(Galatians5_22())});
+        // The phrase is highlighted as one, where it stands.
+        const QString page = QString::fromStdString(VerseList()->TextView()->Page().Page());
+        QVERIFY2(page.contains(QRegularExpression("<font color=\"#[0-9A-F]{6}\">love, joy</font></b>")),
+                 qPrintable(page));
+    }
+
+    void theQueryModeFindsByItsSyntaxAndPointsAtAMistake() {
+        QString message;
+        int markedAt = -1;
+        QString marked;
+        const ModalStep checkMarkAndCancel = [&](QWidget* modal) {
+            auto* dialog = qobject_cast<TSearchBibleDlg*>(modal);
+            QVERIFY(dialog);
+            markedAt = dialog->QueryBox()->lineEdit()->selectionStart();
+            marked = dialog->QueryBox()->lineEdit()->selectedText();
+            dialog->reject();
+        };
+        QCOMPARE(RunSearchAction({Search("love \"joy", TSearchBibleDlg::kMatchQuery),
+                                  Answer(QMessageBox::Ok, &message), checkMarkAndCancel}),
+                 0);
+        QCOMPARE(message, QString("Unclosed quote at character 6."));
+        QCOMPARE(markedAt, 5);
+        QCOMPARE(marked, QString("\""));
+        QVERIFY(!VerseList()->HasList());
+
+        QCOMPARE(RunSearchAction({Search("love -joy", TSearchBibleDlg::kMatchQuery)}), 0);
+        QCOMPARE(VerseList()->Verses(), (TVerseList{uint16_t(Leviticus19_18()), uint16_t(FirstJohn4_8())}));
+        QCOMPARE(VerseList()->Title(), std::string("KJV search: love -joy"));
+    }
+
+    // "Search as I type": the verse list follows each letter; a query that cannot be read yet
+    // ("love -") keeps the list that was shown.
+    void theListFollowsTheQueryLetterByLetter() {
+        QStringList shown;
+        const ModalStep typeLetterByLetter = [&](QWidget* modal) {
+            auto* dialog = qobject_cast<TSearchBibleDlg*>(modal);
+            QVERIFY(dialog);
+            dialog->MatchTypeGroup()->button(TSearchBibleDlg::kMatchQuery)->setChecked(true);
+            dialog->SearchAsYouTypeBox()->setChecked(true);
+            for (const char letter : std::string("love -joy")) {
+                QTest::keyClick(dialog->QueryBox()->lineEdit(), letter);
+                window_->LiveSearch()->WaitForIdle();
+                shown << QString("%1:%2")
+                             .arg(QString::fromStdString(VerseList()->Title()))
+                             .arg(VerseList()->Verses().size());
+            }
+            dialog->reject();
+        };
+        QCOMPARE(RunSearchAction({typeLetterByLetter}), 0);
+        QCOMPARE(shown,
+                 (QStringList{"KJV search: l:0", "KJV search: lo:0", "KJV search: lov:0",
+                              "KJV search: love:4", "KJV search: love :4", "KJV search: love :4",
+                              "KJV search: love -j:4", "KJV search: love -jo:4", "KJV search: love -joy:2"}));
+        QCOMPARE(VerseList()->Verses(), (TVerseList{uint16_t(Leviticus19_18()), uint16_t(FirstJohn4_8())}));
     }
 
     void noResultTellsTheUserAndReopensTheDialogAsLeft() {

@@ -296,6 +296,37 @@ TEST(BibleTextPage, KeysHighlightWholeWordsAndStrongsNumbers) {
     }
 }
 
+// A phrase search gives the phrase as one key: the phrase is marked where it stands, not each
+// "in" and "the" of the verse.
+TEST(BibleTextPage, PhraseKeysHighlightThePhraseAsAWhole) {
+    struct Case {
+        std::string text;
+        bool caseSensitive;
+        bool strongs;
+        std::string result;
+    };
+    const std::string beginning = "\x02$1d65", god = "\x02$01ae";
+    const TKeyArray keys{"in the beginning", "beginning god", "there was light"};
+    const Case cases[] = {
+        {"In the beginning; in the beginning. within the beginning and in the house ", false, false,
+         kRed + "In the beginning" + kEnd + "; " + kRed + "in the beginning" + kEnd +
+             ". within the beginning and in the house "},
+        {"In the beginning and in the beginning ", true, false,
+         "In the beginning and " + kRed + "in the beginning" + kEnd + " "},
+        // Strong's codes between the words are passed over; the mark ends at the last letter.
+        {"the beginning" + beginning + " God" + god + " created ", false, true,
+         "the " + kRed + "beginning" + beginning + " God" + kEnd + god + " created "},
+        // Supplied words become a tag of their own: the highlight steps out around their marks.
+        {"there [was] light ", false, false,
+         kRed + "there " + kEnd + "[" + kRed + "was" + kEnd + "]" + kRed + " light" + kEnd + " "},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        HighlightKeys(text, keys, c.caseSensitive, c.strongs, "FF0000");
+        EXPECT_EQ(text, c.result) << c.text;
+    }
+}
+
 TEST(BibleTextPage, StrongsLinksCarryTheWordAndTakeTheHighlight) {
     const RenderLibrary& lib = SharedRenderLibrary();
     BibleTextPage page = VerseListPane(*lib.strongsTwin);

@@ -10,6 +10,22 @@
 
 namespace {
 
+// Users put quotes around what they search for; the full search reads the text inside them.
+TEST(BigSearchQueryText, TrimsBlanksAndTakesOffQuotesAroundTheText) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"  so loved  ", "so loved"},
+        {"\"in the beginning\"", "in the beginning"},
+        {" \x93 God so \x94 ", "God so"},
+        {"\"\"", ""},
+        {"   ", ""},
+        // Only quotes around the whole text: quotes inside it are searched for.
+        {"say \"yes\"", "say \"yes\""},
+        {"\"", "\""},
+    };
+    for (const auto& [typed, query] : cases)
+        EXPECT_EQ(BigSearchQueryText(typed), query) << typed;
+}
+
 TEST(BigSearchMatcher, MatchRules) {
     struct Case {
         const char* text;

@@ -439,6 +439,75 @@ TEST(ResourceExportTest, StrongsRecordsGiveWordTransliterationAndPronunciation) 
     EXPECT_EQ(lexicon.report.Count("numbers without an entry in the source (left empty)"), 8672);
     // The export's omega with tonos stands for the s of sin.
     EXPECT_EQ(lexicon.words[3477].transliteration, "yisr\xE2'\xEAl");
+    EXPECT_EQ(lexicon.report.Count(kLexiconWordsDiffer), 0);
+}
+
+// The Greek export writes the derivation outside <def>, with its own Greek words, and some
+// entries go on after </def>: all of it is the entry.
+TEST(ResourceExportTest, StrongsGreekEntriesKeepTheirDerivation) {
+    const std::vector<ImpRecord> records = {
+        {"00025",
+         "<entryFree n=\"00025\">     <orth>ἀγαπάω</orth> "
+         "<orth type=\"writing\">A)GAPA/W</orth>   <orth rend=\"bold\" type=\"trans\">agapáō</orth>"
+         "    <pron rend=\"italic\">ag-ap-ah'-o</pron><lb/> <lb/> perhaps from  <orth>ἄγαν</orth> "
+         "<orth type=\"writing\">A)/GAN</orth>   <orth rend=\"bold\" type=\"trans\">ágan</orth> (much) [or "
+         "compare <ref target=\"StrongsGreek:5689\">H5689</ref>];<lb/> <def>to love (in a social or moral "
+         "sense):--(be-)love(-ed). Compare <ref target=\"StrongsGreek:5368\">G5368</ref>. </def> "
+         "</entryFree>"},
+        {"00138",
+         "<entryFree n=\"00138\"> <orth>α</orth> <orth type=\"writing\">A</orth> <orth "
+         "type=\"trans\">a</orth> "
+         "<pron rend=\"italic\">ah</pron><lb/> <def>to prefer:--choose. Borrowed from a cognate </def> "
+         "<orth>ε</orth> <orth type=\"writing\">E(/LLOMAI</orth> <orth type=\"trans\">héllomai</orth> "
+         "<pron rend=\"italic\">hel'-lom-ahee</pron><lb/> ; which is otherwise obsolete. </entryFree>"},
+    };
+    const LexiconConversion lexicon = ConvertStrongsExport(records, false);
+    const std::string& agapao = lexicon.entries[24];
+    EXPECT_NE(agapao.find("<p>perhaps from \x02"
+                          "agan\x08 <i>\xE1gan</i> (much) [or compare \x03"
+                          "5689\x08];<br> "
+                          "to love (in a social or moral sense):--(be-)love(-ed). Compare \x04"
+                          "5368\x08."),
+              std::string::npos)
+        << agapao;
+    EXPECT_EQ(agapao.find("A)/GAN"), std::string::npos) << "beta code is no text";
+    EXPECT_EQ(lexicon.words[24].transliteration, "agap\xE1o");
+    const std::string& prefer = lexicon.entries[137];
+    EXPECT_NE(prefer.find("cognate \x02"
+                          "e\x08 <i>h\xE9llomai</i> <i>hel'-lom-ahee</i><br> ; which is otherwise obsolete."),
+              std::string::npos)
+        << prefer;
+    EXPECT_EQ(lexicon.report.Count(kLexiconWordsDiffer), 0);
+}
+
+// The build report's check: every English word of the source, in order, in what the entry shows.
+TEST(ResourceExportTest, LexiconWordCheckFindsWhatWasLost) {
+    struct Case {
+        const char* source;
+        const char* converted;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"<def>to love</def>", "<p>to <i>love</i>", true},
+        {"from <orth>x</orth> (much) <def>to love</def>", "<p>to love", false},
+        {"<def>to love</def>", "<p>love to", false},
+        // Strong's references count as the shown "H5689"; scripture references and beta code not.
+        {"compare <ref target=\"StrongsGreek:5689\">H5689</ref>",
+         "compare \x03"
+         "5689\x08",
+         true},
+        {"compare <ref target=\"StrongsGreek:5689\">H5689</ref>", "compare", false},
+        {"see <ref osisRef=\"Gen.25.25\">Gen 25:25</ref> red",
+         "see \x05"
+         "abc\x08 red",
+         true},
+        {"<orth type=\"writing\">A)/GAN</orth> much", "much", true},
+        // Transliterations with accents are the code page's business, not English words.
+        {"<orth type=\"trans\">agápē</orth> love", "<i>agape</i> love", true},
+        {"Tom &amp; Jerry", "Tom &amp; Jerry", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EnglishWordsKept(c.source, c.converted), c.kept) << c.source << " / " << c.converted;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "modules/TQMBible.h"
 #include "support/TestSupport.h"
 #include "tools/SearchBible.h"
+#include "tools/SearchQuery.h"
 
 namespace {
 
@@ -181,6 +182,46 @@ TEST_F(SearchBibleTest, PhraseTakesOnlyTheFirstOccurrenceOnWordBoundaries) {
     EXPECT_EQ(Run({"joy peace", kMatchExactPhrase}).verses, (TVerseList{23146})) << "punctuation is ignored";
 }
 
+// Quotes mark a phrase in every mode. A quoted phrase counts wherever it stands on word
+// boundaries (verse 3 has it after "Within the beginning"); the exact-phrase type keeps its
+// first-occurrence rule and reads the quote marks as saying the same thing again.
+TEST_F(SearchBibleTest, QuotedPhrases) {
+    struct Case {
+        Search search;
+        TVerseList verses;
+        TKeyArray keys;
+    };
+    const auto search = [](const std::string& query, int type, bool caseSensitive = false,
+                           bool includeFootnotes = true) {
+        return Search{query, type, false, caseSensitive, includeFootnotes};
+    };
+    const Case cases[] = {
+        {search("\"in the beginning\"", kMatchAllWords), {1, 3, 4, 26046}, {"in the beginning"}},
+        {search("\"in the beginning\"", kMatchAnyWord), {1, 3, 4, 26046}, {"in the beginning"}},
+        {search("\"in the beginning\"", kMatchOnlyOneWord), {1, 3, 4, 26046}, {"in the beginning"}},
+        {search("\"in the beginning\"", kMatchExactPhrase), {1, 4, 26046}, {"in the beginning"}},
+        {search("in the beginning", kMatchExactPhrase), {1, 4, 26046}, {"in the beginning"}},
+        {search("\"in   the beginning\" witness", kMatchAllWords), {4}, {"in the beginning", "witness"}},
+        {search("\"in the beginning\" peace", kMatchAnyWord),
+         {1, 3, 4, 23146, 26046, 26138},
+         {"in the beginning", "peace"}},
+        {search("\"In the beginning\"", kMatchAllWords, true), {1, 4, 26046}, {"In the beginning"}},
+        {search("\"in the beginning\"", kMatchAllWords, true), {3}, {"in the beginning"}},
+        // Curly quotes, punctuation in the verse, a quote left open, empty quotes.
+        {search("\x93joy peace\x94", kMatchAllWords), {23146}, {"joy peace"}},
+        {search("\"the Word was", kMatchAllWords), {26046}, {"the word was"}},
+        {search("\"\" love", kMatchAllWords), {100, 101, 102, 23145, 23146, 31102}, {"love"}},
+        // A phrase inside a footnote counts only while footnotes are searched.
+        {search("\"a note\"", kMatchAllWords), {4}, {"a note"}},
+        {search("\"a note\"", kMatchAllWords, false, false), {}, {"a note"}},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run(c.search);
+        EXPECT_EQ(r.verses, c.verses) << c.search.query << " type " << c.search.type;
+        EXPECT_EQ(r.keys, c.keys) << c.search.query << " type " << c.search.type;
+    }
+}
+
 TEST_F(SearchBibleTest, WildcardsAndSubstrings) {
     ExpectRows(
         {
@@ -323,4 +364,92 @@ TEST_F(SearchBibleTest, KeysFollowTheTermsAndEmptyQueryLeavesResults) {
     EXPECT_EQ(keys,
               (TKeyArray{"love", Greek("0019"), "ness", "darkness", "goodness", "righteousness", "witness"}));
     EXPECT_EQ(verses, (TVerseList{2, 4, 5, 100, 101, 102, 107, 23145, 23146, 26137, 31102}));
+}
+
+// The query syntax: every operator against verses whose words are known from the fixture.
+TEST_F(SearchBibleTest, QuerySyntaxFindsWhatEachOperatorSays) {
+    struct Case {
+        std::string query;
+        bool caseSensitive;
+        TVerseList verses;
+        TKeyArray keys;
+    };
+    const Case cases[] = {
+        {"love joy", false, {23145, 23146}, {"love", "joy"}},
+        {"love AND joy", false, {23145, 23146}, {"love", "joy"}},
+        {"love, joy.", false, {23145, 23146}, {"love", "joy"}},
+        {"love -joy", false, {100, 101, 102, 31102}, {"love"}},
+        // Verse 101 has "love is here" in its footnote.
+        {"love -\"love is here\"", false, {100, 102, 23145, 23146, 31102}, {"love"}},
+        {"joy OR peace", false, {23145, 23146, 26138}, {"joy", "peace"}},
+        {"(joy OR peace) love", false, {23145, 23146}, {"joy", "peace", "love"}},
+        {"(love OR joy) -(peace OR Beloved)", false, {100, 102, 23145, 31102}, {"love", "joy"}},
+        {"\"in the beginning\" -witness", false, {1, 3, 26046}, {"in the beginning"}},
+        // Words apart: "In the beginning God created", "... the Word was with God".
+        {"God NEAR/1 created", false, {1}, {"god", "created"}},
+        {"God NEAR/2 Word", false, {}, {"god", "word"}},
+        {"God NEAR/3 Word", false, {26046}, {"god", "word"}},
+        // Strong's numbers stand for the word they tag: "For God so loved the world".
+        {"G2316 -loved", false, {26046}, {Greek("090c")}},
+        {"g2316 NEAR/3 world", false, {}, {Greek("090c"), "world"}},
+        {"g2316 NEAR/4 world", false, {26137}, {Greek("090c"), "world"}},
+        {"lov* -love", false, {103, 26137}, {"love", "loved", "lovely", "lovers"}},
+        {"*ness OR right",
+         false,
+         {2, 4, 5, 107},
+         {"ness", "darkness", "goodness", "righteousness", "witness", "right"}},
+        {"Lord -LORD", true, {103}, {"Lord"}},
+        {"Lord -LORD", false, {}, {"lord"}},
+    };
+    for (const Case& c : cases) {
+        const TSearchQuery query(c.query);
+        ASSERT_TRUE(query.IsValid()) << c.query << ": " << query.Error().message;
+        Result r;
+        query.FindVerses(*bible_, false, c.caseSensitive, true, 1, kStandardVerseCount, r.verses, r.keys);
+        EXPECT_EQ(r.verses, c.verses) << c.query << " case " << c.caseSensitive;
+        EXPECT_EQ(r.keys, c.keys) << c.query << " case " << c.caseSensitive;
+    }
+}
+
+TEST_F(SearchBibleTest, MalformedQueriesPointAtThePlace) {
+    struct Case {
+        std::string query;
+        std::string message;
+        size_t position;
+    };
+    const Case cases[] = {
+        {"love \"one another", "Unclosed quote", 5},
+        {"love OR", "OR with nothing after it", 5},
+        {"love OR OR joy", "OR with nothing after it", 5},
+        {"OR love", "OR with nothing before it", 0},
+        {"(love joy", "Unclosed parenthesis", 0},
+        {"love (", "Unclosed parenthesis", 5},
+        {"love)", "A closing parenthesis without an opening one", 4},
+        {")love", "A closing parenthesis without an opening one", 0},
+        {"love ()", "Nothing between the parentheses", 6},
+        {"-love", "Only exclusions: say what to find as well", 0},
+        {"love OR -joy", "Only exclusions: say what to find as well", 8},
+        {"love - joy", "A minus sign with nothing after it", 5},
+        {"--love", "A minus sign must stand right before a word, a phrase or a parenthesis", 0},
+        {"love NEAR/x joy", "NEAR needs the number of words, as in NEAR/3", 5},
+        {"love NEAR joy", "NEAR needs the number of words, as in NEAR/3", 5},
+        {"\"in the\" NEAR/3 joy", "NEAR joins two words: put a word before it", 9},
+        {"love NEAR/3 \"joy\"", "NEAR joins two words: put a word after it", 5},
+        {"NEAR/3 love", "NEAR joins two words: put a word before it", 0},
+        {"love \"\" joy", "Nothing between the quotes", 5},
+        {"love AND", "AND with nothing after it", 5},
+        {"   ", "There is nothing to search for", 0},
+    };
+    for (const Case& c : cases) {
+        const TSearchQuery query(c.query);
+        EXPECT_FALSE(query.IsValid()) << c.query;
+        EXPECT_EQ(query.Error().message, c.message) << c.query;
+        EXPECT_EQ(query.Error().position, c.position) << c.query;
+        // A query that cannot be read finds nothing.
+        Result r{{7}, {"kept"}};
+        query.FindVerses(*bible_, false, false, true, 1, kStandardVerseCount, r.verses, r.keys);
+        EXPECT_TRUE(r.verses.empty() && r.keys.empty()) << c.query;
+    }
+    EXPECT_EQ(DescribeQueryError("love OR", {"OR with nothing after it", 5}),
+              "OR with nothing after it at character 6:\nlove OR\n     ^");
 }
