@@ -434,6 +434,25 @@ TEST(BibleTextPage, ParallelColumnsAlignEveryBibleByVerseNumber) {
                                       "Chapter</a></font></p>"));
 }
 
+// A search's words are marked in every Bible's cell, as the single view marks them.
+TEST(BibleTextPage, ParallelCellsMarkTheSearchWordsInEveryBible) {
+    const RenderLibrary& lib = SharedRenderLibrary();
+    const LackingBible lacking; // its verses read "Gen 1:1" ...
+    BibleTextPage page = BiblePane(*lib.kjv);
+    page.Parallel.Bibles = {lib.kjv.get(), lacking.bible.get(), lib.strongsTwin.get()};
+    ASSERT_EQ(page.ShowVerses(Range(1, 1), {"beginning", "Gen"}), 1);
+    const std::vector<std::string> rows = TableRows(page.Page());
+    ASSERT_EQ(rows.size(), 2u);
+    SCOPED_TRACE(rows[1]);
+    const std::string cell = "<td valign=top>";
+    const size_t kjv = rows[1].find(cell, rows[1].find("</td>")), lack = rows[1].find(cell, kjv + 1),
+                 twin = rows[1].find(cell, lack + 1);
+    ASSERT_NE(twin, std::string::npos);
+    EXPECT_EQ(Count(rows[1].substr(kjv, lack - kjv), kRed + "beginning" + kEnd), 1u);
+    EXPECT_EQ(Count(rows[1].substr(lack, twin - lack), kRed + "Gen" + kEnd), 1u);
+    EXPECT_EQ(Count(rows[1].substr(twin), kRed + "beginning" + kEnd), 1u);
+}
+
 TEST(BibleTextPage, ParallelRowsPutEachBibleUnderTheOther) {
     const RenderLibrary& lib = SharedRenderLibrary();
     const LackingBible lacking;
