@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -198,6 +199,20 @@ private slots:
             const QString expected = PlainVerse(*shown[size_t(column - 1)], verse105);
             QVERIFY2(!expected.isEmpty() && row[column].contains(expected),
                      qPrintable(row[column] + " / " + expected));
+        }
+        // A word double-clicked in a cell is looked up in the books, as in the single view.
+        if (defaultLibrary) {
+            QSignalSpy lookups(pane.get(), &TFrameBibleView::BookLookupRequested);
+            QTextDocument* document = pane->TextView()->document();
+            const QTextCursor cell = document->find(PlainVerse(*shown[2], verse105));
+            QVERIFY(!cell.isNull());
+            QTextCursor word(document);
+            word.setPosition(cell.selectionStart() + 2); // inside the RV1909 cell's first word
+            const QPoint at = pane->TextView()->cursorRect(word).center();
+            word.select(QTextCursor::WordUnderCursor);
+            QTest::mouseDClick(pane->TextView()->viewport(), Qt::LeftButton, {}, at);
+            QTRY_COMPARE(lookups.count(), 1);
+            QCOMPARE(lookups[0][0].toString(), word.selectedText());
         }
         // The page is one table: no second text under the verses, no paragraph numbers.
         QVERIFY(!pane->Action("ActionToggleParaMode")->isEnabled());
