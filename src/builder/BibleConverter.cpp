@@ -616,6 +616,16 @@ std::string CompanionVerseMarkup(const std::string& text) {
 
 } // namespace
 
+BookModuleSource CompanionConversion::Book() && {
+    BookModuleSource book;
+    book.title = title;
+    book.abbreviation = abbreviation;
+    book.readOnly = true;
+    for (size_t k = 0; k < titles.size(); ++k)
+        book.entries.push_back({titles[k], std::move(entries[k])});
+    return book;
+}
+
 CompanionConversion ConvertUnplacedVerses(const std::vector<UnplacedVerse>& verses,
                                           const std::string& bibleAbbreviation) {
     CompanionConversion result;

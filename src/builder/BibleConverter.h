@@ -6,6 +6,7 @@
 #include "builder/ImpExport.h"
 #include "builder/VerseMap.h"
 #include "modules/BibleWriter.h"
+#include "modules/BookWriter.h"
 
 struct BibleConversionOptions {
     std::string title;
@@ -69,6 +70,8 @@ struct CompanionConversion {
     std::vector<std::string> titles;
     std::vector<std::string> entries;
     BuildReport report;
+    // The read-only book module of these entries.
+    BookModuleSource Book() &&;
 };
 CompanionConversion ConvertUnplacedVerses(const std::vector<UnplacedVerse>& verses,
                                           const std::string& bibleAbbreviation);

@@ -292,12 +292,7 @@ std::vector<std::pair<std::string, std::string>> ConvertWork(const SwordWork& wo
             if (!bible.unplaced.empty()) {
                 CompanionConversion companion = ConvertUnplacedVerses(bible.unplaced, options.abbreviation);
                 report.Merge(companion.report);
-                BookModuleSource book;
-                book.title = companion.title;
-                book.abbreviation = companion.abbreviation;
-                book.readOnly = true;
-                for (size_t k = 0; k < companion.titles.size(); ++k)
-                    book.entries.push_back({companion.titles[k], std::move(companion.entries[k])});
+                BookModuleSource book = std::move(companion).Book();
                 files.emplace_back(CompanionFileName(work), BuildBookModule(book));
             }
         } else if (work.kind == SwordWorkKind::Commentary) {

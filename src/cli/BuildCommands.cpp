@@ -91,12 +91,7 @@ int BuildBible(int argc, char** argv) {
     if (options.keepUnplaced) {
         CompanionConversion companion = ConvertUnplacedVerses(conversion.unplaced, options.abbreviation);
         conversion.report.Merge(companion.report);
-        BookModuleSource book;
-        book.title = companion.title;
-        book.abbreviation = companion.abbreviation;
-        book.readOnly = true;
-        for (size_t k = 0; k < companion.titles.size(); ++k)
-            book.entries.push_back({companion.titles[k], std::move(companion.entries[k])});
+        BookModuleSource book = std::move(companion).Book();
         companionBytes = BuildOrThrow(book, BuildBookModule);
     }
     WriteOrThrow(module.Output(), BuildOrThrow(conversion.source, BuildBibleModule));
