@@ -89,7 +89,8 @@ void Editor(benchmark::State& state) {
     surface.resize(600, 450);
     surface.show();
     for (auto _ : state) {
-        surface.ShowHtml(html);
+        QString rest;
+        surface.ShowHtml(EditorShownPart(html, &rest)); // as the editor opens an entry
         LayOutWhole(surface);
     }
     state.SetLabel(kCaseNames[state.range(0)]);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -197,4 +198,36 @@ bool HasLongUnbrokenRun(std::string_view html) {
         if (run > kMaxUnbrokenRun) return true;
     }
     return false;
+}
+
+std::size_t ShownLength(std::string_view html, std::size_t limit) {
+    if (html.size() <= limit) return html.size();
+    // Not inside a tag: a "<" after the last ">" starts one that the cut would split.
+    const size_t open = html.rfind('<', limit - 1);
+    const size_t close = html.rfind('>', limit - 1);
+    size_t cut = limit;
+    if (open != std::string_view::npos && (close == std::string_view::npos || open > close)) cut = open;
+    // Not inside a character reference ("&amp;" is at most a few dozen characters).
+    constexpr size_t kLongestReference = 32;
+    const size_t amp = html.rfind('&', cut - (cut > 0 ? 1 : 0));
+    if (amp != std::string_view::npos && cut - amp < kLongestReference &&
+        html.substr(amp, cut - amp).find_first_of("; <>") == std::string_view::npos)
+        cut = amp;
+    // Not inside a UTF-8 character.
+    while (cut > 0 && (static_cast<unsigned char>(html[cut]) & 0xC0) == 0x80)
+        --cut;
+    // Before or after a tag, or after a blank, where one lies within the last few kilobytes.
+    constexpr size_t kNear = 4096;
+    for (size_t at = cut; at > 0 && cut - at < kNear; --at)
+        if (html[at] == '<' || html[at - 1] == '>' || IsBlank(html[at - 1])) return at;
+    return cut;
+}
+
+std::string ShownPartNote(std::size_t shownBytes, std::size_t wholeBytes) {
+    char note[200];
+    std::snprintf(note, sizeof note,
+                  "Only the first %zu KB of this entry are shown: it holds %.1f MB of text, more than can "
+                  "be laid out at once.",
+                  shownBytes >> 10, double(wholeBytes) / (1 << 20));
+    return note;
 }

@@ -27,3 +27,15 @@ constexpr std::size_t kMaxUnbrokenRun = 256;
 // Whether the text of `html` holds a long run, which the display should break anywhere
 // rather than only between words (breaking between words measures such a run once per line).
 bool HasLongUnbrokenRun(std::string_view html);
+
+// Laying text out costs about a microsecond a character, so an entry of more text than this
+// (only a repetitive one gets past the format's compressed limit) is shown in part.
+constexpr std::size_t kMaxShownEntryBytes = 512u << 10;
+
+// How much of `html` to show when it is longer than `limit` bytes: a beginning of at most
+// `limit` bytes that splits no tag, character reference or UTF-8 character, ending after a
+// tag or blank where one lies near the limit. All of it when it is not longer.
+std::size_t ShownLength(std::string_view html, std::size_t limit = kMaxShownEntryBytes);
+
+// What a view says under an entry of `wholeBytes` bytes of which it shows `shownBytes`.
+std::string ShownPartNote(std::size_t shownBytes, std::size_t wholeBytes);

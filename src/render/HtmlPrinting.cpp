@@ -41,6 +41,8 @@ THtmlPrintDocument::THtmlPrintDocument(const QString& html) : document_(new TPri
     wrapping.setWrapMode(DisplayWrapMode(std::string_view(bytes.constData(), size_t(bytes.size()))));
     document_->setDefaultTextOption(wrapping);
     document_->setHtml(html);
+    // Decoded before the layout asks for them, which it does on the window's thread.
+    DecodePagePictures(DocumentPictureNames(*document_));
 }
 
 THtmlPrintDocument::~THtmlPrintDocument() {

@@ -14,6 +14,7 @@ TLinkViewer::TLinkViewer(int hintPause, QWidget* parent) : QTextBrowser(parent) 
     setOpenLinks(false); // every link is a command of the program, never an address to follow
     setOpenExternalLinks(false);
     viewport()->setMouseTracking(true);
+    FollowPagePictures(*this);
 
     hintTimer_.setSingleShot(true);
     hintTimer_.setInterval(hintPause);

@@ -1,4 +1,7 @@
 #pragma once
+#include <QImage>
+#include <QList>
+#include <QObject>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
@@ -12,7 +15,35 @@ void SetPageImageFolder(const QString& folder);
 // style sheet below the pictures folder, read from a regular file within the size and
 // pixel limits; otherwise a placeholder picture or an empty style sheet. Never an invalid
 // or null value, so that the document does not go on to read the name itself.
+// A picture not decoded before is decoded on a worker thread, within a time budget, and
+// a placeholder stands in for it until TPagePictures announces it.
 QVariant LoadPageResource(int type, const QUrl& name);
+
+// Announces pictures of pages as they are decoded, on the window's thread. A page that was
+// given a placeholder for `name` puts `picture` in its place (a placeholder again when the
+// picture could not be shown).
+class TPagePictures : public QObject {
+    Q_OBJECT
+public:
+    static TPagePictures& Instance();
+signals:
+    void Decoded(const QUrl& name, const QImage& picture);
+};
+
+// Makes `view` (a page viewer or the editor) show each picture of its document as it is
+// announced.
+void FollowPagePictures(class QTextEdit& view);
+
+// Decodes the pictures `names` that no page has decoded yet, on worker threads while this
+// thread's event loop goes on, so that a document laid out afterwards (a printed one)
+// finds them all.
+void DecodePagePictures(const QList<QUrl>& names);
+// The picture names of an HTML document's text (images and table backgrounds).
+QList<QUrl> DocumentPictureNames(const class QTextDocument& document);
+
+// Waits for every picture being decoded and announces it. For tests, which must not race
+// the workers.
+void FinishPagePictures();
 
 // What a page or the editor is given instead of a resource it may not have: a placeholder
 // picture, an empty style sheet, or nothing for other types; never a null value, which

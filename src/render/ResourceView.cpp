@@ -9,6 +9,7 @@
 #include <QToolTip>
 
 #include "core/Cp1252.h"
+#include "render/DisplayLimits.h"
 #include "render/ExternalLinks.h"
 #include "render/LinkSchemes.h"
 #include "render/PageDecoding.h"
@@ -81,7 +82,12 @@ void TFrameResourceView::ShowEntry(std::string_view markup, std::string_view tit
     page_->KeyHighlightColor = ColorToHtml(ReadableDefault(
         settings.KeyHiLightColor, TQMProperties().KeyHiLightColor, palette().color(QPalette::Base)));
     page_->LinkMultipleVerses = settings.LinkMultipleVerses;
-    const std::string& html = page_->ShowEntry(markup, title, highlightEnd, highlightStart, titles);
+    // An entry of more text than can be laid out at once is shown from its beginning.
+    const size_t shownLength = ShownLength(markup);
+    std::string shown(markup.substr(0, shownLength));
+    if (shownLength < markup.size())
+        shown += "<hr><p><i>" + ShownPartNote(shownLength, markup.size()) + "</i></p>";
+    const std::string& html = page_->ShowEntry(shown, title, highlightEnd, highlightStart, titles);
     ShowPage(html);
     hasEntry_ = true;
     title_ = FromPageText(title);

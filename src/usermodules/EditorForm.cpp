@@ -32,6 +32,7 @@
 #include "core/Cp1252.h"
 #include "modules/TQMCommentary.h"
 #include "modules/TQMDictionary.h"
+#include "render/DisplayLimits.h"
 #include "render/EditorText.h"
 #include "render/PageDecoding.h"
 #include "settings/QMProperties.h"
@@ -342,7 +343,16 @@ void TEditorForm::Open(const QString& caption, const std::string& markup, const 
         surface->setFont(font);
         surface->setPalette(colors);
     }
-    const QString source = FromPageText(EntryToEditorText(markup, referenceBible_));
+    const QString source =
+        EditorShownPart(FromPageText(EntryToEditorText(markup, referenceBible_)), &hiddenRest_);
+    if (!hiddenRest_.isEmpty()) {
+        const QByteArray whole = (source + hiddenRest_).toUtf8();
+        const QByteArray shown = source.toUtf8();
+        modeLabel_->setText(
+            (rawMode_ ? modeLabel_->text() + ' ' : QString()) +
+            QString::fromStdString(ShownPartNote(size_t(shown.size()), size_t(whole.size()))) + ' ' +
+            tr("The rest is kept as it is and saved after what is shown."));
+    }
     // The raw box shows the source as text, its tags included.
     textBox_->setWordWrapMode(DisplayWrapMode(source.toHtmlEscaped().toStdString()));
     textBox_->setPlainText(source);
@@ -376,7 +386,8 @@ int TEditorForm::BookEntryIndex() const {
 }
 
 bool TEditorForm::WriteEntry(std::string& error, bool& tooLarge) {
-    const QString text = rawMode_ ? textBox_->toPlainText() : originalHtml_.Html(*htmlEdit_->document());
+    const QString text =
+        (rawMode_ ? textBox_->toPlainText() : originalHtml_.Html(*htmlEdit_->document())) + hiddenRest_;
     std::string entry = EntryBytes(text);
     if (!entry.empty()) entry = EditorTextToEntry(entry, referenceBible_, rawMode_);
     bool saved = false;

@@ -114,4 +114,5 @@ private:
     QHash<QString, QAction*> actions_;
     // The entry's HTML as opened, so that saving keeps what was not edited as it was.
     TEditorOriginalHtml originalHtml_;
+    QString hiddenRest_; // of an entry too long to lay out: kept as it is, saved after the rest
 };

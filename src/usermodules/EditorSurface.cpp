@@ -36,7 +36,19 @@ QString EditorLayoutHtml(const QString& html) {
     return QString::fromUtf8(flat.data(), qsizetype(flat.size()));
 }
 
-TEditorSurface::TEditorSurface(QWidget* parent) : QTextEdit(parent) {}
+QString EditorShownPart(const QString& source, QString* rest) {
+    rest->clear();
+    if (size_t(source.size()) <= kMaxShownEntryBytes / 4) return source; // short in any encoding
+    const QByteArray bytes = source.toUtf8();
+    const size_t shown = ShownLength(std::string_view(bytes.constData(), size_t(bytes.size())));
+    if (shown == size_t(bytes.size())) return source;
+    *rest = QString::fromUtf8(bytes.constData() + shown, bytes.size() - qsizetype(shown));
+    return QString::fromUtf8(bytes.constData(), qsizetype(shown));
+}
+
+TEditorSurface::TEditorSurface(QWidget* parent) : QTextEdit(parent) {
+    FollowPagePictures(*this);
+}
 
 void TEditorSurface::AllowBreakingAnywhere(const QString& html) {
     if (DisplayWrapMode(Utf8(html)) == QTextOption::WrapAnywhere) setWordWrapMode(QTextOption::WrapAnywhere);

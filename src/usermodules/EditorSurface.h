@@ -10,6 +10,11 @@ QVariant EditorResource(int type, const QUrl& name);
 // Entry HTML as the editor lays it out: containers nested too deep flattened.
 QString EditorLayoutHtml(const QString& html);
 
+// The part of an entry's editor text that the editor lays out: all of it, or for an entry of
+// more text than can be laid out at once its beginning, the rest going to `rest`, which
+// the editor keeps as it is and saves after the edited part.
+QString EditorShownPart(const QString& source, QString* rest);
+
 // A document that loads only what the editing surface loads, for entry HTML read apart
 // from the surface.
 class TEditorDocument : public QTextDocument {

@@ -22,6 +22,7 @@
 #include "panes/BibleView.h"
 #include "panes/CommentView.h"
 #include "panes/DictView.h"
+#include "render/DisplayLimits.h"
 #include "render/ResourceView.h"
 #include "render/TextView.h"
 #include "settings/SettingsStorage.h"
@@ -319,6 +320,28 @@ private slots:
         QVERIFY(Editor()->Action("ActionSave")->isEnabled());
         QVERIFY(!SaveInEditor().shown);
         QCOMPARE(QString::fromLatin1(mine_->GetEntryText(john316_)), QString::fromLatin1(before));
+    }
+
+    // An entry of more text than can be laid out at once is edited in its beginning; the rest
+    // is kept as it is and saved after it, and the status line says so.
+    void aLongEntryIsEditedInItsBeginningAndSavedWhole() {
+        const std::string rest = std::string(3u << 20, '#') + "</p><p>Last words</p>";
+        const std::string before = "<p>First " + rest;
+        QVERIFY(mine_->SaveEntry(before, john316_, *window_->ReferenceBible));
+        OpenEditorOnJohn316();
+        QTextEdit* edit = Editor()->HtmlEditor();
+        QVERIFY(edit->toPlainText().size() <= qsizetype(kMaxShownEntryBytes));
+        QVERIFY(!edit->toPlainText().contains("Last words"));
+        QVERIFY2(Editor()->StatusText().contains("Only the first 512 KB of this entry are shown: it holds 3.0 MB"),
+                 qPrintable(Editor()->StatusText()));
+        QTest::keyClick(edit, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Right, Qt::ControlModifier);
+        QTest::keyClicks(edit, "new ");
+        QVERIFY(!SaveInEditor().shown);
+        const std::string after = mine_->GetEntryText(john316_);
+        QVERIFY(after.starts_with("<p>First new ###"));
+        QCOMPARE(std::count(after.begin(), after.end(), '#'), std::ptrdiff_t(3u << 20));
+        QVERIFY(after.ends_with("<p>Last words</p>"));
     }
 
     // A new entry has nothing to keep: all of it is written, empty paragraphs included.

@@ -162,8 +162,9 @@ class EntryEditorX11Tests : public QObject {
                                             << "fifo.png";
         QTest::newRow("named pipe in Images") << "<p><img src=\"pipe.png\"></p>"
                                               << "pipe.png";
-        QTest::newRow("style sheet") << "<link rel=\"stylesheet\" type=\"text/css\" href=\"file:///dev/zero\"><p>x</p>"
-                                     << "dev/zero";
+        QTest::newRow("style sheet")
+            << "<link rel=\"stylesheet\" type=\"text/css\" href=\"file:///dev/zero\"><p>x</p>"
+            << "dev/zero";
         QTest::newRow("1 MB of #") << "<p>" + QString(1 << 20, '#') + "</p>" << QString();
         QString tables;
         for (int i = 0; i < 500; ++i)
@@ -174,6 +175,7 @@ class EntryEditorX11Tests : public QObject {
     // What every case must show once the editor is closed again.
     void CheckNothingEscaped(const std::string& storedBefore, const QString& refused,
                              const OpenWatch& watch) {
+        FinishPagePictures(); // what the decoders read counts too
         QVERIFY2(FilesReadOutsideImages().isEmpty(), qPrintable(FilesReadOutsideImages().join(", ")));
         QVERIFY2(!watch.AnyOpened(), "a file beside the library was opened");
         if (!refused.isEmpty()) QVERIFY2(Refused(refused), qPrintable(refused));
@@ -184,8 +186,8 @@ class EntryEditorX11Tests : public QObject {
     static void CheckShownBounded(TEditorForm* editor, const QString& html) {
         QTextEdit* surface = editor->HtmlEditor();
         QVERIFY(TableDepth(surface->document()->rootFrame()) <= kMaxTableNesting);
-        if (html.count('#') >= (1 << 20)) {
-            QVERIFY(surface->toPlainText().count('#') >= (1 << 20));
+        if (html.count('#') >= (1 << 20)) { // laid out in part, breaking anywhere
+            QVERIFY(surface->toPlainText().count('#') >= qsizetype(kMaxShownEntryBytes) - 4096);
             QCOMPARE(surface->wordWrapMode(), QTextOption::WrapAnywhere);
         }
         if (html.contains("deep")) QVERIFY(surface->toPlainText().contains("deep"));
@@ -283,6 +285,7 @@ private slots:
         answers_.clear();
         TEditorForm* editor = OpenWithEditLink();
         QVERIFY(editor);
+        FinishPagePictures();
         const QString good = QString::fromStdString(folder_->File("Images/good.png"));
         QVERIFY(std::any_of(answers_.begin(), answers_.end(), [&](const PageResourceAnswer& answer) {
             return answer.shown && answer.file == good;

@@ -13,6 +13,7 @@
 #include "../unit/RenderFixture.h"
 #include "MessageBoxAnswer.h"
 #include "modules/TQMBible.h"
+#include "render/DisplayLimits.h"
 #include "render/HtmlPrinting.h"
 #include "render/PageResourceNames.h"
 #include "render/PageResources.h"
@@ -300,15 +301,63 @@ private slots:
         QVERIFY(QImage(40, 30, QImage::Format_RGB32).save(QString::fromStdString(dir.File("outside.png"))));
         std::filesystem::create_symlink(dir.File("outside.png"), dir.File("Images/link.png"));
         SetPageImageFolder(QString::fromStdString(dir.File("Images")));
-        const auto picture = [this](const QString& name) {
+        // Asked once to start the decoding, and again once it has ended.
+        const auto picture = [](const QString& name) {
+            LoadPageResource(QTextDocument::ImageResource, QUrl(name));
+            FinishPagePictures();
+            return LoadPageResource(QTextDocument::ImageResource, QUrl(name)).value<QImage>().size();
+        };
+        QCOMPARE(picture("good.png"), QSize(7, 5));
+        for (const char* name : {"huge.png", "large.png", "link.png", "missing.png", "Images"})
+            QVERIFY2(picture(name) == QSize(16, 16), name);
+        SetPageImageFolder(QString());
+    }
+
+    // An entry of more text than can be laid out at once is shown from its beginning, with a
+    // line that says so.
+    void aLongEntryIsShownInPart() {
+        view->ShowEntry("<p>" + std::string(2u << 20, '#') + "</p>", "Entry", 0, 0, {});
+        const QString shown = view->toPlainText();
+        QVERIFY(shown.count('#') <= qsizetype(kMaxShownEntryBytes));
+        QVERIFY2(shown.contains("Only the first 512 KB of this entry are shown: it holds 2.0 MB of text"),
+                 qPrintable(shown.right(200)));
+    }
+
+    // Pictures are decoded on a worker: the entry is shown with placeholders at once, and
+    // each picture takes its place as it is announced, the page laid out again around it.
+    // Printing decodes them before the layout. Damaged pictures stay placeholders.
+    void picturesAreDecodedBesideTheWindow() {
+        TempDir dir;
+        std::filesystem::create_directories(dir.File("Images"));
+        QVERIFY(
+            QImage(300, 200, QImage::Format_RGB32).save(QString::fromStdString(dir.File("Images/wide.png"))));
+        WriteFileBytes(dir.File("Images/damaged.jpg"), "\xFF\xD8\xFF\xE0 not a picture");
+        SetPageImageFolder(QString::fromStdString(dir.File("Images")));
+        const auto shownSize = [this](const QString& name) {
             return view->document()
                 ->resource(QTextDocument::ImageResource, QUrl(name))
                 .value<QImage>()
                 .size();
         };
-        QCOMPARE(picture("good.png"), QSize(7, 5));
-        for (const char* name : {"huge.png", "large.png", "link.png", "missing.png", "Images"})
-            QVERIFY2(picture(name) == QSize(16, 16), name);
+        const std::string entry = "<p>Map <img src=\"qmimage:wide.png\"> and <img src=\"damaged.jpg\"></p>";
+        view->ShowEntry(entry, "Entry", 0, 0, {});
+        const qreal heightBefore = view->document()->size().height();
+        // Nothing announced yet: the window's thread decoded nothing itself.
+        QCOMPARE(shownSize("qmimage:wide.png"), QSize(16, 16));
+        QCOMPARE(shownSize("damaged.jpg"), QSize(16, 16));
+        FinishPagePictures();
+        QCOMPARE(shownSize("qmimage:wide.png"), QSize(300, 200));
+        QCOMPARE(shownSize("damaged.jpg"), QSize(16, 16));
+        QVERIFY(view->document()->size().height() > heightBefore + 150);
+        // Shown again, the entry gets the picture at once.
+        view->ShowEntry(entry, "Entry", 0, 0, {});
+        QCOMPARE(shownSize("qmimage:wide.png"), QSize(300, 200));
+
+        QVERIFY(
+            QImage(30, 400, QImage::Format_RGB32).save(QString::fromStdString(dir.File("Images/tall.png"))));
+        const THtmlPrintDocument print("<p><img src=\"tall.png\"></p>");
+        QCOMPARE(LoadPageResource(QTextDocument::ImageResource, QUrl("tall.png")).value<QImage>().size(),
+                 QSize(30, 400));
         SetPageImageFolder(QString());
     }
 

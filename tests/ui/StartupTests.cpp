@@ -27,6 +27,7 @@
 #include "panes/DictView.h"
 #include "panes/ResourceTabBar.h"
 #include "panes/VerseListView.h"
+#include "render/PageResources.h"
 #include "render/ResourceView.h"
 #include "settings/SettingsStorage.h"
 #include "support/TestSupport.h"
@@ -675,6 +676,7 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
+        FinishPagePictures(); // each shown page gets its pictures
         const std::pair<const char*, const QTextBrowser*> viewers[] = {
             {"Bible verse", window->BiblePane()->TextView()},
             {"commentary entry", window->CommentaryPane()->ResourceView()},

@@ -115,3 +115,32 @@ TEST(DisplayLimits, LongUnbrokenRunsAreFound) {
 }
 
 } // namespace
+
+namespace {
+
+// Entries longer than the limit are shown from their beginning, cut where the display
+// cannot misread what is left: never inside a tag, a character reference or a character.
+TEST(DisplayLimits, LongEntriesAreCutWhereNothingSplits) {
+    struct Case {
+        std::string html;
+        size_t limit;
+        std::string shown;
+    };
+    const std::string run(5000, '#'); // nothing to end after within reach
+    const Case cases[] = {
+        {"<p>short</p>", 100, "<p>short</p>"},
+        {"<p>one two three</p>", 12, "<p>one two "},
+        {"<p>ab<b class=\"x\">cd</b></p>", 12, "<p>ab"},
+        {"<p>" + run + Repeat("\xC3\xA9", 3000) + "</p>", 9000, "<p>" + run + Repeat("\xC3\xA9", 1998)},
+        {"<p>" + run + "</p>", 4000, "<p>"},
+        {"<p>" + run + run + "</p>", 9000, "<p>" + (run + run).substr(0, 8997)},
+        {"<p>" + run + "&amp;" + run + "</p>", 5005, "<p>" + run},
+    };
+    for (const Case& c : cases) {
+        const size_t length = ShownLength(c.html, c.limit);
+        EXPECT_LE(length, c.limit);
+        EXPECT_EQ(c.html.substr(0, length), c.shown) << c.html.substr(0, 40) << " limit " << c.limit;
+    }
+}
+
+} // namespace
