@@ -177,14 +177,16 @@ OSIS
 "$QMTOOL" import-sword TestDeut --sword-path "$DIR/osis" --to "$DIR/osislib" >"$DIR/deut.out" 2>"$DIR/deut.err" ||
     fail "importing TestDeut exits with $?: $(cat "$DIR/deut.err")"
 check "TestDeut mapped" $'verses mapped\t3' "$(grep -P '^verses mapped\t' "$DIR/deut.out")"
-check "TestDeut in the companion" $'verses kept in the companion\t3' \
+check "TestDeut moved" $'verses moved\t1' "$(grep -P '^verses moved\t' "$DIR/deut.out")"
+check "TestDeut in the companion" $'verses kept in the companion\t2' \
     "$(grep -P '^verses kept in the companion\t' "$DIR/deut.out")"
 companion="$DIR/osislib/Books/TestDeut-Additional.qmk"
 check "Tobit 1 in the companion" "1 This is the book of the words of Tobit. 2 who in the days of Enemessar was taken captive." \
-    "$("$QMTOOL" entry "$companion" 1 --plain)"
-check "3 John 1:15 in the companion" "15 Peace be to you. The friends greet you." "$("$QMTOOL" entry "$companion" 0 --plain)"
-"$QMTOOL" verse "$DIR/osislib/Bibles/TestDeut.qmb" "3 John 1:14" | grep -q "but I hope to see you soon.$" ||
-    fail "3 John 1:14 is not on its KJV place"
+    "$("$QMTOOL" entry "$companion" 0 --plain)"
+# The NRSVA's 3 John 1:15 is the end of the KJV's 1:14.
+"$QMTOOL" verse "$DIR/osislib/Bibles/TestDeut.qmb" "3 John 1:14" |
+    grep -q "but I hope to see you soon. Peace be to you. The friends greet you.$" ||
+    fail "3 John 1:14-15 are not joined on the KJV's 1:14"
 
 # A Bible in Greek letters: refused before conversion, with the work, its language and the reason.
 {
