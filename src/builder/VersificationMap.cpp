@@ -191,12 +191,52 @@ const std::vector<Span> kSynodalOnly = {
 };
 // clang-format on
 
-std::vector<Span> Joined(std::initializer_list<const std::vector<Span>*> parts) {
+struct Chapter {
+    const char* book;
+    int chapter;
+};
+
+bool InChapters(std::initializer_list<Chapter> chapters, const Span& span) {
+    for (const Chapter& chapter : chapters)
+        if (std::string_view(chapter.book) == span.book && chapter.chapter == span.chapter) return true;
+    return false;
+}
+
+// The spans of these chapters.
+std::vector<Span> Only(const std::vector<Span>& spans, std::initializer_list<Chapter> chapters) {
+    std::vector<Span> kept;
+    for (const Span& span : spans)
+        if (InChapters(chapters, span)) kept.push_back(span);
+    return kept;
+}
+
+// The spans of all other chapters.
+std::vector<Span> Without(const std::vector<Span>& spans, std::initializer_list<Chapter> chapters) {
+    std::vector<Span> kept;
+    for (const Span& span : spans)
+        if (!InChapters(chapters, span)) kept.push_back(span);
+    return kept;
+}
+
+// Whole chapters whose division is not known here: to the companion.
+std::vector<Span> NotKnown(std::initializer_list<Chapter> chapters) {
     std::vector<Span> spans;
-    for (const std::vector<Span>* part : parts)
-        spans.insert(spans.end(), part->begin(), part->end());
+    for (const Chapter& chapter : chapters)
+        spans.push_back({chapter.book, chapter.chapter, 1, kToEnd, 0, 0});
     return spans;
 }
+
+// Several lists of spans in one; where two name the same verse, the first wins.
+std::vector<Span> Joined(std::initializer_list<std::vector<Span>> parts) {
+    std::vector<Span> spans;
+    for (const std::vector<Span>& part : parts)
+        spans.insert(spans.end(), part.begin(), part.end());
+    return spans;
+}
+
+// The French Bibles (Segond, Calvin, Darby) divide some chapters as the Hebrew does, and
+// Job 38-41 otherwise than either.
+const std::initializer_list<Chapter> kFrenchJob = {{"Job", 38}, {"Job", 39}, {"Job", 40}, {"Job", 41}};
 
 const std::vector<VersificationMap>& Maps() {
     using Psalms = VersificationMap::Psalms;
@@ -205,25 +245,107 @@ const std::vector<VersificationMap>& Maps() {
         all.emplace_back(VersificationMap::Rules{{"KJV", "KJVA"}, Psalms::Kjv, {}, {}});
         all.emplace_back(VersificationMap::Rules{{"NRSV", "NRSVA"}, Psalms::Kjv, {}, kModernNewTestament});
         all.emplace_back(VersificationMap::Rules{
-            {"MT", "Leningrad"}, Psalms::Hebrew, {}, Joined({&kHebrewChapters, &kMasoreticOnly})});
+            {"MT", "Leningrad"}, Psalms::Hebrew, {}, Joined({kHebrewChapters, kMasoreticOnly})});
         all.emplace_back(VersificationMap::Rules{
             {"German", "Luther"},
             Psalms::Hebrew,
             {},
-            Joined({&kHebrewChapters, &kGermanOnly, &kContinentalSecondCorinthians, &kModernNewTestament})});
+            Joined({kHebrewChapters, kGermanOnly, kContinentalSecondCorinthians, kModernNewTestament})});
         // Vulgate psalms whose verses are divided otherwise than the Hebrew's.
+        all.emplace_back(VersificationMap::Rules{
+            {"Vulg"},
+            Psalms::Greek,
+            {2, 4, 10, 12, 42, 43, 55, 125, 135},
+            Joined({kGreekLatinChapters, kVulgateOnly, kContinentalSecondCorinthians, kModernNewTestament})});
+        all.emplace_back(VersificationMap::Rules{
+            {"Synodal"},
+            Psalms::Greek,
+            {141},
+            Joined({kGreekLatinChapters, kSynodalOnly, kContinentalSecondCorinthians, kModernNewTestament})});
         all.emplace_back(
-            VersificationMap::Rules{{"Vulg"},
-                                    Psalms::Greek,
-                                    {2, 4, 10, 12, 42, 43, 55, 125, 135},
-                                    Joined({&kGreekLatinChapters, &kVulgateOnly,
-                                            &kContinentalSecondCorinthians, &kModernNewTestament})});
-        all.emplace_back(
-            VersificationMap::Rules{{"Synodal"},
+            VersificationMap::Rules{{"SynodalProt"},
                                     Psalms::Greek,
                                     {141},
-                                    Joined({&kGreekLatinChapters, &kSynodalOnly,
-                                            &kContinentalSecondCorinthians, &kModernNewTestament})});
+                                    Joined({Without(kGreekLatinChapters, {{"Daniel", 3}, {"Daniel", 4}}),
+                                            Only(kHebrewChapters, {{"Daniel", 3}, {"Daniel", 4}}),
+                                            Only(kSynodalOnly, {{"Song of Solomon", 7}, {"Romans", 14}}),
+                                            NotKnown({{"Leviticus", 14},
+                                                      {"Joshua", 5},
+                                                      {"Joshua", 6},
+                                                      {"Job", 39},
+                                                      {"Job", 40},
+                                                      {"Job", 41},
+                                                      {"Song of Solomon", 1},
+                                                      {"Isaiah", 3},
+                                                      {"II Corinthians", 11}}),
+                                            kContinentalSecondCorinthians, kModernNewTestament})});
+        // The Catholic numbering: the Hebrew's, with the Greek additions to Daniel 3.
+        all.emplace_back(
+            VersificationMap::Rules{{"Catholic", "Catholic2"},
+                                    Psalms::Hebrew,
+                                    {50, 101},
+                                    Joined({NotKnown({{"Numbers", 26},
+                                                      {"Judges", 5},
+                                                      {"Job", 25},
+                                                      {"Job", 27},
+                                                      {"Song of Solomon", 4},
+                                                      {"Isaiah", 8},
+                                                      {"Isaiah", 9},
+                                                      {"Zechariah", 4},
+                                                      {"Acts", 10}}),
+                                            Only(kGreekLatinChapters, {{"Daniel", 3}}), kHebrewChapters,
+                                            kContinentalSecondCorinthians, kModernNewTestament})});
+        all.emplace_back(VersificationMap::Rules{
+            {"Segond"},
+            Psalms::Hebrew,
+            {},
+            Joined({Only(kHebrewChapters, {{"Exodus", 7},       {"Exodus", 8},         {"Leviticus", 5},
+                                           {"Leviticus", 6},    {"Numbers", 30},       {"I Samuel", 24},
+                                           {"I Kings", 22},     {"II Chronicles", 13}, {"II Chronicles", 14},
+                                           {"Ecclesiastes", 4}, {"Ecclesiastes", 5},   {"Song of Solomon", 7},
+                                           {"Isaiah", 8},       {"Isaiah", 9},         {"Isaiah", 64},
+                                           {"Ezekiel", 21},     {"Hosea", 2},          {"Hosea", 12},
+                                           {"Jonah", 2},        {"Micah", 4},          {"Micah", 5},
+                                           {"Nahum", 2}}),
+                    Only(kGreekLatinChapters, {{"I Samuel", 20}}), NotKnown(kFrenchJob),
+                    NotKnown({{"Ecclesiastes", 11}, {"Ecclesiastes", 12}, {"Mark", 9}}),
+                    kContinentalSecondCorinthians, kModernNewTestament})});
+        all.emplace_back(VersificationMap::Rules{
+            {"Calvin"},
+            Psalms::Hebrew,
+            {},
+            Joined({Only(kHebrewChapters, {{"Numbers", 30},
+                                           {"I Samuel", 24},
+                                           {"I Kings", 22},
+                                           {"Isaiah", 8},
+                                           {"Isaiah", 9},
+                                           {"Ezekiel", 21},
+                                           {"Hosea", 12},
+                                           {"Jonah", 2}}),
+                    Only(kGreekLatinChapters, {{"Numbers", 13}, {"I Samuel", 20}}), NotKnown(kFrenchJob),
+                    NotKnown({{"Ecclesiastes", 11},
+                              {"Ecclesiastes", 12},
+                              {"Mark", 9},
+                              {"Mark", 10},
+                              {"Acts", 24},
+                              {"Romans", 3},
+                              {"Romans", 8},
+                              {"I Corinthians", 3}}),
+                    kContinentalSecondCorinthians, kModernNewTestament})});
+        all.emplace_back(VersificationMap::Rules{
+            {"DarbyFr"},
+            Psalms::Kjv,
+            {},
+            Joined({Only(kHebrewChapters, {{"Leviticus", 5},
+                                           {"Leviticus", 6},
+                                           {"I Samuel", 24},
+                                           {"I Kings", 22},
+                                           {"Ezekiel", 21},
+                                           {"Hosea", 12},
+                                           {"Jonah", 2}}),
+                    Only(kGreekLatinChapters, {{"Numbers", 13}, {"I Samuel", 20}}), NotKnown(kFrenchJob),
+                    NotKnown({{"Numbers", 30}, {"Deuteronomy", 28}, {"Mark", 9}, {"John", 1}}),
+                    kContinentalSecondCorinthians, kModernNewTestament})});
         return all;
     }();
     return maps;

@@ -369,6 +369,21 @@ TEST(VersificationMapTest, PlacesEachVersificationsVersesOnTheKjvNumbering) {
         {"Luther", "Malachi", 3, 20, Verse, 4, 2},
         {"Luther", "II Kings", 15, 1, Companion, 0, 0},
         {"Luther", "Revelation of John", 12, 18, Verse, 13, 1},
+        {"Catholic", "Daniel", 3, 98, Verse, 4, 1},
+        {"Catholic", "Psalms", 50, 1, Companion, 0, 0},
+        {"Catholic2", "Malachi", 3, 19, Verse, 4, 1},
+        {"SynodalProt", "Daniel", 3, 24, Verse, 3, 24},
+        {"SynodalProt", "Daniel", 3, 31, Verse, 4, 1},
+        {"SynodalProt", "Psalms", 50, 3, Verse, 51, 1},
+        // French numberings: some chapters as the Hebrew, others as the English.
+        {"Segond", "Psalms", 3, 1, Title, 3, 1},
+        {"Segond", "Exodus", 8, 1, Verse, 8, 5},
+        {"Segond", "Hosea", 14, 1, Verse, 14, 1},
+        {"Segond", "Job", 38, 1, Companion, 0, 0},
+        {"Calvin", "Numbers", 13, 1, Verse, 12, 16},
+        {"Calvin", "Romans", 3, 1, Companion, 0, 0},
+        {"DarbyFr", "Psalms", 3, 1, Verse, 3, 1},
+        {"DarbyFr", "Numbers", 30, 1, Companion, 0, 0},
         // English numberings.
         {"NRSVA", "III John", 1, 15, Verse, 1, 14},
         {"NRSV", "Revelation of John", 12, 18, Verse, 13, 1},
@@ -388,7 +403,7 @@ TEST(VersificationMapTest, PlacesEachVersificationsVersesOnTheKjvNumbering) {
             EXPECT_EQ(place.verse, c.kjvVerse) << what;
         }
     }
-    EXPECT_EQ(VersificationMap::Find("Catholic"), nullptr);
+    EXPECT_EQ(VersificationMap::Find("LXX"), nullptr);
     EXPECT_EQ(VersificationMap::Find("Vulgate"), nullptr);
     EXPECT_EQ(VersificationMap::Find("MT")->Locate(psalms, 13, 1).kind, KjvPlace::Title);
 }
