@@ -579,7 +579,12 @@ BibleConversion ConvertBibleExport(const std::vector<ImpRecord>& records,
                 target.text = std::move(piece.text);
                 target.hasText = true;
             } else if (IsSmallPrintOnly(target.text)) {
-                target.text += ' ' + piece.text; // the verse after its psalm title
+                // The verse after its psalm title; a title numbered as two verses is one title.
+                if (IsSmallPrintOnly(piece.text))
+                    target.text.insert(target.text.size() - 2,
+                                       ' ' + piece.text.substr(2, piece.text.size() - 4));
+                else
+                    target.text += ' ' + piece.text;
             } else {
                 report.Add(placement.PlacedByMap(piece.number)
                                ? "verses joined by the verse map: " + VerseName(piece.number)

@@ -441,6 +441,9 @@ TEST(VersificationMapTest, ConvertsPsalmTitlesMovesAndUnknownChapters) {
         {"Psalms 9:22", "Ut quid Domine"},
         {"Psalms 2:1", "Quare fremuerunt"},
         {"Psalms 22:1", "Dominus regit me"},
+        {"Psalms 50:1", "In finem. Psalmus David,"},
+        {"Psalms 50:2", "cum venit ad eum Nathan propheta"},
+        {"Psalms 50:3", "Miserere mei, Deus"},
         {"Daniel 3:24", "Et ambulabant in medio flammae"},
     };
     BibleConversionOptions options{"Test", "TST", false};
@@ -453,16 +456,19 @@ TEST(VersificationMapTest, ConvertsPsalmTitlesMovesAndUnknownChapters) {
     EXPECT_EQ(text(9, 1), "<<In finem>> Confitebor tibi");
     EXPECT_EQ(text(10, 1), "Ut quid Domine");
     EXPECT_EQ(text(23, 1), "Dominus regit me");
+    EXPECT_EQ(text(51, 1),
+              "<<In finem. Psalmus David, cum venit ad eum Nathan propheta>> Miserere mei, Deus");
+    EXPECT_EQ(text(51, 2), "");
     EXPECT_EQ(text(2, 1), "");
     EXPECT_EQ(text(1, 1), "Beatus vir");
     EXPECT_EQ(bible.mappedVerses, 1);
-    EXPECT_EQ(bible.movedVerses, 4); // the title and three verses at other numbers
+    EXPECT_EQ(bible.movedVerses, 7); // three title verses and four verses at other numbers
     ASSERT_EQ(bible.unplaced.size(), 2u);
     EXPECT_EQ(bible.unplaced[0].book, "Psalms");
     EXPECT_EQ(bible.unplaced[0].chapter, 2);
     EXPECT_EQ(bible.unplaced[1].book, "Daniel");
     EXPECT_EQ(bible.report.Count("verses given twice, joined"), 0);
-    EXPECT_EQ(bible.report.Count("psalm titles numbered as verses placed before verse 1"), 1);
+    EXPECT_EQ(bible.report.Count("psalm titles numbered as verses placed before verse 1"), 3);
 }
 
 // A work in a SWORD library of its own, exported by a script that prints `exportText`.
