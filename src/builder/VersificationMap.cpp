@@ -10,6 +10,7 @@
 namespace {
 
 constexpr int kPsalms = 19;
+constexpr int kLastOldTestamentBook = 39;
 constexpr int kToEnd = 999;
 
 // The psalms whose title the Hebrew counts as verse 1 (as does the KJV's verse 1 of the
@@ -346,6 +347,17 @@ const std::vector<VersificationMap>& Maps() {
                     Only(kGreekLatinChapters, {{"Numbers", 13}, {"I Samuel", 20}}), NotKnown(kFrenchJob),
                     NotKnown({{"Numbers", 30}, {"Deuteronomy", 28}, {"Mark", 9}, {"John", 1}}),
                     kContinentalSecondCorinthians, kModernNewTestament})});
+        // The Greek Old Testament orders and divides whole books otherwise (Jeremiah, Proverbs,
+        // Job, the psalm verses); only its New Testament is placed.
+        VersificationMap::Rules greek{
+            {"LXX", "Orthodox"},
+            Psalms::Kjv,
+            {},
+            Joined({NotKnown({{"John", 1}, {"Revelation of John", 15}}),
+                    {{"Romans", 14, 24, kToEnd, 0, 0}}, // the doxology, given again as Romans 16:25-27
+                    kModernNewTestament})};
+        greek.oldTestamentKnown = false;
+        all.emplace_back(std::move(greek));
         return all;
     }();
     return maps;
@@ -379,6 +391,7 @@ std::vector<std::string> VersificationMap::Names() {
 }
 
 KjvPlace VersificationMap::Locate(int book, int chapter, int verse) const {
+    if (!rules_.oldTestamentKnown && book <= kLastOldTestamentBook) return {};
     for (const BookSpan& entry : spans_) {
         const Span& span = entry.span;
         if (entry.book != book || span.chapter != chapter || verse < span.firstVerse ||

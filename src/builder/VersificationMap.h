@@ -57,6 +57,7 @@ public:
         Psalms psalms = Psalms::Kjv;
         std::vector<int> psalmsNotKnown; // by the work's own number: to the companion
         std::vector<Span> spans;         // verses not named keep their own numbers
+        bool oldTestamentKnown = true;   // false: every Old Testament verse to the companion
     };
 
     explicit VersificationMap(Rules rules);

@@ -384,6 +384,12 @@ TEST(VersificationMapTest, PlacesEachVersificationsVersesOnTheKjvNumbering) {
         {"Calvin", "Romans", 3, 1, Companion, 0, 0},
         {"DarbyFr", "Psalms", 3, 1, Verse, 3, 1},
         {"DarbyFr", "Numbers", 30, 1, Companion, 0, 0},
+        {"LXX", "Genesis", 1, 1, Companion, 0, 0},
+        {"Orthodox", "Psalms", 22, 1, Companion, 0, 0},
+        {"Orthodox", "Romans", 14, 23, Verse, 14, 23},
+        {"Orthodox", "Romans", 14, 24, Companion, 0, 0},
+        {"Orthodox", "Romans", 16, 25, Verse, 16, 25},
+        {"Orthodox", "III John", 1, 15, Verse, 1, 14},
         // English numberings.
         {"NRSVA", "III John", 1, 15, Verse, 1, 14},
         {"NRSV", "Revelation of John", 12, 18, Verse, 13, 1},
@@ -403,7 +409,7 @@ TEST(VersificationMapTest, PlacesEachVersificationsVersesOnTheKjvNumbering) {
             EXPECT_EQ(place.verse, c.kjvVerse) << what;
         }
     }
-    EXPECT_EQ(VersificationMap::Find("LXX"), nullptr);
+    EXPECT_EQ(VersificationMap::Find("Septuagint"), nullptr);
     EXPECT_EQ(VersificationMap::Find("Vulgate"), nullptr);
     EXPECT_EQ(VersificationMap::Find("MT")->Locate(psalms, 13, 1).kind, KjvPlace::Title);
 }
