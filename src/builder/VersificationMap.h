@@ -61,7 +61,6 @@ public:
     };
 
     explicit VersificationMap(Rules rules);
-    const std::string& Name() const { return rules_.names.front(); }
 
 private:
     KjvPlace LocatePsalm(int psalm, int verse) const;
