@@ -377,7 +377,8 @@ public:
         std::string text;
     };
 
-    RecordPlacement(const VerseMap* map, BuildReport& report) : report_(report) {
+    RecordPlacement(const VerseMap* map, const VersificationMap* versification, BuildReport& report)
+        : report_(report), versification_(versification) {
         if (map == nullptr) return;
         for (const VerseRun& run : map->runs) {
             const int book = KjvBookNumberFromSourceName(run.book);
@@ -397,11 +398,28 @@ public:
     // The record's pieces with their places; empty when the record has no KJV place.
     std::vector<Piece> Place(const VerseKey& key, std::string text) {
         mapped_ = false;
+        const int ownNumber = KjvVerseNumber(key.book, key.chapter, key.verse);
         int number = MappedNumber(key);
-        if (number == 0) {
-            number = KjvVerseNumber(key.book, key.chapter, key.verse);
+        if (number == 0 && versification_ != nullptr) {
+            const KjvPlace place = versification_->Locate(key.book, key.chapter, key.verse);
+            if (place.kind == KjvPlace::Companion) return {};
+            number = KjvVerseNumber(key.book, place.chapter, place.verse);
             if (number == 0) return {};
-        } else if (number != KjvVerseNumber(key.book, key.chapter, key.verse)) {
+            if (place.kind == KjvPlace::Title) {
+                // The KJV has no verse for the title: it opens the psalm's first verse.
+                if (!text.empty() && !IsSmallPrintOnly(text)) text = "<<" + text + ">>";
+                if (!text.empty()) report_.Add("psalm titles numbered as verses placed before verse 1");
+                mapped_ = true;
+            } else if (number != ownNumber) {
+                if (!text.empty())
+                    report_.Add("verses renumbered from the work's own numbering: " +
+                                ChapterName(key.book, key.chapter));
+                mapped_ = true;
+            }
+        } else if (number == 0) {
+            number = ownNumber;
+            if (number == 0) return {};
+        } else if (number != ownNumber) {
             report_.Add("verses renumbered by the verse map: " + ChapterName(key.book, key.chapter));
             mapped_ = true;
         }
@@ -464,6 +482,7 @@ private:
     }
 
     BuildReport& report_;
+    const VersificationMap* versification_;
     std::vector<MappedRun> runs_;
     std::vector<MappedSplit> splits_;
     bool mapped_ = false; // the record being placed was moved or split
@@ -496,7 +515,7 @@ BibleConversion ConvertBibleExport(const std::vector<ImpRecord>& records,
     }
     result.paragraphMap.assign(table.size(), '\0');
 
-    RecordPlacement placement(options.verseMap, report);
+    RecordPlacement placement(options.verseMap, options.versification, report);
     bool paragraphPending = false;
     std::string carriedHeading; // a chapter heading in small print, for the chapter's first verse
     for (const ImpRecord& record : records) {
@@ -559,6 +578,13 @@ BibleConversion ConvertBibleExport(const std::vector<ImpRecord>& records,
             if (!target.hasText) {
                 target.text = std::move(piece.text);
                 target.hasText = true;
+            } else if (IsSmallPrintOnly(target.text)) {
+                // The verse after its psalm title; a title numbered as two verses is one title.
+                if (IsSmallPrintOnly(piece.text))
+                    target.text.insert(target.text.size() - 2,
+                                       ' ' + piece.text.substr(2, piece.text.size() - 4));
+                else
+                    target.text += ' ' + piece.text;
             } else {
                 report.Add(placement.PlacedByMap(piece.number)
                                ? "verses joined by the verse map: " + VerseName(piece.number)

@@ -5,6 +5,7 @@
 #include "builder/BuildReport.h"
 #include "builder/ImpExport.h"
 #include "builder/VerseMap.h"
+#include "builder/VersificationMap.h"
 #include "modules/BibleWriter.h"
 #include "modules/BookWriter.h"
 
@@ -15,6 +16,9 @@ struct BibleConversionOptions {
     bool strongs = false;
     // For a source that numbers some chapters differently: where its records belong.
     const VerseMap* verseMap = nullptr;
+    // For a source keyed in another versification: where its verses lie on the KJV
+    // numbering (a verse it places nowhere has no KJV place).
+    const VersificationMap* versification = nullptr;
     // Keep the verses that have no KJV place (and whole books outside the KJV canon) in
     // `unplaced` instead of dropping them.
     bool keepUnplaced = false;

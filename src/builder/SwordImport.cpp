@@ -280,6 +280,10 @@ std::vector<std::pair<std::string, std::string>> ConvertWork(const SwordWork& wo
             options.abbreviation = abbreviation(6);
             options.strongs = work.strongs;
             options.verseMap = FindVerseMap(options.abbreviation);
+            options.versification = VersificationMap::Find(work.versification);
+            if (options.versification == nullptr)
+                report.Add("verses placed by their own numbers: the " + work.versification +
+                           " numbering is not known here, and may differ from the KJV's");
             options.keepUnplaced = true;
             BibleConversion bible = ConvertBibleExport(records, options);
             report.Merge(bible.report);

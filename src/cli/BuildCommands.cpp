@@ -7,6 +7,7 @@
 #include "builder/KjvVersification.h"
 #include "builder/ResourceConverters.h"
 #include "builder/VerseMap.h"
+#include "builder/VersificationMap.h"
 #include "cli/CliCommon.h"
 #include "core/SafeFileWriter.h"
 #include "modules/BookWriter.h"
@@ -16,8 +17,9 @@
 namespace cli {
 namespace {
 
-const std::vector<std::string> kValued = {"--title",   "--abbreviation", "--paragraph-map", "--tag",
-                                          "--lexicon", "--verse-map",    "--companion"};
+const std::vector<std::string> kValued = {"--title",     "--abbreviation", "--paragraph-map",
+                                          "--tag",       "--lexicon",      "--verse-map",
+                                          "--companion", "--versification"};
 
 void PrintReport(const BuildReport& report) {
     for (const auto& [what, count] : report.Items()) {
@@ -81,6 +83,16 @@ int BuildBible(int argc, char** argv) {
             for (const std::string& map : VerseMapNames())
                 known += (known.empty() ? "" : ", ") + map;
             throw UsageError("unknown verse map \"" + name + "\" (known: " + known + ")");
+        }
+    }
+    if (module.args.Has("--versification")) {
+        const std::string name = module.args.Value("--versification");
+        options.versification = VersificationMap::Find(name);
+        if (options.versification == nullptr) {
+            std::string known;
+            for (const std::string& versification : VersificationMap::Names())
+                known += (known.empty() ? "" : ", ") + versification;
+            throw UsageError("unknown versification \"" + name + "\" (known: " + known + ")");
         }
     }
     const std::string companionPath = module.args.Value("--companion");

@@ -29,7 +29,7 @@ const cli::Command kCommands[] = {
      cli::ParallelCommand},
     {"build",
      "build bible EXPORT OUTPUT --title TITLE --abbreviation ABBR [--strongs] [--paragraph-map FILE]\n"
-     "    [--verse-map RV1909] [--companion BOOK.qmk]\n"
+     "    [--verse-map RV1909] [--versification NAME] [--companion BOOK.qmk]\n"
      "  qmtool build book EXPORT OUTPUT --title TITLE --abbreviation ABBR [--tag TAG] [--lexicon "
      "hebrew|greek]\n"
      "  qmtool build commentary EXPORT OUTPUT --title TITLE --abbreviation ABBR\n"

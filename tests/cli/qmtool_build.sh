@@ -55,6 +55,31 @@ if "$QMTOOL" build bible "$DIR/spanish.imp" "$DIR/X.qmb" --title X --abbreviatio
 fi
 grep -qF 'unknown verse map "KJ" (known: RV1909)' "$DIR/err" || { echo "no message for the unknown map"; cat "$DIR/err"; fail=1; }
 
+# An export in the Hebrew numbering: Malachi 3:19-20 are the KJV's Malachi 4:1-2, and the
+# title of Psalm 3 opens its first verse; the companion is not needed.
+printf '$$$Malachi 3:19
+For, behold, the day cometh
+$$$Malachi 3:20
+But unto you that fear my name
+$$$Psalms 3:1
+A Psalm of David
+$$$Psalms 3:2
+LORD, how are they increased
+' > "$DIR/hebrew.imp"
+out=$("$QMTOOL" build bible "$DIR/hebrew.imp" "$DIR/Bibles/HE.qmb" --title "Hebrew" --abbreviation HE \
+  --versification MT --companion "$DIR/Books/HE-Additional.qmk")
+expect "$out" $'verses mapped\t0'
+expect "$out" $'verses moved\t4'
+expect "$out" $'verses kept in the companion\t0'
+out=$("$QMTOOL" verse "$DIR/Bibles/HE.qmb" "Mal 4:2" | cut -f2-)
+expect "$out" $'Malachi 4:2\tBut unto you that fear my name'
+out=$("$QMTOOL" verse "$DIR/Bibles/HE.qmb" "Ps 3:1" | cut -f2-)
+expect "$out" $'Psalms 3:1\t<<A Psalm of David>> LORD, how are they increased'
+if "$QMTOOL" build bible "$DIR/hebrew.imp" "$DIR/X.qmb" --title X --abbreviation X --versification Hebrew 2>"$DIR/err"; then
+  echo "a Bible was built with an unknown versification"; fail=1
+fi
+grep -qF 'unknown versification "Hebrew" (known: KJV, KJVA, ' "$DIR/err" || { echo "no message for the unknown versification"; cat "$DIR/err"; fail=1; }
+
 # A Greek lexicon entry whose derivation stands outside its definition keeps it, and the
 # report says that no English word of the source went missing.
 cat > "$DIR/greek.imp" <<'IMP'

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # qmtool import-sword on the SWORD works Debian installs (the default library's eight and
 # the Treasury of David), on a .zip made here from one of them, and on works written here
-# with osis2mod: another versification with a deuterocanonical book, Greek letters, and
-# archives and confs that try to leave their folder. What the imports must hold is worked
+# with osis2mod: other versifications (Vulgate, Synodal, Hebrew) with a deuterocanonical
+# book, Greek letters, and archives and confs that try to leave their folder. What the imports must hold is worked
 # out here from mod2imp's own export, not from the importer.
 # Usage: qmtool_import_sword.sh QMTOOL; skipped when SWORD's tools or works are missing.
 set -uo pipefail
@@ -177,14 +177,138 @@ OSIS
 "$QMTOOL" import-sword TestDeut --sword-path "$DIR/osis" --to "$DIR/osislib" >"$DIR/deut.out" 2>"$DIR/deut.err" ||
     fail "importing TestDeut exits with $?: $(cat "$DIR/deut.err")"
 check "TestDeut mapped" $'verses mapped\t3' "$(grep -P '^verses mapped\t' "$DIR/deut.out")"
-check "TestDeut in the companion" $'verses kept in the companion\t3' \
+check "TestDeut moved" $'verses moved\t1' "$(grep -P '^verses moved\t' "$DIR/deut.out")"
+check "TestDeut in the companion" $'verses kept in the companion\t2' \
     "$(grep -P '^verses kept in the companion\t' "$DIR/deut.out")"
 companion="$DIR/osislib/Books/TestDeut-Additional.qmk"
 check "Tobit 1 in the companion" "1 This is the book of the words of Tobit. 2 who in the days of Enemessar was taken captive." \
-    "$("$QMTOOL" entry "$companion" 1 --plain)"
-check "3 John 1:15 in the companion" "15 Peace be to you. The friends greet you." "$("$QMTOOL" entry "$companion" 0 --plain)"
-"$QMTOOL" verse "$DIR/osislib/Bibles/TestDeut.qmb" "3 John 1:14" | grep -q "but I hope to see you soon.$" ||
-    fail "3 John 1:14 is not on its KJV place"
+    "$("$QMTOOL" entry "$companion" 0 --plain)"
+# The NRSVA's 3 John 1:15 is the end of the KJV's 1:14.
+"$QMTOOL" verse "$DIR/osislib/Bibles/TestDeut.qmb" "3 John 1:14" |
+    grep -q "but I hope to see you soon. Peace be to you. The friends greet you.$" ||
+    fail "3 John 1:14-15 are not joined on the KJV's 1:14"
+
+# Works in other versifications, each verse's text naming its own key ("V-Ps.22.1"). Each
+# line: the key written, the KJV verse that must hold it, and how ("title": in small print
+# before the verse's text; "-": in the companion, under its own number).
+versification_work() { # NAME VERSIFICATION: the lines come on stdin
+    local name="$1" v11n="$2" lib="$DIR/v11nlib" total mapped=0 moved=0 kept=0 places
+    cat >"$DIR/$name.places"
+    {
+        osis_header "$name" en
+        python3 - "$DIR/$name.places" <<'PY'
+import sys
+rows = [line.split() for line in open(sys.argv[1]) if line.strip()]
+book = chapter = None
+for key, *_ in rows:
+    b, c, _v = key.split(".")
+    if (b, c) != (book, chapter):
+        if chapter: print("</chapter>")
+        if b != book:
+            if book: print("</div>")
+            print(f'<div type="book" osisID="{b}">')
+        print(f'<chapter osisID="{b}.{c}">')
+        book, chapter = b, c
+    print(f'<verse osisID="{key}">V-{key}</verse>')
+print("</chapter></div></osisText></osis>")
+PY
+    } | osis_work "$name" "$v11n" en "$name"
+    "$QMTOOL" import-sword "$name" --sword-path "$DIR/osis" --to "$lib" >"$DIR/$name.out" 2>"$DIR/$name.err" ||
+        { fail "importing $name exits with $?: $(cat "$DIR/$name.err")"; return; }
+    local bible="$lib/Bibles/$name.qmb" companion="$lib/Books/$name-Additional.qmk"
+    : >"$DIR/$name.found"
+    while read -r key place how; do
+        if [[ "$place" == "-" ]]; then
+            kept=$((kept + 1))
+            continue
+        fi
+        [[ "$key" == "$place" && "$how" != title ]] && mapped=$((mapped + 1)) || moved=$((moved + 1))
+        local reference text
+        reference="$(sed -E 's/\./ /; s/\./:/' <<<"$place")"
+        text="$("$QMTOOL" verse "$bible" "$reference" | cut -f3)"
+        if [[ "$how" == title ]]; then
+            [[ "$text" == "<<"*"V-$key"*">>"* ]] || fail "$name $key is not the title of $reference: \"$text\""
+        else
+            [[ " $text " == *" V-$key "* ]] || fail "$name $key is not at $reference: \"$text\""
+        fi
+    done <"$DIR/$name.places"
+    # Every verse the OSIS holds, found once: on the KJV verses named, or in the companion.
+    places="$(awk '$2 != "-" { print $2 }' "$DIR/$name.places" | sort -u)"
+    check "$name: verses with text" "$(wc -l <<<"$places")" "$("$QMTOOL" search "$bible" V --substring | wc -l)"
+    for place in $places; do
+        "$QMTOOL" verse "$bible" "$(sed -E 's/\./ /; s/\./:/' <<<"$place")" | cut -f3
+    done >>"$DIR/$name.found"
+    if ((kept > 0)); then
+        for ((k = 0; k < $(field "$companion" entries); k++)); do
+            "$QMTOOL" entry "$companion" "$k" --plain
+            echo
+        done >>"$DIR/$name.found"
+        while read -r key place how; do
+            [[ "$place" == "-" ]] || continue
+            grep -qE "(^| )${key##*.} V-$key( |$)" "$DIR/$name.found" ||
+                fail "$name $key is not in the companion under its number"
+        done <"$DIR/$name.places"
+    fi
+    check "$name: each verse once" "$(awk '{ print "V-" $1 }' "$DIR/$name.places" | sort)" \
+        "$(grep -oE 'V-[0-9A-Za-z]+\.[0-9]+\.[0-9]+' "$DIR/$name.found" | sort)"
+    total="$(grep -c '<verse ' "$DIR/$name.osis.xml")"
+    number() { grep -P "^$1\t" "$DIR/$name.out" | cut -f2; }
+    check "$name: verses mapped" "$mapped" "$(number "verses mapped")"
+    check "$name: verses moved" "$moved" "$(number "verses moved")"
+    check "$name: verses kept in the companion" "$kept" "$(number "verses kept in the companion")"
+    check "$name: every verse accounted for" "$total" \
+        "$(($(number "verses mapped") + $(number "verses moved") + $(number "verses kept in the companion")))"
+}
+versification_work TestVulg Vulg <<'PLACES'
+Gen.1.1 Gen.1.1
+Tob.1.1 -
+Ps.1.1 Ps.1.1
+Ps.2.1 -
+Ps.9.1 Ps.9.1 title
+Ps.9.2 Ps.9.1
+Ps.9.21 Ps.9.20
+Ps.9.22 Ps.10.1
+Ps.9.39 Ps.10.18
+Ps.22.1 Ps.23.1
+Ps.50.1 Ps.51.1 title
+Ps.50.2 Ps.51.1 title
+Ps.50.3 Ps.51.1
+Ps.113.9 Ps.115.1
+Ps.115.1 Ps.116.10
+Ps.147.1 Ps.147.12
+Dan.3.23 Dan.3.23
+Dan.3.24 -
+Dan.3.91 Dan.3.24
+Dan.3.98 Dan.4.1
+Mark.8.39 Mark.9.1
+Mark.9.1 Mark.9.2
+PLACES
+versification_work TestSynodal Synodal <<'PLACES'
+Job.40.1 -
+Ps.3.1 Ps.3.1 title
+Ps.3.2 Ps.3.1
+Ps.3.9 Ps.3.8
+Ps.12.6 Ps.13.5
+Ps.22.1 Ps.23.1
+Ps.141.1 -
+Jas.1.1 Jas.1.1
+Rom.14.23 Rom.14.23
+Rom.14.24 Rom.16.25
+Rom.14.26 Rom.16.27
+Rom.16.24 Rom.16.24
+PLACES
+versification_work TestMT MT <<'PLACES'
+Gen.32.1 Gen.31.55
+Ps.23.1 Ps.23.1
+Ps.51.1 Ps.51.1 title
+Ps.51.2 Ps.51.1 title
+Ps.51.3 Ps.51.1
+Joel.3.1 Joel.2.28
+Joel.4.21 Joel.3.21
+Mal.3.18 Mal.3.18
+Mal.3.19 Mal.4.1
+Mal.3.24 Mal.4.6
+PLACES
 
 # A Bible in Greek letters: refused before conversion, with the work, its language and the reason.
 {

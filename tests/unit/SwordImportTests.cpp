@@ -4,13 +4,16 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <map>
 #include <sys/stat.h>
 #include <zlib.h>
 
 #include "builder/BibleConverter.h"
 #include "builder/ExporterProcess.h"
+#include "builder/KjvVersification.h"
 #include "builder/SwordImport.h"
 #include "builder/SwordWorks.h"
+#include "builder/VersificationMap.h"
 #include "builder/ZipArchive.h"
 #include "core/SafeFileWriter.h"
 #include "modules/TQMDictionary.h"
@@ -304,6 +307,176 @@ TEST(CompanionTest, KeepsEveryVerseWithoutAKjvPlace) {
     EXPECT_EQ(companion.entries[2], "<b>18</b> Then I stood");
 }
 
+TEST(VersificationMapTest, PlacesEachVersificationsVersesOnTheKjvNumbering) {
+    const int psalms = 19;
+    constexpr KjvPlace::Kind Verse = KjvPlace::Verse, Title = KjvPlace::Title,
+                             Companion = KjvPlace::Companion;
+    struct Case {
+        const char* versification;
+        const char* book; // as exports name it
+        int chapter, verse;
+        KjvPlace::Kind kind;
+        int kjvChapter, kjvVerse;
+    };
+    const Case cases[] = {
+        // Greek and Latin psalm chapters, titles counted as verses.
+        {"Vulg", "Psalms", 22, 1, Verse, 23, 1},
+        {"Vulg", "Psalms", 9, 1, Title, 9, 1},
+        {"Vulg", "Psalms", 9, 21, Verse, 9, 20},
+        {"Vulg", "Psalms", 9, 22, Verse, 10, 1},
+        {"Vulg", "Psalms", 9, 39, Verse, 10, 18},
+        {"Vulg", "Psalms", 50, 2, Title, 51, 1},
+        {"Vulg", "Psalms", 50, 3, Verse, 51, 1},
+        {"Vulg", "Psalms", 113, 9, Verse, 115, 1},
+        {"Vulg", "Psalms", 114, 9, Verse, 116, 9},
+        {"Vulg", "Psalms", 115, 1, Verse, 116, 10},
+        {"Vulg", "Psalms", 146, 11, Verse, 147, 11},
+        {"Vulg", "Psalms", 147, 1, Verse, 147, 12},
+        {"Vulg", "Psalms", 148, 1, Verse, 148, 1},
+        {"vulg", "Psalms", 2, 1, Companion, 0, 0},  // divided otherwise than the Hebrew
+        {"Vulg", "Daniel", 3, 24, Companion, 0, 0}, // the Song of the Three Children
+        {"Vulg", "Daniel", 3, 91, Verse, 3, 24},
+        {"Vulg", "Daniel", 3, 100, Verse, 4, 3},
+        {"Vulg", "Daniel", 4, 1, Verse, 4, 4},
+        {"Vulg", "Mark", 8, 39, Verse, 9, 1},
+        {"Vulg", "Genesis", 1, 1, Verse, 1, 1},
+        {"Vulg", "Job", 40, 1, Companion, 0, 0},
+        {"Synodal", "Psalms", 22, 1, Verse, 23, 1},
+        {"Synodal", "Psalms", 3, 1, Title, 3, 1},
+        {"Synodal", "Psalms", 12, 6, Verse, 13, 5}, // the KJV's 13:5-6 in one verse
+        {"Synodal", "Psalms", 141, 1, Companion, 0, 0},
+        {"Synodal", "Romans", 14, 24, Verse, 16, 25},
+        {"Synodal", "Romans", 14, 23, Verse, 14, 23},
+        {"Synodal", "Romans", 16, 24, Verse, 16, 24},
+        {"Synodal", "Song of Solomon", 7, 1, Verse, 6, 13},
+        {"Synodal", "II Corinthians", 13, 13, Verse, 13, 14},
+        // Hebrew chapters.
+        {"MT", "Malachi", 3, 18, Verse, 3, 18},
+        {"MT", "Malachi", 3, 19, Verse, 4, 1},
+        {"MT", "Malachi", 3, 24, Verse, 4, 6},
+        {"MT", "Joel", 3, 1, Verse, 2, 28},
+        {"MT", "Joel", 4, 21, Verse, 3, 21},
+        {"MT", "Psalms", 3, 1, Title, 3, 1},
+        {"MT", "Psalms", 3, 2, Verse, 3, 1},
+        {"MT", "Psalms", 51, 2, Title, 51, 1},
+        {"MT", "Psalms", 51, 3, Verse, 51, 1},
+        {"MT", "Psalms", 23, 1, Verse, 23, 1},
+        {"MT", "I Samuel", 21, 1, Verse, 20, 42},
+        {"MT", "I Samuel", 21, 2, Verse, 21, 1},
+        {"MT", "Nehemiah", 7, 68, Verse, 7, 69},
+        {"Leningrad", "Genesis", 32, 1, Verse, 31, 55},
+        {"German", "Nehemiah", 7, 68, Verse, 7, 68},
+        {"Luther", "Malachi", 3, 20, Verse, 4, 2},
+        {"Luther", "II Kings", 15, 1, Companion, 0, 0},
+        {"Luther", "Revelation of John", 12, 18, Verse, 13, 1},
+        {"Catholic", "Daniel", 3, 98, Verse, 4, 1},
+        {"Catholic", "Psalms", 50, 1, Companion, 0, 0},
+        {"Catholic2", "Malachi", 3, 19, Verse, 4, 1},
+        {"SynodalProt", "Daniel", 3, 24, Verse, 3, 24},
+        {"SynodalProt", "Daniel", 3, 31, Verse, 4, 1},
+        {"SynodalProt", "Psalms", 50, 3, Verse, 51, 1},
+        // French numberings: some chapters as the Hebrew, others as the English.
+        {"Segond", "Psalms", 3, 1, Title, 3, 1},
+        {"Segond", "Exodus", 8, 1, Verse, 8, 5},
+        {"Segond", "Hosea", 14, 1, Verse, 14, 1},
+        {"Segond", "Job", 38, 1, Companion, 0, 0},
+        {"Calvin", "Numbers", 13, 1, Verse, 12, 16},
+        {"Calvin", "Romans", 3, 1, Companion, 0, 0},
+        {"DarbyFr", "Psalms", 3, 1, Verse, 3, 1},
+        {"DarbyFr", "Numbers", 30, 1, Companion, 0, 0},
+        {"LXX", "Genesis", 1, 1, Companion, 0, 0},
+        {"Orthodox", "Psalms", 22, 1, Companion, 0, 0},
+        {"Orthodox", "Romans", 14, 23, Verse, 14, 23},
+        {"Orthodox", "Romans", 14, 24, Companion, 0, 0},
+        {"Orthodox", "Romans", 16, 25, Verse, 16, 25},
+        {"Orthodox", "III John", 1, 15, Verse, 1, 14},
+        // English numberings.
+        {"NRSVA", "III John", 1, 15, Verse, 1, 14},
+        {"NRSV", "Revelation of John", 12, 18, Verse, 13, 1},
+        {"NRSVA", "II Corinthians", 13, 14, Verse, 13, 14},
+        {"NRSVA", "Psalms", 3, 1, Verse, 3, 1},
+        {"KJVA", "Psalms", 9, 21, Verse, 9, 21},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.versification) + " " + c.book + " " +
+                                 std::to_string(c.chapter) + ":" + std::to_string(c.verse);
+        const VersificationMap* map = VersificationMap::Find(c.versification);
+        ASSERT_NE(map, nullptr) << what;
+        const KjvPlace place = map->Locate(KjvBookNumberFromSourceName(c.book), c.chapter, c.verse);
+        EXPECT_EQ(place.kind, c.kind) << what;
+        if (c.kind != Companion) {
+            EXPECT_EQ(place.chapter, c.kjvChapter) << what;
+            EXPECT_EQ(place.verse, c.kjvVerse) << what;
+        }
+    }
+    EXPECT_EQ(VersificationMap::Find("Septuagint"), nullptr);
+    EXPECT_EQ(VersificationMap::Find("Vulgate"), nullptr);
+    EXPECT_EQ(VersificationMap::Find("MT")->Locate(psalms, 13, 1).kind, KjvPlace::Title);
+}
+
+TEST(VersificationMapTest, EveryPsalmVerseOfTheHebrewAndGreekLandsOnceOnAKjvVerse) {
+    // Laid out verse by verse, the Hebrew psalms (titles aside) fill every KJV psalm verse
+    // exactly once, but for Psalm 13, whose last verse holds two of the KJV's.
+    const int psalms = 19;
+    const std::vector<int>& counts = KjvBooks()[psalms - 1].verseCounts;
+    for (const char* name : {"MT", "Synodal"}) {
+        const VersificationMap* map = VersificationMap::Find(name);
+        std::map<std::pair<int, int>, int> landed;
+        for (int psalm = 1; psalm <= 151; ++psalm)
+            for (int verse = 1; verse <= 180; ++verse) {
+                const KjvPlace place = map->Locate(psalms, psalm, verse);
+                if (place.kind == KjvPlace::Verse && place.chapter <= 150 &&
+                    place.verse <= counts[place.chapter - 1])
+                    ++landed[{place.chapter, place.verse}];
+            }
+        for (int psalm = 1; psalm <= 150; ++psalm) {
+            if (std::string(name) == "Synodal" && psalm == 142) continue; // left to the companion
+            for (int verse = 1; verse <= counts[psalm - 1]; ++verse) {
+                const int expected = psalm == 13 && verse == 6 ? 0 : 1;
+                EXPECT_EQ((landed[{psalm, verse}]), expected) << name << " Psalm " << psalm << ":" << verse;
+            }
+        }
+    }
+}
+
+TEST(VersificationMapTest, ConvertsPsalmTitlesMovesAndUnknownChapters) {
+    const std::vector<ImpRecord> records = {
+        {"Psalms 1:1", "Beatus vir"},
+        {"Psalms 9:1", "In finem"},
+        {"Psalms 9:2", "Confitebor tibi"},
+        {"Psalms 9:22", "Ut quid Domine"},
+        {"Psalms 2:1", "Quare fremuerunt"},
+        {"Psalms 22:1", "Dominus regit me"},
+        {"Psalms 50:1", "In finem. Psalmus David,"},
+        {"Psalms 50:2", "cum venit ad eum Nathan propheta"},
+        {"Psalms 50:3", "Miserere mei, Deus"},
+        {"Daniel 3:24", "Et ambulabant in medio flammae"},
+    };
+    BibleConversionOptions options{"Test", "TST", false};
+    options.keepUnplaced = true;
+    options.versification = VersificationMap::Find("Vulg");
+    const BibleConversion bible = ConvertBibleExport(records, options);
+    const auto text = [&bible](int chapter, int verse) {
+        return bible.source.verses[KjvVerseNumber(19, chapter, verse) - 1].text;
+    };
+    EXPECT_EQ(text(9, 1), "<<In finem>> Confitebor tibi");
+    EXPECT_EQ(text(10, 1), "Ut quid Domine");
+    EXPECT_EQ(text(23, 1), "Dominus regit me");
+    EXPECT_EQ(text(51, 1),
+              "<<In finem. Psalmus David, cum venit ad eum Nathan propheta>> Miserere mei, Deus");
+    EXPECT_EQ(text(51, 2), "");
+    EXPECT_EQ(text(2, 1), "");
+    EXPECT_EQ(text(1, 1), "Beatus vir");
+    EXPECT_EQ(bible.mappedVerses, 1);
+    EXPECT_EQ(bible.movedVerses, 7); // three title verses and four verses at other numbers
+    ASSERT_EQ(bible.unplaced.size(), 2u);
+    EXPECT_EQ(bible.unplaced[0].book, "Psalms");
+    EXPECT_EQ(bible.unplaced[0].chapter, 2);
+    EXPECT_EQ(bible.unplaced[1].book, "Daniel");
+    EXPECT_EQ(bible.report.Count("verses given twice, joined"), 0);
+    EXPECT_EQ(bible.report.Count("psalm titles numbered as verses placed before verse 1"), 3);
+}
+
 // A work in a SWORD library of its own, exported by a script that prints `exportText`.
 struct StandInWork {
     TempDir dir;
@@ -334,7 +507,8 @@ TEST(SwordImportTest, PlacesTheBibleAndItsCompanion) {
     const SwordImportResult result = ImportSwordWork(standIn.work, standIn.options);
     ASSERT_TRUE(result.ok) << result.message;
     EXPECT_EQ(result.mappedVerses, 2);
-    EXPECT_EQ(result.companionVerses, 2);
+    EXPECT_EQ(result.movedVerses, 1); // the NRSVA's 3 John 1:15 joins the KJV's 1:14
+    EXPECT_EQ(result.companionVerses, 1);
     EXPECT_TRUE(fs::exists(standIn.dir.File("library/Bibles/Test.qmb")));
     EXPECT_TRUE(fs::exists(standIn.dir.File("library/Books/Test-Additional.qmk")));
     EXPECT_EQ(ImportedFileNames(standIn.work),
