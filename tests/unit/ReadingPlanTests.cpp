@@ -260,7 +260,7 @@ TEST(ReadingPlanProgress, DayListsKeepTheDaysReadAndSkipWhatIsNoDay) {
 
 // Started on a date, "today" some days later: the plan day and the days Catch up lists.
 TEST(ReadingPlanProgress, MissedDaysStayUnreadUntilRead) {
-    const double start = 46372; // 2026-12-17
+    const double start = 46373; // 2026-12-17
     EXPECT_EQ(PlanDayOn(start, start), 1);
     EXPECT_EQ(PlanDayOn(start, start + 6), 7);
     EXPECT_EQ(PlanDayOn(start, start - 1), 0);
