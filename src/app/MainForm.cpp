@@ -1102,6 +1102,8 @@ TFormQuickStart* TMain::QuickStartWindow() {
         quickStart_ = new TFormQuickStart(this);
         connect(quickStart_, &TFormQuickStart::HelpTopicRequested, this,
                 [this](int topic) { ShowHelpTopic(topic); });
+        connect(quickStart_, &TFormQuickStart::TodaysReadingRequested, Action("ActionTodaysReading"),
+                &QAction::trigger);
     }
     return quickStart_;
 }

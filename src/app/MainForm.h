@@ -50,6 +50,7 @@ struct BibleSearchRequest;
 class TFormBigSearch;
 class TImageViewForm;
 class TDlgDevotionPick;
+class TFormReadingPlan;
 class TDLGExportVerses;
 class TDLGVerseFormat;
 class TFormUserSets;
@@ -226,6 +227,9 @@ public:
     TImageViewForm* ImageViewer() const;
     // A "qmimage:" link's picture in the viewer; false when there is no such picture.
     bool ShowImage(const QString& name);
+    // The Reading Plan window, made the first time it is needed; none without a reference
+    // Bible, from which the plans are cut.
+    TFormReadingPlan* ReadingPlanWindow();
 
     // The entry editor window, created the first time it is needed; true when it exists.
     bool EditorAvailable();
@@ -465,6 +469,8 @@ private:
     void UpdateDevotionAndImageActions();
     QPointer<TImageViewForm> imageView_; // a window of its own: freed by this window
     QPointer<TDlgDevotionPick> devotionPick_;
+    void ConnectReadingPlanActions();
+    QPointer<TFormReadingPlan> readingPlan_;
 
     // The panes' links and commands that lead into the entry editor.
     void ConnectEditorRequests();

@@ -145,6 +145,9 @@ const ActionSpec kActions[] = {
     {"ActionParallelRows", "Parallel View in Rows", "",
      "Set the Bibles of the parallel view one under the other", ""},
     {"ActionProverb", "Today's Proverb", "", "", ""},
+    {"ActionTodaysReading", "Today's Reading", "",
+     "Show today's reading of your reading plan in the verse list", ""},
+    {"ActionReadingPlan", "Reading Plan...", "", "Choose a reading plan, mark days read and catch up", ""},
     {"ActionEditEntry", "Edit Entry", "", "Edit This Entry", ""},
     {"ActionNewEntry", "Add New Entry...", "", "", ""},
     {"ActionDeleteEntry", "Delete Entry", "", "Delete This Entry", ""},
@@ -307,7 +310,8 @@ void TMain::CreateMenus() {
          "&Bible",
          {"-", "MenuBibleCompare", "end", "-", "ActionBibleToggleCommentaryLinks",
           "ActionBibleToggleDictionaryLinks", "ActionBibleToggleFootnotes", "-", "ActionToggleParaMode", "-",
-          "ActionParallelView", "ActionParallelRows", "-", "ActionProverb"}},
+          "ActionParallelView", "ActionParallelRows", "-", "ActionProverb", "ActionTodaysReading",
+          "ActionReadingPlan"}},
         {"MenuBook", "Boo&k", {"-", "ActionEditEntry", "ActionNewEntry", "ActionDeleteEntry"}},
         {"MenuCommentary", "&Commentary", {"-", "ActionEditComment", "ActionClearComment"}},
         {"MenuBookmarks", "Book&marks", bookmarks},
@@ -552,6 +556,7 @@ void TMain::ConnectImplementedActions() {
     BindAction("ActionPrintSetup", [this] { PrinterSetup(); });
     ConnectUserModuleActions();
     ConnectDevotionAndImageActions();
+    ConnectReadingPlanActions();
     ConnectVerseCommands();
     ConnectSearchToolActions();
     for (const char* name : {"ActionViewVerseList", "ActionViewBible", "ActionViewDict", "ActionViewComment",
@@ -764,6 +769,8 @@ void TMain::UpdateActions() {
     Action("ActionPrevBible")->setEnabled(bibles_.size() >= 2);
     UpdateUserModuleActions();
     UpdateDevotionAndImageActions();
+    for (const char* name : {"ActionTodaysReading", "ActionReadingPlan"})
+        Action(name)->setEnabled(Library.ReferenceBible != nullptr);
     UpdateVerseActions();
     UpdateSearchToolActions();
     Action("ActionPrintCommentary")->setEnabled(HasCommentaries());

@@ -60,6 +60,12 @@ TFormQuickStart::TFormQuickStart(QWidget* parent) : QDialog(parent) {
     });
     layout->addWidget(more);
 
+    auto* reading = new QCommandLinkButton(tr("Today's Reading"), this);
+    reading->setObjectName("TodaysReading");
+    reading->setDescription(tr("The day's passage of your reading plan, in the verse list"));
+    connect(reading, &QCommandLinkButton::clicked, this, &TFormQuickStart::TodaysReadingRequested);
+    layout->addWidget(reading);
+
     auto* bottom = new QHBoxLayout;
     showAtStart_ = new QCheckBox(tr("Show this when Quillmere starts."), this);
     showAtStart_->setObjectName("ShowAtStart");

@@ -16,6 +16,8 @@ signals:
     // Each tutorial first opens the tutorial index and then its own page, so that Back
     // in the help window leads to the list of tutorials.
     void HelpTopicRequested(int topic);
+    // The reading plan's reading of the day, in the verse list.
+    void TodaysReadingRequested();
 
 private:
     QCheckBox* showAtStart_ = nullptr;

@@ -86,6 +86,17 @@ std::vector<VerseLocationRecord> KjvVerseTable() {
     return table;
 }
 
+TPlanBible KjvPlanBible() {
+    TPlanBible bible;
+    for (const VerseLocationRecord& at : KjvVerseTable())
+        bible.verses.push_back({at.book, at.chapter, at.verse});
+    for (const KjvBook& book : kBooks) {
+        bible.shortTitles.push_back(book.shortTitle);
+        bible.longTitles.push_back(book.longTitle);
+    }
+    return bible;
+}
+
 int KjvBookNumberFromSourceName(const std::string& name) {
     for (size_t b = 0; b < kBooks.size(); ++b)
         if (name == kBooks[b].sourceName) return static_cast<int>(b + 1);

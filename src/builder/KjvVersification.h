@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/ReadingPlan.h"
+
 // The KJV versification: 66 books, 1189 chapters, 31102 verses. The module compiler
 // and the tests use it to lay out verse tables; the program itself always takes its
 // canon from a module.
@@ -27,3 +29,6 @@ std::vector<std::string> KjvVerseTitles();
 int KjvVerseNumber(int book, int chapter, int verse);
 // 1..66 for a book name as text exports write it, 0 when unknown.
 int KjvBookNumberFromSourceName(const std::string& name);
+// The table and titles in the form reading plans take: what qmtool plans from when no
+// Bible is named.
+TPlanBible KjvPlanBible();

@@ -76,6 +76,7 @@ int GuideCommand(int argc, char** argv);
 int EsiCommand(int argc, char** argv);
 int DevotionCommand(int argc, char** argv);
 int ImagesCommand(int argc, char** argv);
+int PlanCommand(int argc, char** argv);
 int FormatCommand(int argc, char** argv);
 int FindCommand(int argc, char** argv);
 int ImportSwordCommand(int argc, char** argv);

@@ -52,6 +52,11 @@ const cli::Command kCommands[] = {
     {"esi", "esi FOLDER WORD [--ot|--nt] [--page]", cli::EsiCommand},
     {"devotion", "devotion FOLDER MM/DD am|pm", cli::DevotionCommand},
     {"images", "images FOLDER [--menu | --find NAME]", cli::ImagesCommand},
+    {"plan",
+     "plan NAME [--day N] [--bible BIBLE]\n"
+     "  qmtool plan custom --books FIRST[-LAST] --days N [--day N] [--bible BIBLE]\n"
+     "  qmtool plan --list",
+     cli::PlanCommand},
     {"format", "format BIBLE REFERENCE [--style A-J] [--html] [--strongs]", cli::FormatCommand},
 };
 

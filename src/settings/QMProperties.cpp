@@ -508,6 +508,12 @@ std::vector<TSettingDescriptor> BuildDescriptors() {
     d.push_back(Value<DoubleCodec>("PrintMarginBottom", MEMBER(PrintPage.MarginBottom)));
     d.push_back(ReferenceSetsValue());
     d.push_back(Value<TitlesCodec>("BookMarkTitles", MEMBER(BookmarkTitles)));
+    d.push_back(Value<StringCodec>("ReadingPlan", MEMBER(ReadingPlan)));
+    d.push_back(Value<IntegerCodec>("ReadingPlanFirstBook", MEMBER(ReadingPlanFirstBook)));
+    d.push_back(Value<IntegerCodec>("ReadingPlanLastBook", MEMBER(ReadingPlanLastBook)));
+    d.push_back(Value<IntegerCodec>("ReadingPlanDays", MEMBER(ReadingPlanDays)));
+    d.push_back(Value<DoubleCodec>("ReadingPlanStart", MEMBER(ReadingPlanStart)));
+    d.push_back(Value<StringCodec>("ReadingPlanRead", MEMBER(ReadingPlanRead)));
     d.push_back(Value<BooleanCodec>("UpdateReminder", MEMBER(UpdateReminder)));
     d.push_back(Value<IntegerCodec>("UpdateReminderInterval", MEMBER(UpdateReminderInterval)));
     d.push_back(Value<StringCodec>("UpdateCheckHost", MEMBER(UpdateCheckHost)));

@@ -242,6 +242,14 @@ public:
     // The web site whose update-check page says whether a newer version exists.
     std::string UpdateCheckHost = "quillmere.org";
     double LastUpdateCheckDate = 0;           // days since 1899-12-30; today by default
+    // The reading plan: its name ("" while none is started), the books and days of a plan
+    // of the user's own, its first day (days since 1899-12-30) and the days read ("1-12,14").
+    std::string ReadingPlan;
+    std::int32_t ReadingPlanFirstBook = 1;
+    std::int32_t ReadingPlanLastBook = 66;
+    std::int32_t ReadingPlanDays = 365;
+    double ReadingPlanStart = 0;
+    std::string ReadingPlanRead;
 
     bool operator==(const TQMProperties&) const = default;
 };

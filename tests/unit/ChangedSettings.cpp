@@ -105,5 +105,11 @@ TQMProperties ChangedSettings() {
     p.UpdateReminderInterval = 7;
     p.UpdateCheckHost = "updates.example.org";
     p.LastUpdateCheckDate = 45000;
+    p.ReadingPlan = "custom";
+    p.ReadingPlanFirstBook = 45;
+    p.ReadingPlanLastBook = 48;
+    p.ReadingPlanDays = 20;
+    p.ReadingPlanStart = 46000;
+    p.ReadingPlanRead = "1-3,5";
     return p;
 }
