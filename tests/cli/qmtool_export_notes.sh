@@ -88,6 +88,11 @@ in_order "$DIR/content.txt" 'Genesis 1:1-3' 'In the beginning God created' 'John
 # The range note opens with a link to itself; Revelation's reference to Genesis 1:1 is the second.
 xmllint --xpath 'string((//*[local-name()="a"][@*[local-name()="href"]="#v1"])[2])' "$DIR/content.xml" 2>/dev/null |
     grep -qx 'Genesis 1:1' || fail "odt: the reference to Genesis 1:1 is no link to its note"
+# Each note's heading holds the bookmark its links lead to.
+for anchor in v1 v26137 v31102; do
+    xmllint --xpath "count(//*[local-name()='bookmark'][@*[local-name()='name']='$anchor'])" "$DIR/content.xml" \
+        2>/dev/null | grep -qx 1 || fail "odt: no bookmark $anchor"
+done
 # The table follows the list, not inside it, and each cell holds its text.
 xmllint --xpath 'string((//*[local-name()="table" and not(ancestor::*[local-name()="list"])]//*[local-name()="table-row"])[2]/*[local-name()="table-cell"][2])' \
     "$DIR/content.xml" 2>/dev/null | tr -s ' \n' ' ' | grep -qx ' *Cell B *' || fail "odt: the table is not whole beside the list"
