@@ -45,7 +45,7 @@ save() {
 }
 
 # Revelation 22:21 first, Genesis last; Genesis 1:1 opens with its range Genesis 1:1-3.
-save "$CMT" 31101 '<p>Grace at the end; compare #Gen 1:1| and #Rom 5:8|.</p>'
+save "$CMT" 31101 '<p>Grace at the end; compare #Gen 1:1| and #Rom 5:8|. Amen — “grace”.</p>'
 save "$CMT" 26136 '<p><b>Loved</b> and <i>gave</i>:</p><ul><li>the world</li><li>his Son</li></ul><table border="1"><tr><th>Word</th><th>Meaning</th></tr><tr><td>Cell A</td><td>Cell B</td></tr></table>'
 save "$CMT" 0 '<p>#Gen 1:1-3| Creation of light.</p><h3>Light</h3><p>Day one.</p>'
 save "$BOOK" 0 '<p>Abide in #John 15:4|; see also Grace.</p>'
@@ -67,6 +67,7 @@ in_order "$H" '<h1>My Notes</h1>' '<h2><a name="v1">Genesis 1:1-3</a></h2>' \
     'The grace of our Lord Jesus Christ' 'Grace at the end'
 has "$H" 'compare <a href="#v1">Genesis 1:1</a> and Romans 5:8.'
 has "$H" '<h3>Light</h3>'
+has "$H" 'Amen — “grace”.'
 has "$H" '<table border="1">'
 
 # Markdown: the same order and text, references plain.
@@ -75,6 +76,7 @@ in_order "$M" '# My Notes' '## Genesis 1:1-3' '> **Gen 1:1-3 (KJV)** 1 In the be
     '## John 3:16' 'For God so loved the world' '**Loved** and *gave*:' '- the world' '|Word  |Meaning|' '|------|-------|' '|Cell A|Cell B |' \
     '## Revelation 22:21' 'Grace at the end; compare Genesis 1:1 and Romans 5:8.'
 lacks "$M" '](#'
+has "$M" 'Amen — “grace”.'
 
 # OpenDocument: a zip whose first entry names its type; content.xml holds the verse text,
 # the table, the list and the link.
@@ -104,6 +106,7 @@ P="$DIR/notes.txt"
 pdftotext "$DIR/notes.pdf" "$P" || fail "pdf: pdftotext"
 in_order "$P" 'My Notes' 'Genesis 1:1-3' 'In the beginning God created' 'Creation of light.' 'John 3:16' \
     'For God so loved the world' 'Cell A' 'Revelation 22:21' 'Grace at the end; compare Genesis 1:1 and Romans 5:8.'
+has "$P" 'Amen — “grace”.'
 
 # A range: the notes on those verses only.
 out=$("$QMTOOL" export-notes "$CMT" "$DIR/range.md" --from "John 1:1" --to Revelation 2>"$DIR/stderr")

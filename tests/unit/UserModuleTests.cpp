@@ -209,7 +209,9 @@ TEST_F(UserModuleTest, ExportedNotesCoverTheRangeTheyOpenWith) {
 TEST_F(UserModuleTest, ExportPageOrdersNotesAndLinksReferencesToThem) {
     const std::string path = WriteCommentary(
         {{kRomans5v8, "See " + Ref(EncodeNumber(2)) + " and " + Ref(EncodeNumber(kJohn3v18)) + "."},
-         {kJohn3v16, "<b>Loved</b>"},
+         // Saved from the rich text editor as a whole document: only its body is the note.
+         {kJohn3v16, "<!DOCTYPE html><html><head><style>p { color: red }</style></head><body style=\"x\">"
+                     "<b>Loved</b></body></html>"},
          {kGenesis1v1, Ref(EncodeNumber(1) + "+" + EncodeNumber(2)) + " Creation."}});
     const TQMCommentaryModule commentary(path);
     NotesExportSource source;
@@ -224,6 +226,8 @@ TEST_F(UserModuleTest, ExportPageOrdersNotesAndLinksReferencesToThem) {
     const std::string linked = NotesExportPage(source, notes, true);
     EXPECT_NE(linked.find("See <a href=\"#v1\">Genesis 1:2</a> and John 3:18."), std::string::npos) << linked;
     EXPECT_LT(linked.find("<a name=\"v1\">Genesis 1:1-3</a>"), linked.find("<a name=\"v26137\">John 3:16</a>"));
+    EXPECT_NE(linked.find("<div><b>Loved</b></div>"), std::string::npos) << linked;
+    EXPECT_EQ(linked.find("color: red"), std::string::npos) << linked;
     const std::string plain = NotesExportPage(source, notes, false);
     EXPECT_NE(plain.find("See Genesis 1:2 and John 3:18."), std::string::npos) << plain;
 
