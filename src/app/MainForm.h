@@ -38,6 +38,7 @@ class TTopicGuideForm;
 class TFormEnglishStrongs;
 class TFrameVerseListView;
 class TBookRangeDlg;
+class TNotesExportDlg;
 class TFormImportProgress;
 class TGlobalHotKey;
 class TImportNameDlg;
@@ -252,6 +253,11 @@ public:
     void RenameUserModule(bool commentary, int index);
     void DeleteUserModule(bool commentary, int index);
     void ExportUserModule(bool commentary, int index);
+    // "Export Notes...": a user module's notes, with their verses, as a document.
+    void ExportNotes();
+    TNotesExportDlg* NotesExportDialog();
+    // The books the user may write, in library order.
+    std::vector<TQMDictionaryModule*> UserBooks() const;
     // The range commands on the module the commentary (book) pane shows.
     void CopyCommentRange();
     void CopyBookRange();
@@ -458,6 +464,7 @@ private:
     QPointer<TDlgSearchResource> searchResource_;
     QPointer<TImportNameDlg> nameDialog_;
     QPointer<TBookRangeDlg> bookRangeDialog_;
+    QPointer<TNotesExportDlg> notesExportDialog_;
     QPointer<TFormImportProgress> importProgress_;
     QPointer<TEditorForm> editor_;
     QPointer<TDlgBookmark> bookmarkDialog_;

@@ -24,6 +24,8 @@
 #include "usermodules/ImportNameDlg.h"
 #include "usermodules/ImportProgressForm.h"
 #include "usermodules/NoteSetImport.h"
+#include "usermodules/NotesExportDlg.h"
+#include "usermodules/NotesExportWriter.h"
 #include "usermodules/UserModuleText.h"
 
 namespace {
@@ -65,6 +67,11 @@ TBookRangeDlg* TMain::BookRangeDialog() {
     return bookRangeDialog_;
 }
 
+TNotesExportDlg* TMain::NotesExportDialog() {
+    if (!notesExportDialog_) notesExportDialog_ = new TNotesExportDlg(this);
+    return notesExportDialog_;
+}
+
 TFormImportProgress* TMain::ImportProgressWindow() {
     if (!importProgress_) importProgress_ = new TFormImportProgress(this);
     return importProgress_;
@@ -79,11 +86,13 @@ void TMain::ConnectUserModuleActions() {
     bind("ActionCopyCommentRange", &TMain::CopyCommentRange);
     bind("ActionCopyBookRange", &TMain::CopyBookRange);
     bind("ActionImport3x", &TMain::ImportNoteSet);
+    bind("ActionExportNotes", &TMain::ExportNotes);
 }
 
 void TMain::UpdateUserModuleActions() {
     Action("ActionCopyCommentRange")->setEnabled(HasCommentaries());
     Action("ActionCopyBookRange")->setEnabled(HasBooks());
+    Action("ActionExportNotes")->setEnabled(!Library.UserCommentaries.empty() || !UserBooks().empty());
 }
 
 void TMain::RefreshLinkingPanes() {
@@ -321,6 +330,33 @@ void TMain::ExportUserModule(bool commentary, int index) {
     if (!written)
         QMessageBox::critical(this, QApplication::applicationName(),
                               tr("The export file %1 could not be written:\n%2").arg(file, Local(error)));
+}
+
+std::vector<TQMDictionaryModule*> TMain::UserBooks() const {
+    std::vector<TQMDictionaryModule*> books;
+    for (TQMDictionaryModule* book : Library.Books)
+        if (!book->ReadOnly()) books.push_back(book);
+    return books;
+}
+
+void TMain::ExportNotes() {
+    if (!ReferenceBible) return;
+    TNotesExportDlg* dialog = NotesExportDialog();
+    dialog->SetModules(Library.UserCommentaries, UserBooks(), Library.Bibles, ReferenceBible);
+    if (dialog->exec() != QDialog::Accepted) return;
+    const NotesExportSource source = dialog->Source();
+    if (CollectNotes(source).empty()) {
+        QMessageBox::information(this, QApplication::applicationName(), Local(NoNotesMessage(source)));
+        return;
+    }
+    const QString file = dialog->FilePath();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::string error;
+    const bool written = WriteNotesExport(source, dialog->Format(), file.toStdString(), &error);
+    QApplication::restoreOverrideCursor();
+    if (!written)
+        QMessageBox::critical(this, QApplication::applicationName(),
+                              tr("The notes could not be exported to %1:\n%2").arg(file, Local(error)));
 }
 
 // --- Copy ranges ---------------------------------------------------------------------------------

@@ -94,4 +94,20 @@ void LoadProgramFolder(ModuleLibrary& library, const std::string& folder, const 
 
 void LoadProgramFolder(ModuleLibrary& library, const std::string& folder) { LoadProgramFolder(library, folder, {}); }
 
+int RunCommand(const Command& command, int argc, char** argv) {
+    try {
+        const int rc = command.run(argc, argv);
+        std::cout.flush();
+        return rc;
+    } catch (const UsageError& e) {
+        std::cout.flush();
+        std::cerr << "qmtool " << command.name << ": " << e.what() << "\nusage: qmtool " << command.usage << "\n";
+        return 2;
+    } catch (const std::exception& e) {
+        std::cout.flush();
+        std::cerr << "qmtool " << command.name << ": " << e.what() << "\n";
+        return 1;
+    }
+}
+
 } // namespace cli

@@ -59,6 +59,10 @@ struct Command {
     CommandFn run;
 };
 
+// Runs the command with argv[1] its name; errors are reported on stderr as the exit status
+// says: 2 for a usage error (with the usage), 1 for a failure.
+int RunCommand(const Command& command, int argc, char** argv);
+
 int InfoCommand(int argc, char** argv);
 int ParseCommand(int argc, char** argv);
 int VerseCommand(int argc, char** argv);
@@ -81,6 +85,11 @@ int FormatCommand(int argc, char** argv);
 int FindCommand(int argc, char** argv);
 int ImportSwordCommand(int argc, char** argv);
 int ParallelCommand(int argc, char** argv);
+inline constexpr const char* kExportNotesUsage =
+    "export-notes MODULE OUTPUT [--format html|md|odt|pdf] [--bible BIBLE] [--from REFERENCE] [--to REFERENCE]";
+// Runs in qmtool-qt; qmtool hands it the command line (QtCompanion.cpp).
+int ExportNotesCommand(int argc, char** argv);
+int RunInQtCompanion(int argc, char** argv);
 
 // The info records of one module kind.
 void InfoBible(const std::string& path);

@@ -58,6 +58,7 @@ const cli::Command kCommands[] = {
      "  qmtool plan --list",
      cli::PlanCommand},
     {"format", "format BIBLE REFERENCE [--style A-J] [--html] [--strongs]", cli::FormatCommand},
+    {"export-notes", cli::kExportNotesUsage, cli::RunInQtCompanion},
 };
 
 void PrintUsage(std::ostream& out) {
@@ -73,22 +74,8 @@ int main(int argc, char** argv) {
         PrintUsage(argc < 2 ? std::cerr : std::cout);
         return argc < 2 ? 2 : 0;
     }
-    for (const auto& c : kCommands) {
-        if (std::strcmp(argv[1], c.name) != 0) continue;
-        try {
-            const int rc = c.run(argc, argv);
-            std::cout.flush();
-            return rc;
-        } catch (const cli::UsageError& e) {
-            std::cout.flush();
-            std::cerr << "qmtool " << c.name << ": " << e.what() << "\nusage: qmtool " << c.usage << "\n";
-            return 2;
-        } catch (const std::exception& e) {
-            std::cout.flush();
-            std::cerr << "qmtool " << c.name << ": " << e.what() << "\n";
-            return 1;
-        }
-    }
+    for (const auto& c : kCommands)
+        if (std::strcmp(argv[1], c.name) == 0) return cli::RunCommand(c, argc, argv);
     std::cerr << "qmtool: unknown command \"" << argv[1] << "\"\n";
     PrintUsage(std::cerr);
     return 2;

@@ -106,6 +106,7 @@ private slots:
         const char* const files[] = {
             "bin/Quillmere4",
             "bin/qmtool",
+            "bin/qmtool-qt",
             "bin/Qm4DelSettings",
             "share/quillmere/help/1.html",
             "share/applications/org.quillmere.Quillmere.desktop",
@@ -118,8 +119,15 @@ private slots:
         };
         for (const char* file : files)
             QVERIFY2(QFileInfo::exists(Prefix(file)), file);
-        for (const char* program : {"bin/Quillmere4", "bin/qmtool", "bin/Qm4DelSettings"})
+        for (const char* program : {"bin/Quillmere4", "bin/qmtool", "bin/qmtool-qt", "bin/Qm4DelSettings"})
             QVERIFY2(QFileInfo(Prefix(program)).isExecutable(), program);
+        // The installed qmtool finds the companion that makes documents beside itself: its usage
+        // error comes from there.
+        QProcess companion;
+        companion.start(Prefix("bin/qmtool"), {"export-notes"});
+        QVERIFY(companion.waitForFinished(60000));
+        QCOMPARE(companion.exitCode(), 2);
+        QVERIFY2(companion.readAllStandardError().contains("usage: qmtool export-notes"), "no usage");
         // The help pages come as a whole folder.
         QCOMPARE(QDir(Share() + "/help").entryList(QDir::Files).size(),
                  QDir(QM_HELP_SOURCE_DIR).entryList(QDir::Files).size());

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -30,6 +31,8 @@
 #include "support/TestSupport.h"
 #include "usermodules/ImportNameDlg.h"
 #include "usermodules/ImportProgressForm.h"
+#include "usermodules/NotesExportDlg.h"
+#include "tools/SelectVerseRange.h"
 #include "usermodules/UserModuleText.h"
 
 namespace fs = std::filesystem;
@@ -426,6 +429,64 @@ private slots:
         QCOMPARE(RunMenuItem("MenuExportUserBook", "Export EB (Empty Book)", {Press(QMessageBox::Ok, &told)}),
                  0);
         QCOMPARE(told, QString("This user-created module does not have any entries to export."));
+    }
+
+    // "Export Notes...": the dialog offers the user modules and a verse range; the file holds
+    // the notes of that range in Bible order, each under its reference with the verse text,
+    // and a reference to an exported note links to it.
+    void exportNotesWritesTheChosenRangeInBibleOrder() {
+        WriteUserCommentary({{kRomans5v8, "<b>Commended</b>."},
+                             {kJohn3v16, "Loved; see " + Ref(kRomans5v8) + " and " + Ref(kGenesis1v1) + "."},
+                             {kGenesis1v1, "Beginning."}});
+        Start();
+        QVERIFY(window_->Action("ActionExportNotes")->isEnabled());
+        QVERIFY(ItemNamed(window_->Menu("MenuUser"), "Export Notes..."));
+        const QString file = QString::fromStdString(program_->File("notes.html"));
+        QStringList offered;
+        QString proposedMarkdown;
+        const auto fill = [&](QWidget* modal) {
+            auto* dialog = qobject_cast<TNotesExportDlg*>(modal);
+            QVERIFY2(dialog, modal->metaObject()->className());
+            for (int i = 0; i < dialog->ModuleBox()->count(); ++i)
+                offered.append(dialog->ModuleBox()->itemText(i));
+            dialog->FormatBox()->setCurrentIndex(1); // Markdown: the proposed file follows
+            proposedMarkdown = dialog->FileEdit()->text();
+            dialog->FormatBox()->setCurrentIndex(0);
+            dialog->RangeButton()->setChecked(true);
+            dialog->RangeFrame()->SetFirstVerse(kJohn3v16);
+            dialog->RangeFrame()->SetLastVerse(kRomans5v8);
+            dialog->FileEdit()->setText(file);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        };
+        QCOMPARE(Trigger("ActionExportNotes", {fill}), 0);
+        QCOMPARE(offered, QStringList({"MYN - My Notes"}));
+        QVERIFY2(proposedMarkdown.endsWith("/MYN.md"), qPrintable(proposedMarkdown));
+
+        const std::string html = ReadFileBytes(file.toStdString());
+        QVERIFY2(html.find("<meta charset=\"utf-8\">") != std::string::npos, html.c_str());
+        const size_t john = html.find("<h2><a name=\"v26137\">John 3:16</a></h2>");
+        const size_t romans = html.find("<h2><a name=\"v28056\">Romans 5:8</a></h2>");
+        QVERIFY2(john != std::string::npos && romans != std::string::npos && john < romans, html.c_str());
+        QVERIFY2(html.find("Genesis 1:1</a></h2>") == std::string::npos, html.c_str());
+        QVERIFY2(html.find("For God so loved the world.") != std::string::npos, html.c_str());
+        // Romans 5:8 is in the export, Genesis 1:1 is not: only the first is a link.
+        QVERIFY2(html.find("see <a href=\"#v28056\">Romans 5:8</a> and Genesis 1:1.") != std::string::npos, html.c_str());
+        QVERIFY2(html.find("<b>Commended</b>") != std::string::npos, html.c_str());
+
+        // A range without notes writes nothing and says so.
+        QString told;
+        const auto emptyRange = [&](QWidget* modal) {
+            auto* dialog = qobject_cast<TNotesExportDlg*>(modal);
+            QVERIFY(dialog);
+            dialog->RangeButton()->setChecked(true);
+            dialog->RangeFrame()->SetFirstVerse(kGenesis1v1 + 1);
+            dialog->RangeFrame()->SetLastVerse(kGenesis1v1 + 5);
+            dialog->FileEdit()->setText(file);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        };
+        QCOMPARE(Trigger("ActionExportNotes", {emptyRange, Press(QMessageBox::Ok, &told)}), 0);
+        QCOMPARE(told, QString("There are no notes in that range."));
+        QCOMPARE(ReadFileBytes(file.toStdString()), html);
     }
 
     void copyRangesPutTheEntriesOnTheClipboard() {

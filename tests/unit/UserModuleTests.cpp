@@ -16,6 +16,7 @@
 #include "support/NoteSetFixture.h"
 #include "support/TestSupport.h"
 #include "usermodules/NoteSetImport.h"
+#include "usermodules/NotesExport.h"
 #include "usermodules/UserModuleNames.h"
 #include "usermodules/UserModuleText.h"
 
@@ -172,6 +173,72 @@ TEST_F(UserModuleTest, CommentaryAndBookRangesCopyEveryEntryInOrder) {
               "; User book module export from Quillmere 4\r\n; Title: Word Book\r\n; Abbreviation: WB\r\n\r\n"
               "$ENTRYTITLE$ alpha\r\nFirst\r\n\r\n$ENTRYTITLE$ Beta\r\nSecond\r\n\r\n$ENTRYTITLE$ "
               "Gamma\r\n\r\n\r\n");
+}
+
+// A note covers its verse, or the range that a reference opening the note gives when the
+// range starts at the note's verse.
+TEST_F(UserModuleTest, ExportedNotesCoverTheRangeTheyOpenWith) {
+    const std::string genesis1v1to3 = Ref(EncodeNumber(1) + "+" + EncodeNumber(2));
+    struct Case {
+        const char* name;
+        std::string markup;
+        TVerseRange verses;
+    } cases[] = {
+        {"opening range", genesis1v1to3 + " Creation.", {1, 3}},
+        {"after tags and blanks", "<p>\r\n <b>" + genesis1v1to3 + "</b> Creation.", {1, 3}},
+        {"text before the reference", "See " + genesis1v1to3, {1, 1}},
+        {"range elsewhere", Ref(EncodeNumber(5) + "+" + EncodeNumber(2)) + " Later.", {1, 1}},
+        {"single verse", Ref(EncodeNumber(1)) + " Only.", {1, 1}},
+        {"reference without its end", "\x05" + EncodeNumber(1) + "+" + EncodeNumber(2), {1, 1}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = WriteCommentary({{kGenesis1v1, c.markup}});
+        const TQMCommentaryModule commentary(path);
+        NotesExportSource source;
+        source.commentary = &commentary;
+        source.names = bible_;
+        const std::vector<ExportedNote> notes = CollectNotes(source);
+        ASSERT_EQ(notes.size(), 1u) << c.name;
+        EXPECT_EQ(notes[0].verses, c.verses) << c.name;
+        fs::remove(path);
+    }
+}
+
+// Notes come in Bible order, within the range asked for; a reference links to the note that
+// covers its first verse when links are kept, and is plain text otherwise or without a note.
+TEST_F(UserModuleTest, ExportPageOrdersNotesAndLinksReferencesToThem) {
+    const std::string path = WriteCommentary(
+        {{kRomans5v8, "See " + Ref(EncodeNumber(2)) + " and " + Ref(EncodeNumber(kJohn3v18)) + "."},
+         // Saved from the rich text editor as a whole document: only its body is the note.
+         {kJohn3v16, "<!DOCTYPE html><html><head><style>p { color: red }</style></head><body style=\"x\">"
+                     "<b>Loved</b></body></html>"},
+         {kGenesis1v1, Ref(EncodeNumber(1) + "+" + EncodeNumber(2)) + " Creation."}});
+    const TQMCommentaryModule commentary(path);
+    NotesExportSource source;
+    source.commentary = &commentary;
+    source.names = bible_;
+    const std::vector<ExportedNote> notes = CollectNotes(source);
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_EQ(notes[0].heading, "Genesis 1:1-3");
+    EXPECT_EQ(notes[1].heading, "John 3:16");
+    EXPECT_EQ(notes[2].heading, "Romans 5:8");
+
+    const std::string linked = NotesExportPage(source, notes, true);
+    EXPECT_NE(linked.find("See <a href=\"#v1\">Genesis 1:2</a> and John 3:18."), std::string::npos) << linked;
+    EXPECT_LT(linked.find("<a name=\"v1\">Genesis 1:1-3</a>"), linked.find("<a name=\"v26137\">John 3:16</a>"));
+    EXPECT_NE(linked.find("<div><b>Loved</b></div>"), std::string::npos) << linked;
+    EXPECT_EQ(linked.find("color: red"), std::string::npos) << linked;
+    const std::string plain = NotesExportPage(source, notes, false);
+    EXPECT_NE(plain.find("See Genesis 1:2 and John 3:18."), std::string::npos) << plain;
+
+    source.firstVerse = kJohn3v16;
+    source.lastVerse = kJohn3v18;
+    const std::vector<ExportedNote> john = CollectNotes(source);
+    ASSERT_EQ(john.size(), 1u);
+    EXPECT_EQ(john[0].anchor, "v26137");
+    source.firstVerse = kJohn3v18;
+    EXPECT_TRUE(CollectNotes(source).empty());
+    EXPECT_EQ(NoNotesMessage(source), "There are no notes in that range.");
 }
 
 TEST_F(UserModuleTest, NoteLinesBecomeEntryMarkup) {
