@@ -79,6 +79,7 @@ int ImagesCommand(int argc, char** argv);
 int FormatCommand(int argc, char** argv);
 int FindCommand(int argc, char** argv);
 int ImportSwordCommand(int argc, char** argv);
+int ModulesCommand(int argc, char** argv);
 int ParallelCommand(int argc, char** argv);
 
 // The info records of one module kind.
