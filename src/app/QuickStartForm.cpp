@@ -60,6 +60,12 @@ TFormQuickStart::TFormQuickStart(QWidget* parent) : QDialog(parent) {
     });
     layout->addWidget(more);
 
+    auto* importWorks = new QCommandLinkButton(
+        tr("Import Works..."), tr("Add Bibles, commentaries and books installed for SWORD."), this);
+    importWorks->setObjectName("ImportWorks");
+    connect(importWorks, &QCommandLinkButton::clicked, this, &TFormQuickStart::ImportWorksRequested);
+    layout->addWidget(importWorks);
+
     auto* bottom = new QHBoxLayout;
     showAtStart_ = new QCheckBox(tr("Show this when Quillmere starts."), this);
     showAtStart_->setObjectName("ShowAtStart");

@@ -16,6 +16,8 @@ signals:
     // Each tutorial first opens the tutorial index and then its own page, so that Back
     // in the help window leads to the list of tutorials.
     void HelpTopicRequested(int topic);
+    // "Import Works...": bring in Bibles, commentaries and books installed for SWORD.
+    void ImportWorksRequested();
 
 private:
     QCheckBox* showAtStart_ = nullptr;
