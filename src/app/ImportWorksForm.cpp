@@ -182,6 +182,7 @@ void TFormImportWorks::Refresh() {
         item->setText(Strongs, work.strongs ? tr("yes") : QString());
         item->setText(Imported, IsImported(work) ? tr("imported") : QString());
         item->setToolTip(Name, QDir::toNativeSeparators(Utf8(work.confPath)));
+        item->setToolTip(Description, Utf8(work.description));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         const bool wasChecked = std::find(checked.begin(), checked.end(), work.confPath) != checked.end();
         item->setCheckState(Name, wasChecked ? Qt::Checked : Qt::Unchecked);

@@ -229,7 +229,8 @@ private slots:
         window->close();
     }
 
-    // Cancel pressed when the window shows a stage stops that stage: nothing is written.
+    // Cancel pressed when the window shows a stage stops that stage: the work imported
+    // before stays as it was, and nothing else is written.
     void cancelAtEveryStageWritesNothing_data() {
         QTest::addColumn<QString>("stage");
         QTest::newRow("exporting") << "Exporting Notes";
@@ -242,6 +243,11 @@ private slots:
         std::unique_ptr<TMain> window = Start();
         QVERIFY(window);
         TFormImportWorks* form = Form(*window);
+        QVERIFY(Tick(*form, {"Notes"}));
+        QVERIFY(form->ImportChecked());
+        const QString notes = ProgramFolder() + "/Commentaries/Notes.qmc";
+        const std::string before = ReadFileBytes(notes.toStdString());
+        QVERIFY(!before.empty());
         const QStringList programFiles = FilesUnder(ProgramFolder());
         TFormImportWorksProgress* progress = form->ProgressWindow();
         QStringList shown;
@@ -258,7 +264,8 @@ private slots:
         QCOMPARE(form->Report()->toPlainText().section('\n', 0, 0),
                  QString("Notes: not imported. The import of Notes was cancelled; nothing was written."));
         QCOMPARE(FilesUnder(ProgramFolder()), programFiles);
-        QVERIFY(!window->Library.CommentaryAbbreviations.Contains("Notes"));
+        QVERIFY(ReadFileBytes(notes.toStdString()) == before);
+        QVERIFY(window->Library.CommentaryAbbreviations.Contains("Notes"));
         window->close();
     }
 };
