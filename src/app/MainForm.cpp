@@ -32,6 +32,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/HelpWindow.h"
+#include "app/ImportWorksForm.h"
 #include "app/ProgramFolders.h"
 #include "app/QuickJump.h"
 #include "app/QuickStartForm.h"
@@ -787,6 +788,7 @@ bool TMain::OpenLibrary(TFormSplashScreen* splash) {
     // ... and the user's own modules go to the user's data folder.
     options.userDataFolder = folders_.userData.toStdString();
     options.programFolderReadOnly = folders_.installed;
+    options.importedWorksFolder = folders_.importedWorks.toStdString();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const LibraryLoadResult result = Library.Load(ProgramFolder.toStdString(), options);
     QApplication::restoreOverrideCursor();
@@ -1104,6 +1106,8 @@ TFormQuickStart* TMain::QuickStartWindow() {
                 [this](int topic) { ShowHelpTopic(topic); });
         connect(quickStart_, &TFormQuickStart::TodaysReadingRequested, Action("ActionTodaysReading"),
                 &QAction::trigger);
+        connect(quickStart_, &TFormQuickStart::ImportWorksRequested, this,
+                [this] { ShowInFront(ImportWorksWindow()); });
     }
     return quickStart_;
 }

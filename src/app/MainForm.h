@@ -40,6 +40,7 @@ class TFrameVerseListView;
 class TBookRangeDlg;
 class TNotesExportDlg;
 class TFormImportProgress;
+class TFormImportWorks;
 class TGlobalHotKey;
 class TImportNameDlg;
 class THelpWindow;
@@ -271,6 +272,15 @@ public:
     TBookRangeDlg* BookRangeDialog();
     TFormImportProgress* ImportProgressWindow();
 
+    // --- Works imported from SWORD ------------------------------------------------------
+    // "Import Works...": the window of the run, listing the works this computer has.
+    TFormImportWorks* ImportWorksWindow();
+    // The library, the panes and the menus take in the works an import placed in `folder`.
+    void LoadImportedWorks(const QString& folder);
+    // "Remove Imported Work...": asks which imported work and whether to delete it, then
+    // takes it out of the panes and deletes its files.
+    void RemoveImportedWork();
+
     // --- Verses out: copy, export, print and display what the user names ----------------
     // The verse dialog and the format dialog of the run, made when first needed.
     TDLGExportVerses* ExportVersesDialog();
@@ -466,6 +476,8 @@ private:
     QPointer<TBookRangeDlg> bookRangeDialog_;
     QPointer<TNotesExportDlg> notesExportDialog_;
     QPointer<TFormImportProgress> importProgress_;
+    QPointer<TFormImportWorks> importWorks_;
+    void ConnectImportWorksActions();
     QPointer<TEditorForm> editor_;
     QPointer<TDlgBookmark> bookmarkDialog_;
     QPointer<TDlgTitleBmarks> bookmarkTitles_;

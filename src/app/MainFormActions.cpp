@@ -120,6 +120,9 @@ const ActionSpec kActions[] = {
      "Export a user commentary or book with its verses as HTML, Markdown, OpenDocument or PDF", ""},
     {"ActionImport3x", "Import Quillmere 3.x Note Set", "",
      "Import a Note Set from Quillmere 3.x into a Quillmere 4 Commentary Module", ""},
+    {"ActionImportWorks", "&Import Works...", "", "Import Bibles, commentaries and books installed for SWORD",
+     ""},
+    {"ActionRemoveImportedWork", "&Remove Imported Work...", "", "Remove a work imported from SWORD", ""},
     {"ActionPrefs", "Preferences...", "", "Configure options and preferences", "preferences-system"},
     {"ActionExit", "Exit", "", "Exit the program", "application-exit"},
     {"ActionOpenHelp", "Open Help", "F1", "Open Help File", "help-browser"},
@@ -293,8 +296,8 @@ void TMain::CreateMenus() {
         {"MenuFile",
          "&File",
          {"ActionExportVerses", "ActionVLExport", "-", "ActionPrintVerses", "ActionVLPrint",
-          "ActionPrintCommentary", "ActionPrintDict", "-", "ActionPrintSetup", "-", "ActionPrefs", "-",
-          "ActionExit"}},
+          "ActionPrintCommentary", "ActionPrintDict", "-", "ActionPrintSetup", "-", "ActionImportWorks",
+          "ActionRemoveImportedWork", "-", "ActionPrefs", "-", "ActionExit"}},
         {"MenuEdit",
          "&Edit",
          {"ActionMainCopy", "ActionMainAppend", "ActionCopyVerses", "ActionVLCopyAllVerses",
@@ -574,6 +577,7 @@ void TMain::ConnectImplementedActions() {
     BindAction("ActionPrintDict", [this] { PrintBookRange(); });
     BindAction("ActionPrintSetup", [this] { PrinterSetup(); });
     ConnectUserModuleActions();
+    ConnectImportWorksActions();
     ConnectDevotionAndImageActions();
     ConnectReadingPlanActions();
     ConnectVerseCommands();

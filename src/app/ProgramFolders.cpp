@@ -1,6 +1,7 @@
 #include "app/ProgramFolders.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -20,6 +21,13 @@ bool HoldsLibrary(const QString& folder) {
     return QFileInfo::exists(folder + "pmap.dat");
 }
 
+// A folder this user may write, whose permissions do not say it is read-only (an
+// administrator may write any folder).
+bool WritableFolder(const QFileInfo& folder) {
+    constexpr auto anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return folder.isDir() && folder.isWritable() && (folder.permissions() & anyWrite) != 0;
+}
+
 } // namespace
 
 TProgramFolders FindProgramFolders(const QString& executableFolder) {
@@ -27,6 +35,7 @@ TProgramFolders FindProgramFolders(const QString& executableFolder) {
     const QString dataHome =
         WithSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) + "quillmere/";
     folders.userData = dataHome + "User/";
+    folders.importedWorks = dataHome;
 
     const QString executable = WithSlash(executableFolder);
     const QString installed = InstalledShareFolder(executableFolder);
@@ -43,6 +52,17 @@ TProgramFolders FindProgramFolders(const QString& executableFolder) {
         folders.program = executable;
     folders.installed = QDir(folders.program) == QDir(installed);
     return folders;
+}
+
+QString ImportDestination(const TProgramFolders& folders) {
+    if (folders.installed) return folders.importedWorks;
+    // Each module folder that exists must take files; one that is missing is made in the
+    // program folder, which must then take it.
+    for (const char* sub : {"", "Bibles", "Commentaries", "Books"}) {
+        const QFileInfo folder(folders.program + sub);
+        if (folder.exists() ? !WritableFolder(folder) : *sub == '\0') return folders.importedWorks;
+    }
+    return folders.program;
 }
 
 QString FindHelpFolder(const QString& executableFolder) {

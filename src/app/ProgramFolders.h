@@ -15,7 +15,14 @@ struct TProgramFolders {
     // $XDG_DATA_HOME/quillmere/User/: the user's commentaries and books when the program
     // folder cannot be written.
     QString userData;
+    // $XDG_DATA_HOME/quillmere/: its Bibles/, Commentaries/ and Books/ hold works imported
+    // from SWORD when the program folder cannot be written; the start-up reads them too.
+    QString importedWorks;
 };
+
+// Where imported works go: the program folder when it can be written, else
+// `importedWorks`.
+QString ImportDestination(const TProgramFolders& folders);
 
 // The folders for an executable in `executableFolder`.
 TProgramFolders FindProgramFolders(const QString& executableFolder);

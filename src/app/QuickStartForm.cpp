@@ -65,6 +65,11 @@ TFormQuickStart::TFormQuickStart(QWidget* parent) : QDialog(parent) {
     reading->setDescription(tr("The day's passage of your reading plan, in the verse list"));
     connect(reading, &QCommandLinkButton::clicked, this, &TFormQuickStart::TodaysReadingRequested);
     layout->addWidget(reading);
+    auto* importWorks = new QCommandLinkButton(
+        tr("Import Works..."), tr("Add Bibles, commentaries and books installed for SWORD."), this);
+    importWorks->setObjectName("ImportWorks");
+    connect(importWorks, &QCommandLinkButton::clicked, this, &TFormQuickStart::ImportWorksRequested);
+    layout->addWidget(importWorks);
 
     auto* bottom = new QHBoxLayout;
     showAtStart_ = new QCheckBox(tr("Show this when Quillmere starts."), this);

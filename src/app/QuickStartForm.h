@@ -18,6 +18,8 @@ signals:
     void HelpTopicRequested(int topic);
     // The reading plan's reading of the day, in the verse list.
     void TodaysReadingRequested();
+    // "Import Works...": bring in Bibles, commentaries and books installed for SWORD.
+    void ImportWorksRequested();
 
 private:
     QCheckBox* showAtStart_ = nullptr;

@@ -519,6 +519,7 @@ BibleConversion ConvertBibleExport(const std::vector<ImpRecord>& records,
     bool paragraphPending = false;
     std::string carriedHeading; // a chapter heading in small print, for the chapter's first verse
     for (const ImpRecord& record : records) {
+        StopIfCancelled(options.cancelled);
         const VerseKey key = ParseVerseKey(record.key);
         if (key.book == 0) {
             if (key.chapter < 0) continue;

@@ -22,6 +22,7 @@ struct BibleConversionOptions {
     // Keep the verses that have no KJV place (and whole books outside the KJV canon) in
     // `unplaced` instead of dropping them.
     bool keepUnplaced = false;
+    ConversionCancelCheck cancelled = {};
 };
 
 // A verse with no place on the KJV numbering, as its export keyed it.

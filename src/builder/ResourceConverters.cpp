@@ -213,10 +213,12 @@ std::string FitEntry(const std::string& markup, BuildReport& report) {
     return cut;
 }
 
-BookConversion ConvertBookExport(const std::vector<ImpRecord>& records) {
+BookConversion ConvertBookExport(const std::vector<ImpRecord>& records,
+                                 const ConversionCancelCheck& cancelled) {
     BookConversion result;
     std::vector<std::pair<std::string, std::string>> entries;
     for (const ImpRecord& record : records) {
+        StopIfCancelled(cancelled);
         if (record.key.empty() || record.key[0] == '[') continue; // module and testament headings
         std::string title = CollapseBlanks(ExportTextToCp1252(record.key, result.report));
         const std::string markup = ConvertEntryMarkup(record.text, result.report);
@@ -250,11 +252,13 @@ BookConversion ConvertBookExport(const std::vector<ImpRecord>& records) {
     return result;
 }
 
-CommentaryConversion ConvertCommentaryExport(const std::vector<ImpRecord>& records) {
+CommentaryConversion ConvertCommentaryExport(const std::vector<ImpRecord>& records,
+                                             const ConversionCancelCheck& cancelled) {
     CommentaryConversion result;
     result.entries.assign(kStandardVerseCount, {});
     std::string introduction; // waits for the first verse of its book or chapter
     for (const ImpRecord& record : records) {
+        StopIfCancelled(cancelled);
         int book = 0, chapter = 0, verse = 0;
         if (!ParseKey(record.key, book, chapter, verse)) {
             if (!record.key.empty() && record.key[0] != '[')
@@ -287,7 +291,8 @@ CommentaryConversion ConvertCommentaryExport(const std::vector<ImpRecord>& recor
     return result;
 }
 
-LexiconConversion ConvertStrongsExport(const std::vector<ImpRecord>& records, bool hebrew) {
+LexiconConversion ConvertStrongsExport(const std::vector<ImpRecord>& records, bool hebrew,
+                                       const ConversionCancelCheck& cancelled) {
     LexiconConversion result;
     result.hebrew = hebrew;
     const int count = hebrew ? kHebrewStrongsCount : kGreekStrongsCount;
@@ -297,6 +302,7 @@ LexiconConversion ConvertStrongsExport(const std::vector<ImpRecord>& records, bo
     std::vector<bool> seen(count, false);
     BuildReport& report = result.report;
     for (const ImpRecord& record : records) {
+        StopIfCancelled(cancelled);
         char* end = nullptr;
         const long number = std::strtol(record.key.c_str(), &end, 10);
         if (record.key.empty() || *end != '\0') continue; // headings

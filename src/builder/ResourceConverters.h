@@ -19,7 +19,8 @@ struct BookConversion {
 };
 
 // A dictionary or topical export: one entry per key; keys become titles.
-BookConversion ConvertBookExport(const std::vector<ImpRecord>& records);
+BookConversion ConvertBookExport(const std::vector<ImpRecord>& records,
+                                 const ConversionCancelCheck& cancelled = {});
 
 // A commentary: entry i comments on verse number i + 1; empty = no entry.
 struct CommentaryConversion {
@@ -29,7 +30,8 @@ struct CommentaryConversion {
 
 // A verse-keyed commentary export ("Genesis 1:1"). Book and chapter introductions
 // (verse 0) go in front of the entry at the first verse of their book or chapter.
-CommentaryConversion ConvertCommentaryExport(const std::vector<ImpRecord>& records);
+CommentaryConversion ConvertCommentaryExport(const std::vector<ImpRecord>& records,
+                                             const ConversionCancelCheck& cancelled = {});
 
 struct LexiconConversion {
     bool hebrew = true;
@@ -53,4 +55,5 @@ bool EnglishWordsKept(std::string_view source, std::string_view converted);
 // A Strong's lexicon export keyed by zero-padded numbers ("00430"). The first word,
 // transliteration and pronunciation make the entry's heading; the rest of the entry,
 // its derivation included, follows as it stands in the source.
-LexiconConversion ConvertStrongsExport(const std::vector<ImpRecord>& records, bool hebrew);
+LexiconConversion ConvertStrongsExport(const std::vector<ImpRecord>& records, bool hebrew,
+                                       const ConversionCancelCheck& cancelled = {});

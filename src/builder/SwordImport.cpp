@@ -21,6 +21,7 @@
 #include "modules/BibleWriter.h"
 #include "modules/BookWriter.h"
 #include "modules/CommentaryWriter.h"
+#include "modules/ModuleLibrary.h"
 #include "modules/TQMBible.h"
 #include "modules/TQMCommentary.h"
 #include "modules/TQMDictionary.h"
@@ -28,6 +29,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+const char kImportRecordExtension[] = ".imported";
 
 const char kInstallExporter[] =
     "SWORD's exporter mod2imp was not found. Install it with Debian's package libsword-utils "
@@ -56,6 +59,10 @@ struct ImportFailure {
     std::string message;
 };
 
+std::string CancelledMessage(const SwordWork& work) {
+    return "The import of " + work.name + " was cancelled; nothing was written.";
+}
+
 std::string Cp1252Field(const std::string& utf8, size_t limit, BuildReport& report) {
     std::string text = CollapseBlanks(Utf8ToCp1252(utf8, report));
     if (text.size() > limit) {
@@ -75,18 +82,22 @@ std::string Abbreviation(const SwordWork& work, size_t limit, BuildReport& repor
     return text;
 }
 
-// The abbreviations of the modules already in the destination but those of the files this
-// import replaces, so that an imported work never takes another module's abbreviation.
-std::vector<std::string> AbbreviationsInUse(const std::string& destination,
+// The abbreviations of the modules already in the destination (but those of the files this
+// import replaces) and in the other folders the program reads, so that an imported work
+// never takes another module's abbreviation.
+std::vector<std::string> AbbreviationsInUse(const SwordImportOptions& options,
                                             const std::vector<std::string>& replaced) {
     std::vector<std::string> inUse;
+    std::string destination = options.destination;
+    bool inDestination = true;
     const auto scan = [&](const char* folder, const char* extension, auto open) {
         std::error_code failure;
         for (const fs::directory_entry& entry :
              fs::directory_iterator(fs::path(destination) / folder, failure)) {
             const std::string relative = std::string(folder) + "/" + entry.path().filename().string();
             if (!cp1252::SameText(entry.path().extension().string(), extension)) continue;
-            if (std::find(replaced.begin(), replaced.end(), relative) != replaced.end()) continue;
+            if (inDestination && std::find(replaced.begin(), replaced.end(), relative) != replaced.end())
+                continue;
             try {
                 open(entry.path().string());
             } catch (const std::exception&) {
@@ -94,15 +105,23 @@ std::vector<std::string> AbbreviationsInUse(const std::string& destination,
             }
         }
     };
-    scan("Bibles", ".qmb", [&](const std::string& path) {
-        const TQMBibleModule bible(path);
-        inUse.push_back(bible.GetAbbreviation());
-        if (bible.HasStrongs()) inUse.push_back(bible.GetAbbreviation() + "SL");
-    });
-    scan("Books", ".qmk",
-         [&](const std::string& path) { inUse.push_back(TQMDictionaryModule(path).GetAbbreviation()); });
-    scan("Commentaries", ".qmc",
-         [&](const std::string& path) { inUse.push_back(TQMCommentaryModule(path).GetAbbreviation()); });
+    const auto scanAll = [&] {
+        scan("Bibles", ".qmb", [&](const std::string& path) {
+            const TQMBibleModule bible(path);
+            inUse.push_back(bible.GetAbbreviation());
+            if (bible.HasStrongs()) inUse.push_back(bible.GetAbbreviation() + "SL");
+        });
+        scan("Books", ".qmk",
+             [&](const std::string& path) { inUse.push_back(TQMDictionaryModule(path).GetAbbreviation()); });
+        scan("Commentaries", ".qmc",
+             [&](const std::string& path) { inUse.push_back(TQMCommentaryModule(path).GetAbbreviation()); });
+    };
+    scanAll();
+    for (const std::string& folder : options.otherLibraryFolders) {
+        destination = folder;
+        inDestination = false;
+        scanAll();
+    }
     return inUse;
 }
 
@@ -192,7 +211,7 @@ std::string ExportWork(const SwordWork& work, const std::string& dataFolder,
     case ExporterRun::NotFound:
         throw ImportFailure{kInstallExporter};
     case ExporterRun::Cancelled:
-        throw ImportFailure{"The import of " + work.name + " was cancelled; nothing was written."};
+        throw ImportFailure{CancelledMessage(work)};
     case ExporterRun::TimedOut:
         throw ImportFailure{who + " ran past its time limit (" + std::to_string(options.limits.seconds) +
                             " s) and was stopped; nothing was written."};
@@ -255,8 +274,7 @@ void CheckLetters(const SwordWork& work, const std::vector<ImpRecord>& records, 
 }
 
 void CheckCancelled(const SwordWork& work, const SwordImportOptions& options) {
-    if (options.cancelled && options.cancelled())
-        throw ImportFailure{"The import of " + work.name + " was cancelled; nothing was written."};
+    if (options.cancelled && options.cancelled()) throw ImportFailure{CancelledMessage(work)};
 }
 
 void Progress(const SwordImportOptions& options, const std::string& stage) {
@@ -267,6 +285,7 @@ void Progress(const SwordImportOptions& options, const std::string& stage) {
 std::vector<std::pair<std::string, std::string>> ConvertWork(const SwordWork& work,
                                                              const std::vector<ImpRecord>& records,
                                                              const std::vector<std::string>& inUse,
+                                                             const ConversionCancelCheck& cancelled,
                                                              SwordImportResult& result) {
     BuildReport& report = result.report;
     const auto abbreviation = [&](size_t limit) {
@@ -285,6 +304,7 @@ std::vector<std::pair<std::string, std::string>> ConvertWork(const SwordWork& wo
                 report.Add("verses placed by their own numbers: the " + work.versification +
                            " numbering is not known here, and may differ from the KJV's");
             options.keepUnplaced = true;
+            options.cancelled = cancelled;
             BibleConversion bible = ConvertBibleExport(records, options);
             report.Merge(bible.report);
             result.mappedVerses = bible.mappedVerses;
@@ -292,7 +312,9 @@ std::vector<std::pair<std::string, std::string>> ConvertWork(const SwordWork& wo
             result.companionVerses = static_cast<int>(bible.unplaced.size());
             for (const BibleVerseSource& verse : bible.source.verses)
                 result.entries += verse.hasText ? 1 : 0;
-            files.emplace_back(MainFileName(work), BuildBibleModule(bible.source));
+            std::string module = BuildBibleModuleUnlessCancelled(bible.source, cancelled);
+            if (module.empty()) throw ConversionCancelled{};
+            files.emplace_back(MainFileName(work), std::move(module));
             if (!bible.unplaced.empty()) {
                 CompanionConversion companion = ConvertUnplacedVerses(bible.unplaced, options.abbreviation);
                 report.Merge(companion.report);
@@ -300,7 +322,7 @@ std::vector<std::pair<std::string, std::string>> ConvertWork(const SwordWork& wo
                 files.emplace_back(CompanionFileName(work), BuildBookModule(book));
             }
         } else if (work.kind == SwordWorkKind::Commentary) {
-            CommentaryConversion conversion = ConvertCommentaryExport(records);
+            CommentaryConversion conversion = ConvertCommentaryExport(records, cancelled);
             report.Merge(conversion.report);
             CommentaryModuleSource source;
             source.title = Cp1252Field(work.description, 50, report);
@@ -319,7 +341,7 @@ std::vector<std::pair<std::string, std::string>> ConvertWork(const SwordWork& wo
             if (work.kind == SwordWorkKind::Dictionary && (work.hebrewLexicon || work.greekLexicon)) {
                 // Tagged as the lexicons the program looks Strong's numbers up in.
                 source.tag = work.hebrewLexicon ? "StrHeb" : "StrGrk";
-                LexiconConversion lexicon = ConvertStrongsExport(records, work.hebrewLexicon);
+                LexiconConversion lexicon = ConvertStrongsExport(records, work.hebrewLexicon, cancelled);
                 report.Merge(lexicon.report);
                 for (size_t k = 0; k < lexicon.titles.size(); ++k)
                     source.entries.push_back({lexicon.titles[k], std::move(lexicon.entries[k])});
@@ -334,7 +356,7 @@ std::vector<std::pair<std::string, std::string>> ConvertWork(const SwordWork& wo
                         record.key = title;
                     }
                 }
-                BookConversion book = ConvertBookExport(keyed);
+                BookConversion book = ConvertBookExport(keyed, cancelled);
                 report.Merge(book.report);
                 for (size_t k = 0; k < book.titles.size(); ++k)
                     source.entries.push_back({book.titles[k], std::move(book.entries[k])});
@@ -344,8 +366,15 @@ std::vector<std::pair<std::string, std::string>> ConvertWork(const SwordWork& wo
         }
     } catch (const std::invalid_argument& e) {
         throw ImportFailure{work.name + " could not be converted: " + e.what() + "; nothing was written."};
+    } catch (const ConversionCancelled&) {
+        throw ImportFailure{CancelledMessage(work)};
     }
     return files;
+}
+
+// The record beside an imported work's main file that tells imported works from shipped ones.
+std::string ImportRecordPath(const std::string& destination, const SwordWork& work) {
+    return (fs::path(destination) / (MainFileName(work) + kImportRecordExtension)).string();
 }
 
 // Places every file or none: each is written completely beside its place first, and only
@@ -385,6 +414,10 @@ void PlaceFiles(const SwordWork& work, const std::vector<std::pair<std::string, 
         hasCompanion = hasCompanion || file.first == CompanionFileName(work);
     std::error_code ignored;
     if (!hasCompanion) fs::remove(fs::path(destination) / CompanionFileName(work), ignored);
+    std::string error;
+    if (!WriteFileSafely(ImportRecordPath(destination, work), work.description + "\n", {}, &error))
+        result.report.Add("the work is in place, but its import record could not be written (" + error +
+                          "), so Remove Imported Work does not offer it");
 }
 
 } // namespace
@@ -393,6 +426,56 @@ std::vector<std::string> ImportedFileNames(const SwordWork& work) {
     std::vector<std::string> names{MainFileName(work)};
     if (work.kind == SwordWorkKind::Bible) names.push_back(CompanionFileName(work));
     return names;
+}
+
+std::vector<ImportedWork> FindImportedWorks(const std::string& destination) {
+    std::vector<ImportedWork> works;
+    for (const SwordWorkKind kind :
+         {SwordWorkKind::Bible, SwordWorkKind::Commentary, SwordWorkKind::Dictionary}) {
+        SwordWork probe;
+        probe.kind = kind;
+        const std::string folder = KindFolder(kind);
+        // The record's name is the main file's name with the record's extension after it.
+        probe.name = "x";
+        const std::string mainExtension = fs::path(MainFileName(probe)).extension().string();
+        for (const std::string& recordName :
+             ModuleFileNames(destination + "/" + folder, kImportRecordExtension)) {
+            const std::string mainName = fs::path(recordName).stem().string();
+            if (!cp1252::SameText(fs::path(mainName).extension().string(), mainExtension)) continue;
+            probe.name = fs::path(mainName).stem().string();
+            if (!IsSafeWorkName(probe.name)) continue;
+            std::error_code failure;
+            if (!fs::is_regular_file(fs::path(destination) / folder / mainName, failure)) continue;
+            ImportedWork work;
+            work.name = probe.name;
+            work.kind = kind;
+            work.record = (fs::path(destination) / folder / recordName).string();
+            std::ifstream record(work.record, std::ios::binary);
+            std::getline(record, work.description);
+            for (const std::string& name : ImportedFileNames(probe))
+                if (fs::is_regular_file(fs::path(destination) / name, failure))
+                    work.files.push_back((fs::path(destination) / name).string());
+            works.push_back(std::move(work));
+        }
+    }
+    std::sort(works.begin(), works.end(), [](const ImportedWork& a, const ImportedWork& b) {
+        return cp1252::CompareText(a.name, b.name) < 0;
+    });
+    return works;
+}
+
+bool RemoveImportedWork(const ImportedWork& work, std::string* error) {
+    // The record goes last, so that a file that stays is still offered for removal.
+    for (const std::string& path : work.files) {
+        std::error_code failure;
+        if (!fs::remove(path, failure) && failure) {
+            if (error) *error = "cannot remove " + path + ": " + failure.message();
+            return false;
+        }
+    }
+    std::error_code ignored;
+    fs::remove(work.record, ignored);
+    return true;
 }
 
 SwordImportResult ImportSwordWork(const SwordWork& work, const SwordImportOptions& options) {
@@ -415,10 +498,12 @@ SwordImportResult ImportSwordWork(const SwordWork& work, const SwordImportOption
         CheckCancelled(work, options);
         CheckLetters(work, records, result.report);
         Progress(options, "Converting " + work.name);
-        const auto files = ConvertWork(
-            work, records, AbbreviationsInUse(options.destination, ImportedFileNames(work)), result);
+        const auto files = ConvertWork(work, records, AbbreviationsInUse(options, ImportedFileNames(work)),
+                                       options.cancelled, result);
         CheckCancelled(work, options);
         Progress(options, "Writing " + work.name);
+        // Cancel pressed on seeing "Writing" still leaves the library as it was.
+        CheckCancelled(work, options);
         PlaceFiles(work, files, options.destination, result);
         result.ok = true;
     } catch (const ImportFailure& failure) {

@@ -16,6 +16,9 @@
 // Commentaries/NAME.qmc, a dictionary or general book Books/NAME.qmk.
 struct SwordImportOptions {
     std::string destination; // the folder that holds Bibles/, Commentaries/ and Books/
+    // Other folders with Bibles/, Commentaries/ and Books/ that the program reads beside the
+    // destination: an imported work takes no abbreviation their modules have either.
+    std::vector<std::string> otherLibraryFolders;
     std::string exporter = "mod2imp";
     ExporterLimits limits;
     std::function<bool()> cancelled;
@@ -45,6 +48,21 @@ SwordImportResult ImportSwordZip(const std::string& zipPath, const std::string& 
 // The files an import of the work places, relative to the destination (the companion
 // included), for telling whether it is imported and for removing it.
 std::vector<std::string> ImportedFileNames(const SwordWork& work);
+
+// A work an import placed, known by the record the import leaves beside its main file;
+// shipped modules have none, so they are never taken for imported works.
+struct ImportedWork {
+    std::string name;
+    SwordWorkKind kind = SwordWorkKind::Unknown; // Bible, Commentary, or Dictionary for any book
+    std::string description;                     // UTF-8, as the work's conf gave it
+    std::string record;                          // the record's path
+    std::vector<std::string> files;              // its module files that exist, the main file first
+};
+// The works imported into `destination`, in name order.
+std::vector<ImportedWork> FindImportedWorks(const std::string& destination);
+// Deletes the work's module files and then its record; false with `error` set when a
+// file could not be deleted.
+bool RemoveImportedWork(const ImportedWork& work, std::string* error);
 
 // The letters of an export's text (outside its markup). `foreign` counts those module text
 // cannot hold, `nearest` those it holds only as their nearest letter (o for o-macron);

@@ -84,6 +84,7 @@ int PlanCommand(int argc, char** argv);
 int FormatCommand(int argc, char** argv);
 int FindCommand(int argc, char** argv);
 int ImportSwordCommand(int argc, char** argv);
+int ModulesCommand(int argc, char** argv);
 int ParallelCommand(int argc, char** argv);
 inline constexpr const char* kExportNotesUsage =
     "export-notes MODULE OUTPUT [--format html|md|odt|pdf] [--bible BIBLE] [--from REFERENCE] [--to REFERENCE]";

@@ -52,14 +52,81 @@ void PrintResult(const SwordImportResult& result) {
     }
 }
 
+// "NAME<TAB>KIND<TAB>FILE..." for each work imported into `destination`.
+void ListImportedWorks(const std::string& destination) {
+    for (const ImportedWork& work : FindImportedWorks(destination)) {
+        std::cout << work.name << '\t' << SwordWorkKindName(work.kind);
+        for (const std::string& file : work.files)
+            std::cout << '\t' << file;
+        std::cout << '\n';
+    }
+}
+
+void RemoveWork(const std::string& name, const std::string& destination) {
+    for (const ImportedWork& work : FindImportedWorks(destination)) {
+        if (work.name != name) continue;
+        std::string error;
+        if (!RemoveImportedWork(work, &error)) throw CliError(error);
+        for (const std::string& file : work.files)
+            std::cout << "removed\t" << file << '\n';
+        return;
+    }
+    throw CliError("no work named " + name + " was imported into " + destination);
+}
+
+// Where the program keeps imported works it cannot put into its program folder.
+std::string DefaultImportedWorksFolder() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome != nullptr && dataHome[0] == '/') return std::string(dataHome) + "/quillmere/";
+    const char* home = std::getenv("HOME");
+    return home != nullptr && home[0] != '\0' ? std::string(home) + "/.local/share/quillmere/"
+                                              : std::string();
+}
+
+template <typename Module> void PrintModules(const char* kind, const std::vector<Module*>& modules) {
+    for (const Module* module : modules) {
+        std::cout << kind << '\t';
+        PrintText(module->GetAbbreviation());
+        std::cout << '\t';
+        PrintText(module->GetTitle());
+        std::cout << '\t' << module->FileName() << '\n';
+    }
+}
+
 } // namespace
 
+// A program folder's modules as the start-up loads them, with the imported works of the
+// user's data folder: "bible|book|commentary<TAB>ABBREVIATION<TAB>TITLE<TAB>FILE".
+int ModulesCommand(int argc, char** argv) {
+    const Arguments args = ParseArguments(argc, argv, 2, {"--imported-works"});
+    if (args.positional.size() != 1) throw UsageError("one program folder is needed");
+    LibraryLoadOptions options;
+    options.importedWorksFolder = args.Value("--imported-works", DefaultImportedWorksFolder());
+    ModuleLibrary library;
+    LoadProgramFolder(library, args.positional[0], options);
+    std::vector<TQMBibleModule*> bibles;
+    for (TQMBibleModule* bible : library.Bibles)
+        if (!bible->StrongsLinks) bibles.push_back(bible);
+    PrintModules("bible", bibles);
+    PrintModules("book", library.Books);
+    PrintModules("commentary", library.Commentaries);
+    return 0;
+}
+
 int ImportSwordCommand(int argc, char** argv) {
-    const Arguments args =
-        ParseArguments(argc, argv, 2, {"--sword-path", "--to", "--exporter", "--time-limit", "--name"});
+    const Arguments args = ParseArguments(
+        argc, argv, 2, {"--sword-path", "--to", "--exporter", "--time-limit", "--name", "--remove"});
     const std::string destination = args.Value("--to");
     if (args.Has("--list")) {
         ListWorks(FindSwordWorks(LibraryFolders(args)), destination);
+        return 0;
+    }
+    if (args.Has("--imported") || args.Has("--remove")) {
+        if (destination.empty()) throw UsageError("--to FOLDER is needed");
+        if (args.Has("--remove"))
+            RemoveWork(args.Value("--remove"), destination);
+        else
+            ListImportedWorks(destination);
         return 0;
     }
     if (args.positional.size() != 1) throw UsageError("name one work (or a .zip) to import");

@@ -41,8 +41,11 @@ const cli::Command kCommands[] = {
     {"import-sword",
      "import-sword NAME|FILE.zip --to FOLDER [--sword-path DIR] [--name NAME] [--exporter PROGRAM]\n"
      "    [--time-limit SECONDS]\n"
-     "  qmtool import-sword --list [--sword-path DIR] [--to FOLDER]",
+     "  qmtool import-sword --list [--sword-path DIR] [--to FOLDER]\n"
+     "  qmtool import-sword --imported --to FOLDER\n"
+     "  qmtool import-sword --remove NAME --to FOLDER",
      cli::ImportSwordCommand},
+    {"modules", "modules FOLDER [--imported-works FOLDER]", cli::ModulesCommand},
     {"fullsearch",
      "fullsearch FOLDER TEXT [--case] [--substring] [--set N | --members SET | --module ABBR] "
      "[--count]",

@@ -71,6 +71,11 @@ void Require(bool condition, const std::string& message) {
 } // namespace
 
 std::string BuildBibleModule(const BibleModuleSource& source) {
+    return BuildBibleModuleUnlessCancelled(source, {});
+}
+
+std::string BuildBibleModuleUnlessCancelled(const BibleModuleSource& source,
+                                            const std::function<bool()>& cancelled) {
     const size_t verseCount = source.verses.size();
     const size_t bookCount = source.shortTitles.size();
     Require(source.title.size() <= 40, "the title is longer than 40 characters");
@@ -84,6 +89,7 @@ std::string BuildBibleModule(const BibleModuleSource& source) {
     std::unordered_map<std::string, WordEntry> words; // key: upper-case form
     std::vector<std::vector<uint16_t>> hebrew(kHebrewStrongsCount + 1), greek(kGreekStrongsCount + 1);
     for (size_t n = 0; n < verseCount; ++n) {
+        if (cancelled && cancelled()) return {};
         const BibleVerseSource& verse = source.verses[n];
         Require(verse.book >= 0 && verse.book <= 255 && verse.chapter >= 0 && verse.chapter <= 255 &&
                     verse.verse >= 0 && verse.verse <= 255,
@@ -164,6 +170,7 @@ std::string BuildBibleModule(const BibleModuleSource& source) {
 
     std::string coded;
     for (size_t n = 0; n < verseCount; ++n) {
+        if (cancelled && cancelled()) return {};
         const BibleVerseSource& verse = source.verses[n];
         const size_t record = verseTableOffset + n * kRecordSize;
         file[record + 6] = static_cast<char>(verse.book);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ struct BibleModuleSource {
 // The complete module file. Throws std::invalid_argument when the source cannot be
 // written in the format (a field too long, a count too large, a stray code byte).
 std::string BuildBibleModule(const BibleModuleSource& source);
+// The same, asking `cancelled` before each verse; once it says true the build stops and
+// returns an empty string.
+std::string BuildBibleModuleUnlessCancelled(const BibleModuleSource& source,
+                                            const std::function<bool()>& cancelled);
 
 // Builds and writes the module so that a failure leaves any earlier file at the path intact.
 bool WriteBibleModule(const std::string& path, const BibleModuleSource& source, std::string* error);

@@ -378,8 +378,14 @@ LibraryLoadResult ModuleLibrary::Load(const std::string& programFolder, const Li
         return LibraryLoadResult::StrongsDataDamaged;
     }
 
+    // Imported works whose program folder could not take them.
+    std::string imported = options.importedWorksFolder;
+    if (!imported.empty() && imported.back() != '/') imported += '/';
+    if (imported == ProgramFolder) imported.clear();
+
     Status("Initializing Bibles");
     ScanBibles(ProgramFolder + "Bibles/");
+    if (!imported.empty()) ScanBibles(imported + "Bibles/");
     for (TQMBibleModule* bible : Bibles)
         if (bible->GetAbbreviation() == "KJV") {
             ReferenceBible = bible;
@@ -396,17 +402,11 @@ LibraryLoadResult ModuleLibrary::Load(const std::string& programFolder, const Li
             "KJV Bible Module unable to load or not found.\nQuillmere requires the KJV Module to function.";
         return LibraryLoadResult::KjvMissing;
     }
-    std::stable_sort(Bibles.begin(), Bibles.end(), [](const TQMBibleModule* a, const TQMBibleModule* b) {
-        return a->GetAbbreviation() < b->GetAbbreviation();
-    });
-    for (size_t i = Bibles.size(); i-- > 1;)
-        if (Bibles[i]->GetAbbreviation() == "KJV") std::swap(Bibles[i], Bibles[i - 1]);
-    if (Bibles.size() > 2)
-        for (size_t i = Bibles.size(); i-- > 2;)
-            if (Bibles[i]->GetAbbreviation() == "KJVSL") std::swap(Bibles[i], Bibles[i - 1]);
+    SortBibles();
 
     Status("Initializing Books");
     ScanBooks(ProgramFolder + "Books/");
+    if (!imported.empty()) ScanBooks(imported + "Books/");
     for (const std::string& folder : UserFolders)
         ScanBooks(folder);
     SortByLowerCaseAbbreviation(Books);
@@ -424,6 +424,7 @@ LibraryLoadResult ModuleLibrary::Load(const std::string& programFolder, const Li
 
     Status("Initializing Commentaries");
     ScanCommentaries(ProgramFolder + "Commentaries/");
+    if (!imported.empty()) ScanCommentaries(imported + "Commentaries/");
     for (const std::string& folder : UserFolders)
         ScanCommentaries(folder);
     SortByLowerCaseAbbreviation(Commentaries);
@@ -496,6 +497,27 @@ int ModuleLibrary::AddCommentaries(const std::string& folder,
         commentary->LinkingEnabled = !ListHas(excludeFromLinking, commentary->GetAbbreviation());
     }
     return int(Commentaries.size() - before);
+}
+
+void ModuleLibrary::SortBibles() {
+    std::stable_sort(Bibles.begin(), Bibles.end(), [](const TQMBibleModule* a, const TQMBibleModule* b) {
+        return a->GetAbbreviation() < b->GetAbbreviation();
+    });
+    for (size_t i = Bibles.size(); i-- > 1;)
+        if (Bibles[i]->GetAbbreviation() == "KJV") std::swap(Bibles[i], Bibles[i - 1]);
+    if (Bibles.size() > 2)
+        for (size_t i = Bibles.size(); i-- > 2;)
+            if (Bibles[i]->GetAbbreviation() == "KJVSL") std::swap(Bibles[i], Bibles[i - 1]);
+}
+
+int ModuleLibrary::AddBibles(const std::string& folder) {
+    const size_t before = Bibles.size();
+    TQMBibleModule* strongsBible = StrongsBible;
+    ScanBibles(folder.empty() || folder.back() == '/' ? folder : folder + "/");
+    // The Strong's twin of the start-up's Bibles stays the one the panes link through.
+    if (strongsBible) StrongsBible = strongsBible;
+    SortBibles();
+    return int(Bibles.size() - before);
 }
 
 int ModuleLibrary::AddBooks(const std::string& folder, const std::vector<std::string>& excludeFromLinking) {

@@ -51,6 +51,9 @@ struct LibraryLoadOptions {
     // cannot be written (an installed program), it is read after the program folder's
     // "User/" and new user modules go into it. Empty: the program folder's "User/" only.
     std::string userDataFolder;
+    // A second folder with Bibles/, Books/ and Commentaries/, read after the program
+    // folder's: where imported works go when the program folder cannot be written. Empty: none.
+    std::string importedWorksFolder;
     // The program folder is never written, even where the file system would let this user
     // write it (an installed program started by the administrator).
     bool programFolderReadOnly = false;
@@ -134,6 +137,8 @@ public:
     // Returns how many were added.
     int AddCommentaries(const std::string& folder, const std::vector<std::string>& excludeFromLinking);
     int AddBooks(const std::string& folder, const std::vector<std::string>& excludeFromLinking);
+    // The same for Bibles, which are then ordered as the start-up orders them.
+    int AddBibles(const std::string& folder);
     // After a module changed its names and file (`oldFileName`): the lookup lists name it
     // anew and its array is sorted again.
     void ModuleRenamed(TQMCommentaryModule* commentary, const std::string& oldFileName);
@@ -170,6 +175,7 @@ private:
     void ScanBibles(const std::string& folder);
     void ScanBooks(const std::string& folder);
     void ScanCommentaries(const std::string& folder);
+    void SortBibles();
     void ApplyFlags(const LibraryLoadOptions& options);
     // The names of every loaded module again in the lookup lists that lack them.
     void AddAllNames();

@@ -75,4 +75,24 @@ expect "$out" '<font color="#FF0000">Called</font> #Romans 8:28|, #nothing| here
 if "$QMTOOL" edit-save "$DIR/Bibles/KJV.qmb" "$DIR/Commentaries/FXC.qmc" 5 "$DIR/edited.html" 2>/dev/null; then
   echo "a read-only commentary was written"; fail=1
 fi
+# A work imported from SWORD into the user's data folder (through a stand-in exporter):
+# "modules" reads it after the program folder's modules, as the start-up does, and
+# "import-sword --imported" and "--remove" know it by its import record, never a shipped module.
+SWORD="$DIR/sword" IMPORTED="$DIR/data/quillmere"
+mkdir -p "$SWORD/mods.d" "$SWORD/modules/notes"
+printf '[Notes]\nDescription=Notes on One Verse\nModDrv=zCom\nDataPath=./modules/notes/\n' >"$SWORD/mods.d/notes.conf"
+printf '%s\n' '$$$Genesis 1:1' 'In the beginning.' >"$DIR/notes.imp"
+printf '#!/bin/sh\ncat "%s"\n' "$DIR/notes.imp" >"$DIR/exporter"
+chmod +x "$DIR/exporter"
+"$QMTOOL" import-sword Notes --sword-path "$SWORD" --to "$IMPORTED" --exporter "$DIR/exporter" >/dev/null ||
+  { echo "the stand-in import failed"; fail=1; }
+notes=$'commentary\tNotes\tNotes on One Verse\t'"$IMPORTED/Commentaries/Notes.qmc"
+expect "$("$QMTOOL" modules "$DIR" --imported-works "$IMPORTED")" "$notes"
+expect "$(XDG_DATA_HOME="$DIR/data" "$QMTOOL" modules "$DIR")" "$notes"
+expect "$("$QMTOOL" modules "$DIR" --imported-works "$IMPORTED" | head -1 | cut -f1,2,4)" $'bible\tKJV\t'"$DIR/Bibles/KJV.qmb"
+expect "$("$QMTOOL" import-sword --imported --to "$IMPORTED")" $'Notes\tcommentary\t'"$IMPORTED/Commentaries/Notes.qmc"
+[[ -z "$("$QMTOOL" import-sword --imported --to "$DIR")" ]] || { echo "shipped modules listed as imported"; fail=1; }
+expect "$("$QMTOOL" import-sword --remove Notes --to "$IMPORTED")" $'removed\t'"$IMPORTED/Commentaries/Notes.qmc"
+[[ -z "$(ls -A "$IMPORTED/Commentaries")" ]] || { echo "left after removal: $(ls -A "$IMPORTED/Commentaries")"; fail=1; }
+if "$QMTOOL" modules "$DIR" --imported-works "$IMPORTED" | grep -q Notes; then echo "a removed work is read"; fail=1; fi
 exit $fail

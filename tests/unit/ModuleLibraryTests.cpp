@@ -294,6 +294,41 @@ TEST_F(ModuleLibraryTest, UserModulesGoToTheUserDataFolderWhenTheProgramFolderIs
     fs::permissions(dir_.File("User"), fs::perms::owner_all, fs::perm_options::add);
 }
 
+// Works imported into the user's data folder are read after the program folder's modules
+// and join a running library as they are imported.
+TEST_F(ModuleLibraryTest, ImportedWorksFolderIsReadAfterTheProgramFolder) {
+    Bible("kjv.qmb", "KJV");
+    WriteFileBytes(dir_.File("Commentaries/mhcc.qmc"), CommentaryBytes("MHCC"));
+    TempDir data;
+    const std::string imported = data.File("quillmere") + "/";
+    fs::create_directories(imported + "Bibles");
+    BibleModuleSource source = KjvShapedSource("WEB");
+    WriteBibleFixture(imported + "Bibles/WEB.qmb", source);
+    fs::create_directories(imported + "Books");
+    WriteFileBytes(imported + "Books/Nave.qmk", BookBytes("Nave"));
+    fs::create_directories(imported + "Commentaries");
+    // The same abbreviation as a shipped commentary: the program folder's wins.
+    WriteFileBytes(imported + "Commentaries/other.qmc", CommentaryBytes("MHCC"));
+
+    LibraryLoadOptions options;
+    options.importedWorksFolder = imported;
+    ASSERT_EQ(Load(options), LibraryLoadResult::Loaded);
+    EXPECT_EQ(Abbreviations(library_.Bibles), (std::vector<std::string>{"KJV", "WEB"}));
+    ASSERT_EQ(library_.Books.size(), 1u);
+    EXPECT_EQ(library_.Books[0]->FileName(), imported + "Books/Nave.qmk");
+    ASSERT_EQ(library_.Commentaries.size(), 1u);
+    EXPECT_EQ(library_.Commentaries[0]->FileName(), dir_.File("Commentaries/mhcc.qmc"));
+
+    ASSERT_EQ(Load(), LibraryLoadResult::Loaded);
+    EXPECT_EQ(Abbreviations(library_.Bibles), (std::vector<std::string>{"KJV"}));
+    // Imported while the program runs: added in start-up order, the KJV staying first.
+    WriteBibleFixture(imported + "Bibles/AAA.qmb", KjvShapedSource("AAA"));
+    EXPECT_EQ(library_.AddBibles(imported + "Bibles"), 2);
+    EXPECT_EQ(Abbreviations(library_.Bibles), (std::vector<std::string>{"KJV", "AAA", "WEB"}));
+    EXPECT_EQ(library_.AddBibles(imported + "Bibles"), 0) << "a Bible already loaded is not added again";
+    EXPECT_TRUE(library_.BibleAbbreviations.Contains("WEB"));
+}
+
 TEST_F(ModuleLibraryTest, TabAndLinkFlagsFollowTheSettings) {
     Bible("kjv.qmb", "KJV");
     Bible("web.qmb", "WEB");

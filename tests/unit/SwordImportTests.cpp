@@ -11,11 +11,13 @@
 #include "builder/BibleConverter.h"
 #include "builder/ExporterProcess.h"
 #include "builder/KjvVersification.h"
+#include "builder/ResourceConverters.h"
 #include "builder/SwordImport.h"
 #include "builder/SwordWorks.h"
 #include "builder/VersificationMap.h"
 #include "builder/ZipArchive.h"
 #include "core/SafeFileWriter.h"
+#include "modules/TQMBible.h"
 #include "modules/TQMDictionary.h"
 #include "support/TestSupport.h"
 
@@ -607,6 +609,119 @@ TEST(SwordImportTest, RefusesWorksItCannotHoldBeforeConverting) {
     standIn.options.exporter = standIn.dir.File("no-mod2imp");
     const SwordImportResult missing = ImportSwordWork(standIn.work, standIn.options);
     EXPECT_NE(missing.message.find("libsword-utils"), std::string::npos) << missing.message;
+}
+
+// Each converter, and the build of a Bible's module file, asks before every record, so
+// that a cancel stops it within a record.
+TEST(ConversionCancelTest, EveryConverterStopsAtTheNextRecord) {
+    std::vector<ImpRecord> verses, topics, numbers;
+    for (int k = 1; k <= 20; ++k) {
+        verses.push_back({"Genesis 1:" + std::to_string(k), "In the beginning"});
+        topics.push_back({"Topic " + std::to_string(k), "A topic"});
+        numbers.push_back({std::to_string(k), "<orth>word</orth> a word"});
+    }
+    const BibleModuleSource bibleSource = ConvertBibleExport(verses, {"Test", "TST", false}).source;
+    const struct {
+        const char* converter;
+        std::function<void(const ConversionCancelCheck&)> run;
+        int questions; // asked when nobody cancels
+    } cases[] = {
+        {"Bible",
+         [&](const ConversionCancelCheck& cancelled) {
+             BibleConversionOptions options{"Test", "TST", false};
+             options.cancelled = cancelled;
+             ConvertBibleExport(verses, options);
+         },
+         20},
+        {"commentary",
+         [&](const ConversionCancelCheck& cancelled) { ConvertCommentaryExport(verses, cancelled); }, 20},
+        {"book", [&](const ConversionCancelCheck& cancelled) { ConvertBookExport(topics, cancelled); }, 20},
+        {"lexicon",
+         [&](const ConversionCancelCheck& cancelled) { ConvertStrongsExport(numbers, true, cancelled); }, 20},
+        // The module file of a Bible is built in two passes over its verse records.
+        {"Bible module",
+         [&](const ConversionCancelCheck& cancelled) {
+             if (BuildBibleModuleUnlessCancelled(bibleSource, cancelled).empty()) throw ConversionCancelled{};
+         },
+         2 * kStandardVerseCount},
+    };
+    for (const auto& c : cases) {
+        int asked = 0;
+        const auto cancelAtThird = [&asked] { return ++asked >= 3; };
+        EXPECT_THROW(c.run(cancelAtThird), ConversionCancelled) << c.converter;
+        EXPECT_EQ(asked, 3) << c.converter << " went on after the cancel";
+        int untouched = 0;
+        EXPECT_NO_THROW(c.run([&untouched] { return ++untouched < 0; })) << c.converter;
+        EXPECT_EQ(untouched, c.questions) << c.converter << " asks once per record";
+    }
+}
+
+// Cancel pressed while the import shows a stage: nothing is written, and a work imported
+// before stays as it was.
+TEST(SwordImportTest, CancelAtEveryStageLeavesTheLibraryAsItWas) {
+    for (const char* stage : {"Exporting", "Converting", "Writing"}) {
+        StandInWork standIn(kBibleConf, kBibleExport);
+        ASSERT_TRUE(ImportSwordWork(standIn.work, standIn.options).ok);
+        const std::string before = ReadFileBytes(standIn.dir.File("library/Bibles/Test.qmb"));
+        WriteFileBytes(standIn.dir.File("export.imp"), std::string(kBibleExport) + "$$$Genesis 1:3\nLight\n");
+        bool cancel = false;
+        SwordImportOptions options = standIn.options;
+        options.progress = [&cancel, stage](const std::string& shown) {
+            cancel = cancel || shown.rfind(stage, 0) == 0;
+        };
+        options.cancelled = [&cancel] { return cancel; };
+        const SwordImportResult result = ImportSwordWork(standIn.work, options);
+        EXPECT_TRUE(cancel) << stage;
+        EXPECT_FALSE(result.ok) << stage;
+        EXPECT_NE(result.message.find("cancelled; nothing was written"), std::string::npos) << result.message;
+        EXPECT_TRUE(result.written.empty()) << stage;
+        EXPECT_EQ(ReadFileBytes(standIn.dir.File("library/Bibles/Test.qmb")), before) << stage;
+        for (const auto& entry : fs::recursive_directory_iterator(standIn.dir.File("library")))
+            EXPECT_EQ(entry.path().string().find(".importing"), std::string::npos) << entry.path();
+    }
+}
+
+// An imported work takes no abbreviation of the modules the program reads beside it, and
+// keeps its own when imported again.
+TEST(SwordImportTest, TakesNoAbbreviationOfTheOtherLibraryFolders) {
+    StandInWork shipped(kBibleConf, kBibleExport);
+    ASSERT_TRUE(ImportSwordWork(shipped.work, shipped.options).ok);
+    StandInWork standIn(kBibleConf, kBibleExport);
+    standIn.options.otherLibraryFolders = {shipped.options.destination};
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(ImportSwordWork(standIn.work, standIn.options).ok);
+        EXPECT_EQ(TQMBibleModule(standIn.dir.File("library/Bibles/Test.qmb")).GetAbbreviation(), "TB2")
+            << round;
+    }
+}
+
+// Imported works are told from shipped ones by the record an import leaves; removing one
+// deletes its files and its record and nothing else.
+TEST(SwordImportTest, ImportedWorksAreFoundByTheirRecordAndRemovedWhole) {
+    StandInWork standIn(kBibleConf, kBibleExport);
+    ASSERT_TRUE(ImportSwordWork(standIn.work, standIn.options).ok);
+    const std::string library = standIn.dir.File("library");
+    // A shipped Bible: a module file without a record.
+    fs::copy_file(library + "/Bibles/Test.qmb", library + "/Bibles/Shipped.qmb");
+    // A record whose work is gone, and one that names a path, are no imported works.
+    WriteFileBytes(library + "/Bibles/Gone.qmb.imported", "gone\n");
+    WriteFileBytes(library + "/Books/..qmk.imported", "dots\n");
+
+    std::vector<ImportedWork> works = FindImportedWorks(library);
+    ASSERT_EQ(works.size(), 1u);
+    EXPECT_EQ(works[0].name, "Test");
+    EXPECT_EQ(works[0].kind, SwordWorkKind::Bible);
+    EXPECT_EQ(works[0].description, "Test Bible");
+    EXPECT_EQ(works[0].files, (std::vector<std::string>{library + "/Bibles/Test.qmb",
+                                                        library + "/Books/Test-Additional.qmk"}));
+
+    std::string error;
+    ASSERT_TRUE(RemoveImportedWork(works[0], &error)) << error;
+    EXPECT_FALSE(fs::exists(library + "/Bibles/Test.qmb"));
+    EXPECT_FALSE(fs::exists(library + "/Books/Test-Additional.qmk"));
+    EXPECT_FALSE(fs::exists(library + "/Bibles/Test.qmb.imported"));
+    EXPECT_TRUE(fs::exists(library + "/Bibles/Shipped.qmb"));
+    EXPECT_TRUE(FindImportedWorks(library).empty());
 }
 
 } // namespace
