@@ -52,7 +52,8 @@ const cli::Command kCommands[] = {
     {"esi", "esi FOLDER WORD [--ot|--nt] [--page]", cli::EsiCommand},
     {"devotion", "devotion FOLDER MM/DD am|pm", cli::DevotionCommand},
     {"images", "images FOLDER [--menu | --find NAME]", cli::ImagesCommand},
-    {"format", "format BIBLE REFERENCE [--style A-J] [--html] [--strongs]", cli::FormatCommand},
+    {"format", "format BIBLE (REFERENCE | --list FILE) [--style A-J] [--html] [--strongs]",
+     cli::FormatCommand},
 };
 
 void PrintUsage(std::ostream& out) {
