@@ -383,8 +383,9 @@ private:
     std::vector<TResourceTabBar*> TabCommandBars() const;
     void UpdateTabActions();
     void ScheduleUpdateActions();
-    // A Bible search's verses in the verse list pane, titled "KJV search: " and the query.
-    void ShowBibleSearchResults(const BibleSearchRequest& request, const TVerseList& verses,
+    // A Bible search's verses in the verse list pane (one list per Bible of the request),
+    // titled "KJV search: " and the query ("KJV, WEB search: " for several Bibles).
+    void ShowBibleSearchResults(const BibleSearchRequest& request, const std::vector<TVerseList>& verses,
                                 const TKeyArray& keys);
     void UpdateMinimumSize();
     void StoreSplitterRatios();

@@ -138,6 +138,10 @@ const ActionSpec kActions[] = {
     {"ActionVLCopyAllRefs", "Copy All References from Verse List", "Shift+F7", "", "format-justify-left"},
     {"ActionVLExport", "Export Verse from Verse List to File", "", "", ""},
     {"ActionVLPrint", "Print Verses from Verse List", "", "", ""},
+    {"ActionVLOpenList", "Open Verse List...", "", "Open a verse list saved as a text file", "document-open"},
+    {"ActionVLSaveList", "Save Verse List...", "", "Save the verse list as a text file", "document-save"},
+    {"ActionVLCopyChart", "Copy Chart", "", "Copy the chart of where the search's hits fall as a picture",
+     ""},
     {"ActionVLToggleCommentaryLinks", "Show Commentary Links", "", "", ""},
     {"ActionVLToggleDictionaryLinks", "Show Book Reference Links", "", "", ""},
     {"ActionVLToggleFootnotes", "Show Footnotes", "", "", ""},
@@ -166,10 +170,16 @@ const ActionSpec kActions[] = {
 };
 
 // Main-window commands that the verse list pane carries out with its own actions.
-const char* const kVerseListCommands[] = {
-    "ActionVLCopyAllVerses",  "ActionVLCopyAllRefs",           "ActionVLExport",
-    "ActionVLPrint",          "ActionVLToggleCommentaryLinks", "ActionVLToggleDictionaryLinks",
-    "ActionVLToggleFootnotes"};
+const char* const kVerseListCommands[] = {"ActionVLCopyAllVerses",
+                                          "ActionVLCopyAllRefs",
+                                          "ActionVLExport",
+                                          "ActionVLPrint",
+                                          "ActionVLToggleCommentaryLinks",
+                                          "ActionVLToggleDictionaryLinks",
+                                          "ActionVLToggleFootnotes",
+                                          "ActionVLOpenList",
+                                          "ActionVLSaveList",
+                                          "ActionVLCopyChart"};
 
 // The Bible menu's commands and the Bible pane's actions that carry them out.
 const std::pair<const char*, const char*> kBibleCommands[] = {
@@ -310,7 +320,8 @@ void TMain::CreateMenus() {
         {"MenuVerseList",
          "&Verse List",
          {"-", "MenuVerseListCompare", "end", "-", "ActionPopVerseList", "-", "ActionVLToggleCommentaryLinks",
-          "ActionVLToggleDictionaryLinks", "ActionVLToggleFootnotes"}},
+          "ActionVLToggleDictionaryLinks", "ActionVLToggleFootnotes", "-", "ActionVLOpenList",
+          "ActionVLSaveList", "ActionVLCopyChart"}},
         {"MenuBible",
          "&Bible",
          {"-", "MenuBibleCompare", "end", "-", "ActionBibleToggleCommentaryLinks",
@@ -675,10 +686,10 @@ void TMain::ActionSearchBibleExecute() {
 
         SetStatusText(tr("Searching..."));
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        TVerseList verses;
+        std::vector<TVerseList> verses;
         TKeyArray keys;
         SearchQueryError error;
-        const bool read = RunBibleSearch(dialog->Request(), verses, keys, &error);
+        const bool read = RunBibleSearches(dialog->Request(), verses, keys, &error);
         QApplication::restoreOverrideCursor();
         SetStatusText(QString());
 
@@ -691,7 +702,8 @@ void TMain::ActionSearchBibleExecute() {
                 ShowHelpTopic(TSearchBibleDlg::kHelpTopic);
             continue;
         }
-        if (verses.empty()) {
+        if (std::all_of(verses.begin(), verses.end(),
+                        [](const TVerseList& found) { return found.empty(); })) {
             if (InformationWantsHelp(this,
                                      tr("No verses found matching search parameters.\nIf you are having "
                                         "difficulty performing a search,\nplease click help for search "
@@ -705,17 +717,24 @@ void TMain::ActionSearchBibleExecute() {
     }
 }
 
-void TMain::ShowBibleSearchResults(const BibleSearchRequest& request, const TVerseList& verses,
+void TMain::ShowBibleSearchResults(const BibleSearchRequest& request, const std::vector<TVerseList>& verses,
                                    const TKeyArray& keys) {
     const TQMBibleModule* bible = request.bible;
     if (!bible) return;
-    // A search through footnotes shows them, so that a hit inside one can be seen. A Bible
-    // without footnotes offers no such choice (the box is off and disabled), and its
-    // search must not switch the pane's footnotes on for the next list.
-    if (bible->HasFootnotes() && request.includeFootnotes) Properties().VerseListView.ShowFootnotes = true;
-    verseListPane_->SetListBible(bible);
-    verseListPane_->LoadVerses(verses, keys, bible->GetAbbreviation() + " search: " + request.typed,
-                               request.caseSensitive);
+    std::vector<const TQMBibleModule*> bibles{bible};
+    bibles.insert(bibles.end(), request.moreBibles.begin(), request.moreBibles.end());
+    std::vector<TBibleHits> hits;
+    std::string names;
+    for (size_t i = 0; i < bibles.size() && i < verses.size(); ++i) {
+        // A search through footnotes shows them, so that a hit inside one can be seen. A Bible
+        // without footnotes offers no such choice (the box is off and disabled), and its
+        // search must not switch the pane's footnotes on for the next list.
+        if (bibles[i]->HasFootnotes() && request.includeFootnotes)
+            Properties().VerseListView.ShowFootnotes = true;
+        hits.push_back({bibles[i], verses[i], HitsPerBook(*bibles[i], verses[i])});
+        names += (i ? ", " : "") + bibles[i]->GetAbbreviation();
+    }
+    verseListPane_->LoadSearchResults(hits, keys, names + " search: " + request.typed, request.caseSensitive);
     ScheduleUpdateActions();
 }
 

@@ -1,13 +1,16 @@
 // qmtool format: the verses of a reference as Copy Verse(s) puts them on the clipboard, with
 // the default copy format or one of its styles.
 #include <filesystem>
+#include <iostream>
 #include <memory>
 
 #include "cli/CliCommon.h"
+#include "core/Cp1252.h"
 #include "core/ReferenceParser.h"
 #include "modules/TQMBible.h"
 #include "modules/TQMStrongs.h"
 #include "render/VerseFormat.h"
+#include "render/VerseListFile.h"
 
 namespace cli {
 
@@ -23,8 +26,11 @@ int StyleLetter(const std::string& text) {
 } // namespace
 
 int FormatCommand(int argc, char** argv) {
-    const Arguments args = ParseArguments(argc, argv, 2, {"--style"});
-    if (args.positional.size() != 2) throw UsageError("a Bible and a reference are needed");
+    const Arguments args = ParseArguments(argc, argv, 2, {"--style", "--list"});
+    const bool fromList = args.Has("--list");
+    if (args.positional.size() != (fromList ? 1u : 2u))
+        throw UsageError(fromList ? "a Bible and --list FILE are needed"
+                                  : "a Bible and a reference are needed");
     const std::filesystem::path biblePath = args.positional[0];
     auto bible = std::make_unique<TQMBibleModule>(biblePath.string());
 
@@ -35,9 +41,31 @@ int FormatCommand(int argc, char** argv) {
     if (std::filesystem::exists(kjvPath) && !std::filesystem::equivalent(kjvPath, biblePath))
         kjv = std::make_unique<TQMBibleModule>(kjvPath.string());
     TVerseRangeList ranges;
-    ParseReferences(ArgumentText(args.positional[1]), kjv ? *kjv : *bible, ranges);
-    if (ranges.empty()) throw CliError("no reference found in \"" + args.positional[1] + "\"");
-    if (CountRangeVerses(ranges) > kMaxReferenceVerses) throw CliError(TooManyVersesMessage());
+    bool badLines = false;
+    if (fromList) {
+        // A saved verse list: its lines that are not references are reported, the rest formatted.
+        TVerseListFile list;
+        std::string error;
+        if (!ReadVerseListFile(args.Value("--list"), kjv ? *kjv : *bible, list, error)) throw CliError(error);
+        if (list.TooManyVerses) throw CliError(TooManyVersesMessage());
+        const std::string problems = DescribeVerseListProblems(list);
+        if (!problems.empty()) {
+            std::cerr << cp1252::ToUtf8(problems);
+            badLines = true;
+        }
+        // Consecutive verses are formatted as the range a user would type for them.
+        for (const uint16_t verse : list.Verses) {
+            if (!ranges.empty() && ranges.back().end + 1 == verse)
+                ranges.back().end = verse;
+            else
+                ranges.push_back({verse, verse});
+        }
+        if (ranges.empty()) throw CliError("no reference found in \"" + args.Value("--list") + "\"");
+    } else {
+        ParseReferences(ArgumentText(args.positional[1]), kjv ? *kjv : *bible, ranges);
+        if (ranges.empty()) throw CliError("no reference found in \"" + args.positional[1] + "\"");
+        if (CountRangeVerses(ranges) > kMaxReferenceVerses) throw CliError(TooManyVersesMessage());
+    }
 
     // With --strongs the Bible is read as its twin with Strong's numbers ("KJVSL"), whose
     // words come from the program folder's Strong's data.
@@ -57,7 +85,7 @@ int FormatCommand(int argc, char** argv) {
     const TClipboardVerses verses = FormatVersesForClipboard(ranges, *bible, format, strongsData.get());
     PrintText(args.Has("--html") ? verses.Html : verses.Text);
     std::cout << '\n';
-    return 0;
+    return badLines ? 1 : 0;
 }
 
 } // namespace cli

@@ -56,11 +56,14 @@ const cli::Command kCommands[] = {
     {"devotion", "devotion FOLDER MM/DD am|pm", cli::DevotionCommand},
     {"images", "images FOLDER [--menu | --find NAME]", cli::ImagesCommand},
     {"plan",
-     "plan NAME [--day N] [--bible BIBLE]\n"
-     "  qmtool plan custom --books FIRST[-LAST] --days N [--day N] [--bible BIBLE]\n"
+     "plan NAME [--day N] [--bible BIBLE]
+"
+     "  qmtool plan custom --books FIRST[-LAST] --days N [--day N] [--bible BIBLE]
+"
      "  qmtool plan --list",
      cli::PlanCommand},
-    {"format", "format BIBLE REFERENCE [--style A-J] [--html] [--strongs]", cli::FormatCommand},
+    {"format", "format BIBLE (REFERENCE | --list FILE) [--style A-J] [--html] [--strongs]",
+     cli::FormatCommand},
     {"export-notes", cli::kExportNotesUsage, cli::RunInQtCompanion},
 };
 

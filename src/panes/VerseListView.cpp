@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -16,11 +18,13 @@
 #include "modules/TQMBible.h"
 #include "modules/TQMCommentary.h"
 #include "modules/TQMDictionary.h"
+#include "panes/HitsChart.h"
 #include "panes/PaneCommands.h"
 #include "panes/ResourceTabBar.h"
 #include "render/HtmlPrinting.h"
 #include "render/PageDecoding.h"
 #include "render/PageText.h"
+#include "render/VerseListFile.h"
 #include "settings/QMProperties.h"
 
 namespace {
@@ -28,6 +32,9 @@ namespace {
 QString Text(const std::string& text) {
     return FromPageText(text);
 }
+
+// The address by which the print of a search's list names its chart.
+const QString kChartPictureName = "quillmere-hits-chart.png";
 
 QString ModuleCaption(const std::string& abbreviation, const std::string& title) {
     return Text(abbreviation) + "\t" + Text(title);
@@ -65,10 +72,23 @@ TFrameVerseListView::TFrameVerseListView(QWidget* parent) : TPaneFrame(new TFram
     statusPanes_[0]->setMinimumWidth(60);
     statusPanes_[1]->setMinimumWidth(50);
 
+    chart_ = new THitsChart(this);
+    chart_->hide();
+    chart_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    chart_->addAction(Action("ActionVLCopyChart"));
+    // Clicking a bar shows that book's hits alone; clicking it again shows them all.
+    connect(chart_, &THitsChart::BookClicked, this,
+            [this](int book) { ShowBookHits(book == shownBook_ ? 0 : book); });
+    auto* listRow = new QHBoxLayout;
+    listRow->setContentsMargins(0, 0, 0, 0);
+    listRow->setSpacing(2);
+    listRow->addWidget(textView_, 1);
+    listRow->addWidget(chart_);
+
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     layout->addWidget(tabs_);
     layout->addWidget(toolBar_);
-    layout->addWidget(textView_, 1);
+    layout->addLayout(listRow, 1);
     layout->addWidget(statusLine);
     UpdateActions();
 }
@@ -95,6 +115,9 @@ void TFrameVerseListView::CreateActions() {
         {"ActionVLCopyAllRefs", "Copy All References", "Shift+F7"},
         {"ActionVLExport", "Export Verse from Verse List to File", ""},
         {"ActionVLPrint", "Print Verses from Verse List", ""},
+        {"ActionVLCopyChart", "Copy Chart", ""},
+        {"ActionVLSaveList", "Save Verse List...", ""},
+        {"ActionVLOpenList", "Open Verse List...", ""},
         {"ActionSendVerseLink", "Send Verse Link To Editor", ""},
         {"ActionSearchSelected", "Search Bible for Selected Text", ""},
         {"ActionTopicGuideSelected", "Topic Guide for Selected Text", ""},
@@ -146,6 +169,9 @@ void TFrameVerseListView::CreateActions() {
     connect(Action("ActionVLCopyAllRefs"), &QAction::triggered, this, [this] { CopyAllReferences(); });
     connect(Action("ActionVLExport"), &QAction::triggered, this, [this] { ExportVerses(); });
     connect(Action("ActionVLPrint"), &QAction::triggered, this, [this] { PrintVerses(); });
+    connect(Action("ActionVLCopyChart"), &QAction::triggered, this, [this] { CopyChart(); });
+    connect(Action("ActionVLSaveList"), &QAction::triggered, this, [this] { SaveVerseList(); });
+    connect(Action("ActionVLOpenList"), &QAction::triggered, this, [this] { OpenVerseList(); });
     connect(Action("ActionGoToComment"), &QAction::triggered, this, [this] {
         if (rightClickedVerse_ > 0) emit CommentaryRequested(-1, rightClickedVerse_ - 1);
     });
@@ -254,15 +280,99 @@ void TFrameVerseListView::PrepareTextView() {
     page.KeyHiLightColor = Properties().KeyHiLightColor;
     page.NextChapterLink = false;
     page.PrevChapterLink = false;
+    page.VerseBibles = verseBibles_;
 }
 
 void TFrameVerseListView::LoadVerses(const TVerseList& verses, const TKeyArray& keys,
                                      const std::string& title, bool caseSensitive) {
+    // A list that no search made has no chart.
+    searchHits_.clear();
+    shownBook_ = 0;
+    chart_->hide();
+    ShowList(verses, {}, keys, title, caseSensitive);
+}
+
+void TFrameVerseListView::LoadSearchResults(const std::vector<TBibleHits>& hits, const TKeyArray& keys,
+                                            const std::string& title, bool caseSensitive) {
+    searchHits_.clear();
+    for (const TBibleHits& found : hits)
+        if (found.Bible) searchHits_.push_back(found);
+    if (searchHits_.empty()) return;
+    SetListBible(searchHits_.front().Bible);
+    // The engine's counts (those of qmtool search --by-book), summed over the Bibles.
+    std::vector<int> counts;
+    for (const TBibleHits& found : searchHits_) {
+        counts.resize(std::max(counts.size(), found.HitsPerBook.size()), 0);
+        for (size_t b = 0; b < found.HitsPerBook.size(); ++b)
+            counts[b] += found.HitsPerBook[b];
+    }
+    QStringList names;
+    for (int book = 1; book <= int(counts.size()); ++book)
+        names << Text(bible_->GetShortBookTitle(book));
+    chart_->SetCounts(counts, names);
+    chart_->show();
+    shownBook_ = 0;
+    keys_ = keys;
+    title_ = title;
+    caseSensitive_ = caseSensitive;
+    ShowSearchHits();
+}
+
+void TFrameVerseListView::ShowBookHits(int book) {
+    if (searchHits_.empty()) return;
+    shownBook_ = book >= 1 && book <= int(chart_->Counts().size()) ? book : 0;
+    chart_->SetChosenBook(shownBook_);
+    ShowSearchHits();
+}
+
+void TFrameVerseListView::ShowSearchHits() {
+    const auto shown = [this](const TQMBibleModule& bible, uint16_t verse) {
+        return shownBook_ == 0 || bible.GetVerseLocation(verse).book == shownBook_;
+    };
+    TVerseList verses;
+    std::vector<const TQMBibleModule*> verseBibles;
+    if (searchHits_.size() == 1) {
+        for (const uint16_t verse : searchHits_.front().Verses)
+            if (shown(*searchHits_.front().Bible, verse)) verses.push_back(verse);
+    } else {
+        // Verse by verse; a verse found in several Bibles is listed once for each, in the
+        // order of the Bibles.
+        std::vector<size_t> next(searchHits_.size(), 0);
+        for (;;) {
+            int verse = 0;
+            for (size_t i = 0; i < searchHits_.size(); ++i)
+                if (next[i] < searchHits_[i].Verses.size() &&
+                    (verse == 0 || searchHits_[i].Verses[next[i]] < verse))
+                    verse = searchHits_[i].Verses[next[i]];
+            if (verse == 0) break;
+            for (size_t i = 0; i < searchHits_.size(); ++i) {
+                if (next[i] >= searchHits_[i].Verses.size() || searchHits_[i].Verses[next[i]] != verse)
+                    continue;
+                ++next[i];
+                if (!shown(*searchHits_[i].Bible, uint16_t(verse))) continue;
+                verses.push_back(uint16_t(verse));
+                verseBibles.push_back(searchHits_[i].Bible);
+            }
+        }
+    }
+    const TKeyArray keys = keys_;
+    const std::string title = title_;
+    ShowList(verses, verseBibles, keys, title, caseSensitive_);
+}
+
+const TQMBibleModule& TFrameVerseListView::VerseBible(size_t index) const {
+    return index < verseBibles_.size() && verseBibles_[index] ? *verseBibles_[index] : *bible_;
+}
+
+void TFrameVerseListView::ShowList(const TVerseList& verses,
+                                   const std::vector<const TQMBibleModule*>& verseBibles,
+                                   const TKeyArray& keys, const std::string& title, bool caseSensitive) {
     emit ShowPaneRequested();
     BibleTextPage& page = textView_->Page();
     page.Paged = true;
     page.PageStart = 0;
     verses_ = verses;
+    verseBibles_ = verseBibles;
     PrepareTextView();
     textView_->ShowVerses(verses_, keys, true, caseSensitive);
     keys_ = keys;
@@ -297,6 +407,19 @@ void TFrameVerseListView::RefreshVerses() {
 void TFrameVerseListView::ShowStatus() {
     statusPanes_[0]->setText(bible_ ? Text(bible_->GetAbbreviation()) : QString());
     statusPanes_[1]->setText(HasList() ? QString::number(verses_.size()) : QString());
+    if (!verseBibles_.empty() && searchHits_.size() > 1) {
+        // Several Bibles' hits: the Bibles, and how many verses each gave ("KJV 312, WEB 298").
+        QStringList bibles, counts;
+        for (const TBibleHits& found : searchHits_) {
+            const QString abbreviation = Text(found.Bible->GetAbbreviation());
+            bibles << abbreviation;
+            counts << QString("%1 %2")
+                          .arg(abbreviation)
+                          .arg(std::count(verseBibles_.begin(), verseBibles_.end(), found.Bible));
+        }
+        statusPanes_[0]->setText(bibles.join(", "));
+        statusPanes_[1]->setText(counts.join(", "));
+    }
     statusPanes_[2]->setText(HasList() ? Text(title_) : QString());
 }
 
@@ -321,22 +444,28 @@ std::string TFrameVerseListView::AllVersesText() const {
     if (!bible_) return {};
     const TVerseExportFormat format = ExportFormatFromProperties(Properties());
     std::string text;
-    for (const uint16_t verse : verses_)
-        text += FormatVerseRange(verse, verse, *bible_, false, format, strongsData_) + "\r\n\r\n";
+    for (size_t i = 0; i < verses_.size(); ++i)
+        text +=
+            FormatVerseRange(verses_[i], verses_[i], VerseBible(i), false, format, strongsData_) + "\r\n\r\n";
     TrimTrailingWhiteSpace(text);
     return text;
 }
 
 std::string TFrameVerseListView::AllReferencesText() const {
-    return bible_ ? CompactReferenceText(verses_, *bible_) : std::string();
+    if (!bible_) return {};
+    if (verseBibles_.empty()) return CompactReferenceText(verses_, *bible_);
+    // Several Bibles' hits name a verse once for each: its references name it once.
+    TVerseList verses = verses_;
+    verses.erase(std::unique(verses.begin(), verses.end()), verses.end());
+    return CompactReferenceText(verses, *bible_);
 }
 
 std::string TFrameVerseListView::ExportText(bool html) const {
     if (!bible_) return {};
     const TVerseExportFormat format = ExportFormatFromProperties(Properties());
     std::string text;
-    for (const uint16_t verse : verses_) {
-        text += FormatVerseRange(verse, verse, *bible_, html, format, strongsData_) + "\r\n";
+    for (size_t i = 0; i < verses_.size(); ++i) {
+        text += FormatVerseRange(verses_[i], verses_[i], VerseBible(i), html, format, strongsData_) + "\r\n";
         text += html ? "<p>\r\n" : "\r\n";
     }
     return text;
@@ -346,9 +475,92 @@ QString TFrameVerseListView::PrintHtml() const {
     if (!bible_) return {};
     const TVerseExportFormat format = ExportFormatFromProperties(Properties());
     std::string html;
-    for (const uint16_t verse : verses_)
-        html += FormatVerseRange(verse, verse, *bible_, true, format, strongsData_) + "<p>\r\n";
-    return PageToDisplayHtml(html);
+    for (size_t i = 0; i < verses_.size(); ++i)
+        html +=
+            FormatVerseRange(verses_[i], verses_[i], VerseBible(i), true, format, strongsData_) + "<p>\r\n";
+    QString page = PageToDisplayHtml(html);
+    if (!searchHits_.empty()) {
+        // A search's list prints with its chart above the verses (PrintPictures draws it).
+        const QImage chart = chart_->Picture();
+        page.prepend(QString("<p><img src=\"%1\" width=\"%2\" height=\"%3\"></p>\r\n")
+                         .arg(kChartPictureName)
+                         .arg(chart.width() * 3 / 4)
+                         .arg(chart.height() * 3 / 4));
+    }
+    return page;
+}
+
+QHash<QString, QImage> TFrameVerseListView::PrintPictures() const {
+    if (searchHits_.empty()) return {};
+    return {{kChartPictureName, chart_->Picture()}};
+}
+
+void TFrameVerseListView::CopyChart() {
+    if (!searchHits_.empty()) QApplication::clipboard()->setImage(chart_->Picture());
+}
+
+bool TFrameVerseListView::SaveVerseList() {
+    if (!HasList()) return false;
+    const QString name = (title_.empty() ? tr("Verse list") : ExportFileName(Text(title_))) + ".txt";
+    const QString path = QFileDialog::getSaveFileName(window(), tr("Save Verse List"), name,
+                                                      tr("Verse lists (*.txt);;All files (*)"));
+    if (path.isEmpty()) return false;
+    QString error;
+    const bool written = SaveVerseListToFile(path, &error);
+    if (!written) QMessageBox::warning(window(), tr("Save Verse List"), error);
+    return written;
+}
+
+bool TFrameVerseListView::SaveVerseListToFile(const QString& path, QString* error) {
+    if (!bible_) return false;
+    // A verse found in several Bibles is one reference.
+    TVerseList verses = verses_;
+    if (!verseBibles_.empty()) verses.erase(std::unique(verses.begin(), verses.end()), verses.end());
+    const std::string text = VerseListFileText(title_, verses, *bible_);
+    std::string message;
+    // A failed write leaves whatever file was there before intact.
+    if (WriteFileSafely(path.toStdString(), text, {}, &message)) return true;
+    if (error) *error = tr("Could not write \"%1\": %2").arg(path, QString::fromStdString(message));
+    return false;
+}
+
+bool TFrameVerseListView::OpenVerseList() {
+    if (!bible_ && !referenceBible_) return false;
+    const QString path = QFileDialog::getOpenFileName(window(), tr("Open Verse List"), QString(),
+                                                      tr("Verse lists (*.txt);;All files (*)"));
+    if (path.isEmpty()) return false;
+    QString problems;
+    const bool opened = OpenVerseListFile(path, &problems);
+    if (problems.isEmpty()) return opened;
+    if (opened)
+        QMessageBox::information(window(), tr("Open Verse List"), problems);
+    else
+        QMessageBox::warning(window(), tr("Open Verse List"), problems);
+    return opened;
+}
+
+bool TFrameVerseListView::OpenVerseListFile(const QString& path, QString* problems) {
+    // References are read with the reference Bible's book names, as typed ones are.
+    const TQMBibleModule* names = referenceBible_ ? referenceBible_ : bible_;
+    if (!names) return false;
+    TVerseListFile list;
+    std::string error;
+    if (!ReadVerseListFile(path.toStdString(), *names, list, error)) {
+        if (problems) *problems = QString::fromStdString(error);
+        return false;
+    }
+    if (problems) *problems = Text(DescribeVerseListProblems(list));
+    if (list.TooManyVerses) {
+        if (problems) *problems += Text(TooManyVersesMessage());
+        return false;
+    }
+    if (list.Verses.empty()) {
+        if (problems) *problems += tr("\"%1\" names no verse.").arg(path);
+        return false;
+    }
+    if (!bible_) SetListBible(names);
+    LoadVerses(list.Verses, {}, list.Title, false);
+    return true;
 }
 
 void TFrameVerseListView::CopyAllVerses() {
@@ -386,7 +598,9 @@ bool TFrameVerseListView::ExportVersesToFile(const QString& path, bool html, QSt
 
 void TFrameVerseListView::PrintVerses() {
     if (!HasList()) return;
-    RunHtmlPrintJob(window(), PrintHtml(), [this](const QString& text) { emit StatusTextRequested(text); });
+    RunHtmlPrintJob(
+        window(), PrintHtml(), [this](const QString& text) { emit StatusTextRequested(text); },
+        PrintPictures());
 }
 
 void TFrameVerseListView::PrintWindow() {
@@ -406,9 +620,11 @@ void TFrameVerseListView::UpdateActions() {
     Action("ActionVLToggleDictionaryLinks")->setEnabled(!library.Books.empty());
     Action("ActionVLToggleEditLinks")->setChecked(settings.ShowEditLinks);
     Action("ActionVLToggleEditLinks")->setEnabled(!library.UserCommentaries.empty());
-    for (const char* name :
-         {"ActionVLCopyAllVerses", "ActionVLCopyAllRefs", "ActionVLExport", "ActionVLPrint"})
+    for (const char* name : {"ActionVLCopyAllVerses", "ActionVLCopyAllRefs", "ActionVLExport",
+                             "ActionVLPrint", "ActionVLSaveList"})
         Action(name)->setEnabled(HasList());
+    Action("ActionVLCopyChart")->setEnabled(!searchHits_.empty());
+    Action("ActionVLOpenList")->setEnabled(bible_ || referenceBible_);
     const bool selection = textView_->textCursor().hasSelection();
     Action("ActionCopySelected")->setEnabled(selection);
     Action("ActionAppendSelected")->setEnabled(selection);
@@ -480,6 +696,7 @@ QMenu* TFrameVerseListView::PrepareRightClickMenu(const TTextViewRightClick& cli
     menu->addAction(copyVerse);
     menu->addAction(Action("ActionVLCopyAllVerses"));
     menu->addAction(Action("ActionVLCopyAllRefs"));
+    if (!searchHits_.empty()) menu->addAction(Action("ActionVLCopyChart"));
     menu->addAction(Action("ActionSendVerseLink"));
     menu->addSeparator();
     menu->addAction(Action("ActionSearchSelected"));

@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QImage>
 #include <QString>
 #include <string>
 #include <vector>
@@ -11,12 +12,20 @@
 
 class QAction;
 class QLabel;
+class THitsChart;
 class QMenu;
 class TResourceTabBar;
 class QToolBar;
 class ModuleLibrary;
 class TQMBibleModule;
 using TQMBibleModuleArray = std::vector<TQMBibleModule*>;
+
+// What a search found in one Bible.
+struct TBibleHits {
+    const TQMBibleModule* Bible = nullptr;
+    TVerseList Verses;            // ascending
+    std::vector<int> HitsPerBook; // the search engine's count of them, book 1 first
+};
 
 // The verse list pane: an arbitrary list of verses of one Bible (search results, the verses
 // an entry refers to, a typed list), paged by the text frame, with a status line of three
@@ -57,6 +66,18 @@ public:
     // Shows a new list (title in Windows-1252, as module text is).
     void LoadVerses(const TVerseList& verses, const TKeyArray& keys, const std::string& title,
                     bool caseSensitive);
+    // A search's result: the hits of one Bible or of several, with the chart of where they
+    // fall beside them. Several Bibles' hits are listed verse by verse, each under its
+    // Bible's abbreviation, and the status line counts them per Bible ("KJV 312, WEB 298").
+    // The first Bible becomes the pane's version.
+    void LoadSearchResults(const std::vector<TBibleHits>& hits, const TKeyArray& keys,
+                           const std::string& title, bool caseSensitive);
+    // Of the search shown, only the hits in `book` (0: all of them again).
+    void ShowBookHits(int book);
+    int ShownBook() const { return shownBook_; }
+    THitsChart* HitsChart() const { return chart_; }
+    // The Bible of each listed verse when the list holds several Bibles' hits; else empty.
+    const std::vector<const TQMBibleModule*>& VerseBibles() const { return verseBibles_; }
     // Renders the list again with the current settings, staying at the verse at the top.
     void RefreshVerses();
     bool HasList() const { return !verses_.empty(); }
@@ -72,8 +93,10 @@ public:
     // The export file's content: one verse per line (HTML followed by a "<p>" line, or plain
     // text followed by an empty line), lines ending in CR LF.
     std::string ExportText(bool html) const;
-    // The print document: one verse per line, each as HTML followed by "<p>".
+    // The print document: one verse per line, each as HTML followed by "<p>"; a search's
+    // list begins with its chart, a picture PrintPictures gives.
     QString PrintHtml() const;
+    QHash<QString, QImage> PrintPictures() const;
     void CopyAllVerses();
     void CopyAllReferences();
     // Asks for a file and writes the list to it; false when cancelled or the write failed.
@@ -81,6 +104,15 @@ public:
     bool ExportVersesToFile(const QString& path, bool html, QString* error = nullptr);
     void PrintVerses();
     void PrintWindow();
+    // The chart as a picture on the clipboard.
+    void CopyChart();
+    // A list kept as a text file: the title, then a reference per line.
+    bool SaveVerseList();
+    bool SaveVerseListToFile(const QString& path, QString* error = nullptr);
+    bool OpenVerseList();
+    // Shows the file's list; false when it cannot be read or names no verse. `problems`
+    // gets what the user is told about lines that are not references (and why nothing opened).
+    bool OpenVerseListFile(const QString& path, QString* problems = nullptr);
 
     // --- The window's view of a pane ------------------------------------------------------
     void Redisplay(int fontSize) override;
@@ -125,6 +157,10 @@ private:
     void ToggleSwitch(bool TPropertiesBibleView::*setting);
     void PrepareTextView();
     void ShowStatus();
+    void ShowList(const TVerseList& verses, const std::vector<const TQMBibleModule*>& verseBibles,
+                  const TKeyArray& keys, const std::string& title, bool caseSensitive);
+    void ShowSearchHits();
+    const TQMBibleModule& VerseBible(size_t index) const;
     void SetBookmark(int slot);
     void CopySelection();
     void AppendSelection();
@@ -132,6 +168,7 @@ private:
     void AddModuleItems(QMenu* menu, bool compare);
 
     TFrameTextView* textView_ = nullptr;
+    THitsChart* chart_ = nullptr;
     TResourceTabBar* tabs_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QLabel* statusPanes_[3] = {};
@@ -146,6 +183,9 @@ private:
     const TQMBibleModule* strongsBible_ = nullptr;
     const TQMStrongsDataModule* strongsData_ = nullptr;
     TVerseList verses_;
+    std::vector<const TQMBibleModule*> verseBibles_;
+    std::vector<TBibleHits> searchHits_; // the whole search shown; empty for other lists
+    int shownBook_ = 0;
     TKeyArray keys_;
     std::string title_;
     bool caseSensitive_ = false;

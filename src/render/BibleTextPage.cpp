@@ -254,7 +254,17 @@ int BibleTextPage::Render() {
 
     int rendered = 0;
     for (int index = PageStart; index <= PageEnd; ++index) {
-        RenderVerse(verses_[size_t(index)], page);
+        const TQMBibleModule* own = size_t(index) < VerseBibles.size() ? VerseBibles[size_t(index)] : nullptr;
+        if (own) {
+            const TQMBibleModule* listBible = bible_;
+            bible_ = own;
+            labelPrefix_ = own->GetAbbreviation() + "&nbsp;";
+            RenderVerse(verses_[size_t(index)], page);
+            bible_ = listBible;
+            labelPrefix_.clear();
+        } else {
+            RenderVerse(verses_[size_t(index)], page);
+        }
         ++rendered;
     }
 
@@ -403,8 +413,9 @@ void BibleTextPage::RenderVerse(int verse, std::string& page) {
         label = n;
         labelLength = int32_t(label.size());
     } else {
-        label = bible.GetLongBookTitle(at.book) + "&nbsp;" + ChapterVerse(at);
-        labelLength = int32_t(label.size()) - 5; // "&nbsp;" shows as one character
+        label = labelPrefix_ + bible.GetLongBookTitle(at.book) + "&nbsp;" + ChapterVerse(at);
+        // Each "&nbsp;" shows as one character.
+        labelLength = int32_t(label.size()) - 5 * (labelPrefix_.empty() ? 1 : 2);
     }
     VersePosition position{int32_t(page.size()), labelLength};
 

@@ -55,6 +55,9 @@ public:
     bool NextChapterLink = false;
     // Indexed by verse number.
     std::vector<VersePosition> VersePositions;
+    // A list of hits in several Bibles: when not empty, entry i of the list is read from
+    // VerseBibles[i] and its label starts with that Bible's abbreviation.
+    std::vector<const TQMBibleModule*> VerseBibles;
     // With two Bibles or more here a chapter shows as one table of the Bibles side by side;
     // the primary Bible still names the verses. A paged verse list never shows so.
     ParallelBibles Parallel;
@@ -74,6 +77,7 @@ private:
 
     const TQMBibleModule* bible_ = nullptr;
     const TQMBibleModule* compareBible_ = nullptr;
+    std::string labelPrefix_; // the Bible named before a verse label of several Bibles' hits
     TVerseList verses_;
     TKeyArray keys_;
     bool verseLinkMode_ = false;

@@ -27,12 +27,21 @@ constexpr int kLastPrintablePage = 9999;
 // copies made for printing are children of this document and ask it for their resources.
 class TPrintTextDocument : public QTextDocument {
 public:
-    QVariant loadResource(int type, const QUrl& name) override { return LoadPageResource(type, name); }
+    explicit TPrintTextDocument(const QHash<QString, QImage>& pictures) : pictures_(pictures) {}
+    QVariant loadResource(int type, const QUrl& name) override {
+        if (type == QTextDocument::ImageResource && pictures_.contains(name.toString()))
+            return pictures_.value(name.toString());
+        return LoadPageResource(type, name);
+    }
+
+private:
+    QHash<QString, QImage> pictures_;
 };
 
 } // namespace
 
-THtmlPrintDocument::THtmlPrintDocument(const QString& html) : document_(new TPrintTextDocument) {
+THtmlPrintDocument::THtmlPrintDocument(const QString& html, const QHash<QString, QImage>& pictures)
+    : document_(new TPrintTextDocument(pictures)) {
     QFont font("Times New Roman");
     document_->setDefaultFont(font);
     document_->setDefaultStyleSheet("pre, code, tt { font-family: \"Courier New\"; }");
@@ -169,15 +178,15 @@ void SetPrintDialogSubstitute(TPrintDialogSubstitute substitute) {
     DialogSubstitute() = std::move(substitute);
 }
 
-bool RunHtmlPrintJob(QWidget* parent, const QString& html,
-                     const std::function<void(const QString&)>& status) {
+bool RunHtmlPrintJob(QWidget* parent, const QString& html, const std::function<void(const QString&)>& status,
+                     const QHash<QString, QImage>& pictures) {
     const auto show = [&](const QString& text) {
         if (status) status(text);
     };
     show(QObject::tr("Preparing Print Job..."));
     QPrinter printer(QPrinter::HighResolution);
     ApplyKeptPageSetup(printer);
-    THtmlPrintDocument document(html);
+    THtmlPrintDocument document(html, pictures);
     const int pages = std::max(1, document.PageCount(printer));
     show(QObject::tr("Printing..."));
     const bool confirmed = AskWhereToPrint(parent, printer, pages);

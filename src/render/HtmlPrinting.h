@@ -1,4 +1,6 @@
 #pragma once
+#include <QHash>
+#include <QImage>
 #include <QString>
 #include <functional>
 
@@ -11,7 +13,9 @@ class QWidget;
 // print viewer of the window.
 class THtmlPrintDocument {
 public:
-    explicit THtmlPrintDocument(const QString& html);
+    // `pictures` are the pictures the page names by their <img src> address (a chart drawn
+    // for the print), found before any other picture of that name.
+    explicit THtmlPrintDocument(const QString& html, const QHash<QString, QImage>& pictures = {});
     ~THtmlPrintDocument();
     THtmlPrintDocument(const THtmlPrintDocument&) = delete;
     THtmlPrintDocument& operator=(const THtmlPrintDocument&) = delete;
@@ -47,7 +51,8 @@ void SetPrintDialogSubstitute(TPrintDialogSubstitute substitute);
 // print dialog opens with pages 1..n chosen, "Printing..." is shown, and on OK the chosen
 // range (all pages when "All" is chosen) is printed. The status is cleared at the end.
 // Returns whether anything was printed.
-bool RunHtmlPrintJob(QWidget* parent, const QString& html, const std::function<void(const QString&)>& status);
+bool RunHtmlPrintJob(QWidget* parent, const QString& html, const std::function<void(const QString&)>& status,
+                     const QHash<QString, QImage>& pictures = {});
 
 // Prints every page on the system's default printer without asking. Where there is no
 // printer to print to, the print dialog asks after all (it offers a PDF file), since

@@ -34,9 +34,9 @@ void TLiveSearch::StartNext() {
     running_ = true;
     const int generation = generation_;
     pool_.start([this, request, generation] {
-        auto verses = std::make_shared<TVerseList>();
+        auto verses = std::make_shared<std::vector<TVerseList>>();
         auto keys = std::make_shared<TKeyArray>();
-        const bool read = RunBibleSearch(request, *verses, *keys);
+        const bool read = RunBibleSearches(request, *verses, *keys);
         QMetaObject::invokeMethod(
             this,
             [this, request, generation, read, verses, keys] {

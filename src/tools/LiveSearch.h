@@ -21,9 +21,11 @@ public:
     void WaitForIdle();
 
 signals:
-    // A search that could be read (an empty list included); a query that cannot be read yet
-    // gives no signal, so that what is shown stays.
-    void Found(const BibleSearchRequest& request, const TVerseList& verses, const TKeyArray& keys);
+    // A search that could be read (empty lists included): one list per Bible of the request
+    // (RunBibleSearches); a query that cannot be read yet gives no signal, so that what is
+    // shown stays.
+    void Found(const BibleSearchRequest& request, const std::vector<TVerseList>& verses,
+               const TKeyArray& keys);
 
 private:
     void StartNext();

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,6 +24,7 @@
 #include "render/PageDecoding.h"
 #include "settings/HistoryComboBox.h"
 #include "settings/QMProperties.h"
+#include "settings/SettingsStorage.h"
 #include "tools/SelectVerseRange.h"
 #include "tools/WordListDlg.h"
 
@@ -30,6 +32,9 @@ namespace {
 
 constexpr const char* kMatchTypeCaptions[] = {"All of the words", "Any of the words", "Only one of the words",
                                               "The exact phrase", "Query"};
+
+// The settings value that keeps the Bibles checked besides the selected one.
+const char kAlsoSearchedKey[] = "SearchAlsoBibles";
 
 // Chapter or verse 255 stands for the last one of its book or chapter.
 constexpr int kLast = 255;
@@ -63,6 +68,12 @@ TSearchBibleDlg::TSearchBibleDlg(QWidget* parent) : QDialog(parent) {
     connect(comboVersion_, &QComboBox::currentIndexChanged, this, [this] { BibleChanged(); });
     auto* labelVersion = new QLabel(tr("Search in Bible:"), this);
     labelVersion->setBuddy(comboVersion_);
+    listBibles_ = new QListWidget(this);
+    listBibles_->setObjectName("CheckListBibles");
+    listBibles_->setMaximumHeight(4 * listBibles_->fontMetrics().height() + 8);
+    connect(listBibles_, &QListWidget::itemChanged, this, [this] { BiblesListChanged(); });
+    auto* labelBibles = new QLabel(tr("And in:"), this);
+    labelBibles->setBuddy(listBibles_);
 
     auto* groupType = new QGroupBox(tr("Find verses with:"), this);
     groupType->setObjectName("RadioGroupType");
@@ -122,9 +133,12 @@ TSearchBibleDlg::TSearchBibleDlg(QWidget* parent) : QDialog(parent) {
     auto* queryRow = new QHBoxLayout;
     queryRow->addWidget(query_, 1);
     queryRow->addWidget(buttonWordList);
-    auto* versionRow = new QHBoxLayout;
-    versionRow->addWidget(labelVersion);
-    versionRow->addWidget(comboVersion_, 1);
+    auto* versionRow = new QGridLayout;
+    versionRow->addWidget(labelVersion, 0, 0);
+    versionRow->addWidget(comboVersion_, 0, 1);
+    versionRow->addWidget(labelBibles, 1, 0, Qt::AlignTop);
+    versionRow->addWidget(listBibles_, 1, 1);
+    versionRow->setColumnStretch(1, 1);
     auto* switches = new QVBoxLayout;
     switches->addWidget(checkCaseSensitive_);
     switches->addWidget(checkExcludeFootnotes_);
@@ -167,6 +181,54 @@ const TQMBibleModule* TSearchBibleDlg::SelectedBible() const {
     return index >= 0 && index < int(bibles_.size()) ? bibles_[size_t(index)] : nullptr;
 }
 
+std::vector<const TQMBibleModule*> TSearchBibleDlg::MoreBibles() const {
+    std::vector<const TQMBibleModule*> more;
+    const TQMBibleModule* selected = SelectedBible();
+    for (const TQMBibleModule* bible : bibles_)
+        if (bible != selected && alsoSearched_.contains(FromPageText(bible->GetAbbreviation())))
+            more.push_back(bible);
+    return more;
+}
+
+void TSearchBibleDlg::SetAlsoSearched(const TQMBibleModule* bible, bool searched) {
+    const auto found = std::find(bibles_.begin(), bibles_.end(), bible);
+    if (found == bibles_.end() || bible == SelectedBible() || listBibles_->count() != int(bibles_.size()))
+        return;
+    listBibles_->item(int(found - bibles_.begin()))->setCheckState(searched ? Qt::Checked : Qt::Unchecked);
+}
+
+// The list shows the selected Bible checked and fixed, the others as the user checked them;
+// what is checked is kept in the settings, as the selected Bible is.
+void TSearchBibleDlg::RefreshBiblesList() {
+    const QSignalBlocker quiet(listBibles_);
+    if (listBibles_->count() != int(bibles_.size())) {
+        listBibles_->clear();
+        for (const TQMBibleModule* bible : bibles_)
+            listBibles_->addItem(QString("%1 (%2)").arg(FromPageText(bible->GetAbbreviation()),
+                                                        FromPageText(bible->GetTitle())));
+    }
+    const TQMBibleModule* selected = SelectedBible();
+    for (size_t i = 0; i < bibles_.size(); ++i) {
+        QListWidgetItem* item = listBibles_->item(int(i));
+        const bool isSelected = bibles_[i] == selected;
+        item->setFlags(isSelected ? Qt::ItemIsUserCheckable : Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+        const bool checked =
+            isSelected || alsoSearched_.contains(FromPageText(bibles_[i]->GetAbbreviation()));
+        item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void TSearchBibleDlg::BiblesListChanged() {
+    const TQMBibleModule* selected = SelectedBible();
+    for (size_t i = 0; i < bibles_.size() && int(i) < listBibles_->count(); ++i) {
+        if (bibles_[i] == selected) continue;
+        const QString abbreviation = FromPageText(bibles_[i]->GetAbbreviation());
+        alsoSearched_.removeAll(abbreviation);
+        if (listBibles_->item(int(i))->checkState() == Qt::Checked) alsoSearched_ << abbreviation;
+    }
+    SearchChanged();
+}
+
 int TSearchBibleDlg::MatchType() const {
     return matchType_->checkedId();
 }
@@ -186,6 +248,7 @@ bool TSearchBibleDlg::Substring() const {
 BibleSearchRequest TSearchBibleDlg::Request() const {
     BibleSearchRequest request;
     request.bible = SelectedBible();
+    request.moreBibles = MoreBibles();
     request.typed = cp1252::FromUtf8(QueryText().toStdString());
     request.matchType = MatchType();
     request.substring = Substring();
@@ -260,6 +323,7 @@ void TSearchBibleDlg::SearchChanged() {
 void TSearchBibleDlg::BibleChanged() {
     const TQMBibleModule* bible = SelectedBible();
     checkExcludeFootnotes_->setEnabled(bible && bible->HasFootnotes());
+    RefreshBiblesList();
     RefreshRangeLabel();
 }
 
@@ -295,6 +359,10 @@ void TSearchBibleDlg::FillVersionBox(const TQMBibleModule* selected) {
 }
 
 void TSearchBibleDlg::showEvent(QShowEvent* event) {
+    if (!alsoSearchedLoaded_) {
+        alsoSearched_ = OpenSettingsStore()->value(kAlsoSearchedKey).toStringList();
+        alsoSearchedLoaded_ = true;
+    }
     FillVersionBox(ChooseBibleToShow());
     PreselectBible = nullptr;
     const int count = ReferenceVerseCount();
@@ -316,6 +384,7 @@ void TSearchBibleDlg::MarkQueryPlace(int position) {
 
 void TSearchBibleDlg::hideEvent(QHideEvent* event) {
     query_->AddToHistory(QueryText());
+    OpenSettingsStore()->setValue(kAlsoSearchedKey, alsoSearched_);
     QDialog::hideEvent(event);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -9,6 +10,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QListWidget;
 class QMenu;
 class QPushButton;
 class TDlgWordList;
@@ -40,6 +42,10 @@ public:
     QString QueryText() const;
     void SetQueryText(const QString& text);
     const TQMBibleModule* SelectedBible() const;
+    // The Bibles checked in the list to be searched with the selected one, in library order.
+    std::vector<const TQMBibleModule*> MoreBibles() const;
+    // Checks or clears a Bible of the list (the selected Bible is always searched).
+    void SetAlsoSearched(const TQMBibleModule* bible, bool searched);
     // 0 all of the words, 1 any, 2 only one, 3 the exact phrase, 4 a query of the search's
     // own syntax (kMatchQuery).
     static constexpr int kMatchQuery = BibleSearchRequest::kMatchQuery;
@@ -68,6 +74,8 @@ public:
 
     THistoryComboBox* QueryBox() const { return query_; }
     QComboBox* VersionBox() const { return comboVersion_; }
+    // A checkable item per Bible: the Bibles searched besides the selected one.
+    QListWidget* BiblesList() const { return listBibles_; }
     QButtonGroup* MatchTypeGroup() const { return matchType_; }
     QCheckBox* ExcludeFootnotesBox() const { return checkExcludeFootnotes_; }
     QCheckBox* CaseSensitiveBox() const { return checkCaseSensitive_; }
@@ -91,6 +99,8 @@ private:
     int ReferenceVerseCount() const;
     const TQMBibleModule* ChooseBibleToShow() const;
     void FillVersionBox(const TQMBibleModule* selected);
+    void RefreshBiblesList();
+    void BiblesListChanged();
     void BibleChanged();
     void RefreshRangeLabel();
     void SearchChanged();
@@ -106,6 +116,11 @@ private:
 
     THistoryComboBox* query_ = nullptr;
     QComboBox* comboVersion_ = nullptr;
+    QListWidget* listBibles_ = nullptr;
+    // The abbreviations of the Bibles checked besides the selected one, kept in the settings
+    // store as the query history is.
+    QStringList alsoSearched_;
+    bool alsoSearchedLoaded_ = false;
     QButtonGroup* matchType_ = nullptr;
     QCheckBox* checkCaseSensitive_ = nullptr;
     QCheckBox* checkExcludeFootnotes_ = nullptr;

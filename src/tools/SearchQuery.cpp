@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "core/Cp1252.h"
+#include "modules/TQMBible.h"
 
 namespace {
 
@@ -382,5 +383,29 @@ bool RunBibleSearch(const BibleSearchRequest& request, TVerseList& verses, TKeyA
     FindVerses(*request.bible, PrepareSearchQuery(request.typed), request.matchType, request.substring,
                request.caseSensitive, request.includeFootnotes, request.firstVerse, request.lastVerse, verses,
                keys);
+    return true;
+}
+
+bool RunBibleSearches(const BibleSearchRequest& request, std::vector<TVerseList>& verses, TKeyArray& keys,
+                      SearchQueryError* error) {
+    std::vector<const TQMBibleModule*> bibles{request.bible};
+    bibles.insert(bibles.end(), request.moreBibles.begin(), request.moreBibles.end());
+    std::vector<TVerseList> found(bibles.size());
+    TKeyArray allKeys;
+    for (size_t i = 0; i < bibles.size(); ++i) {
+        BibleSearchRequest one = request;
+        one.bible = bibles[i];
+        one.moreBibles.clear();
+        if (!one.bible) return false;
+        // The range is the reference Bible's; a shorter Bible is searched to its end.
+        one.lastVerse = std::min(one.lastVerse, one.bible->VerseCount());
+        TKeyArray bibleKeys;
+        if (!RunBibleSearch(one, found[i], bibleKeys, error)) return false;
+        for (std::string& key : bibleKeys)
+            if (std::find(allKeys.begin(), allKeys.end(), key) == allKeys.end())
+                allKeys.push_back(std::move(key));
+    }
+    verses = std::move(found);
+    keys = std::move(allKeys);
     return true;
 }

@@ -63,6 +63,8 @@ std::string DescribeQueryError(std::string_view query, const SearchQueryError& e
 struct BibleSearchRequest {
     static constexpr int kMatchQuery = 4;
     const TQMBibleModule* bible = nullptr;
+    // Searched with the same query and choices after `bible`, each on its own.
+    std::vector<const TQMBibleModule*> moreBibles;
     std::string typed; // Windows-1252
     int matchType = kMatchAllWords;
     bool substring = false, caseSensitive = false, includeFootnotes = true;
@@ -74,3 +76,8 @@ struct BibleSearchRequest {
 // reason in `error`, or when there is nothing to search for.
 bool RunBibleSearch(const BibleSearchRequest& request, TVerseList& verses, TKeyArray& keys,
                     SearchQueryError* error = nullptr);
+
+// Runs the request in `bible` and in each of `moreBibles`: `verses` gets one list per Bible
+// in that order, `keys` the highlight keys of all of them, each once. False as RunBibleSearch.
+bool RunBibleSearches(const BibleSearchRequest& request, std::vector<TVerseList>& verses, TKeyArray& keys,
+                      SearchQueryError* error = nullptr);

@@ -58,4 +58,32 @@ done
 # Ten times the Bible is still formatted.
 ten=$(printf 'Gen 1:1-Rev 22:21 %.0s' $(seq 10))
 "$QMTOOL" format "$KJV" "$ten" >/dev/null || { echo "ten times the Bible was refused"; fail=1; }
+
+# A saved verse list: its title line is not a verse, blank lines are skipped, and its
+# references are formatted as the same references typed.
+printf 'love search: "love"\nJoh 3:16\n\nRom 1:1-2\n' >"$DIR/list.txt"
+check "--list" "$("$QMTOOL" format "$WEB" --list "$DIR/list.txt" --style D)" \
+  "$("$QMTOOL" format "$WEB" "Joh 3:16 Rom 1:1-2" --style D)"
+# A line that is not a reference is reported with its number; the rest is still formatted.
+printf 'Title\nJoh 3:16\nnot a verse\nRom 1:1\n' >"$DIR/bad.txt"
+if out=$("$QMTOOL" format "$WEB" --list "$DIR/bad.txt" 2>"$DIR/bad.err"); then
+  echo "a list with a bad line was reported as a success"; fail=1
+fi
+check "bad line's message" "$(cat "$DIR/bad.err")" 'Line 3 is not a reference: "not a verse"'
+check "the rest of a bad list" "$out" "$("$QMTOOL" format "$WEB" "Joh 3:16 Rom 1:1")"
+# The verse bound of typed references holds for a list: the Psalms (2461 verses) 126 times
+# stay below ten times the Bible, 127 times go beyond it.
+for n in 126 127; do
+  { echo "Psalms $n times"; for _ in $(seq $n); do echo "Ps 1-150"; done; } >"$DIR/long.txt"
+  "$QMTOOL" format "$KJV" --list "$DIR/long.txt" >/dev/null 2>"$DIR/long.err" && status=0 || status=$?
+  if (( n == 126 )); then check "126 Psalters in a list" "$status" 0
+  else check "127 Psalters in a list" "$status $(cat "$DIR/long.err")" \
+    "1 qmtool format: The reference names more than 311020 verses (ten times the Bible). Please ask for fewer verses."
+  fi
+done
+# No list, a folder, a reference beside --list: refused.
+for args in "$WEB|--list|$DIR/none.txt" "$WEB|--list|$DIR" "$WEB|Joh 3:16|--list|$DIR/list.txt"; do
+  IFS='|' read -r -a argv <<<"$args"
+  if "$QMTOOL" format "${argv[@]}" >/dev/null 2>&1; then echo "accepted: format ${argv[*]}"; fail=1; fi
+done
 exit $fail

@@ -1,9 +1,14 @@
 // Copy/export formatting of verses, compact reference lists and the markup's verse lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include "RenderFixture.h"
 #include "core/Base205.h"
+#include "core/ReferenceParser.h"
 #include "render/VerseFormat.h"
+#include "render/VerseListFile.h"
 #include "settings/QMProperties.h"
 
 namespace {
@@ -208,4 +213,115 @@ TEST(FormatParallelVerses, VerseByVerseOneLinePerBibleAndATable) {
         lackingText += whole.find("\r\n", at) - at - 5;
     EXPECT_EQ(lackingText, kCopyTextLimit);
     EXPECT_TRUE(whole.ends_with("Revelation 22:21\r\nLACK\t\r\nKJV\tRev 22:21"));
+}
+
+// --- Verse list files -----------------------------------------------------------------------
+
+TEST(VerseListFile, WritesRunsOfAChapterAsRangesAndReadsThemBack) {
+    // Every book's first and last verse, a run inside a chapter, a run across chapters, a
+    // verse named twice: what is written reads back as the same list.
+    TVerseList verses;
+    for (int book = 1; book <= Kjv().BookCount(); ++book) {
+        verses.push_back(uint16_t(Verse(book, 1, 1)));
+        verses.push_back(uint16_t(Kjv().GetVerseNumber(book, 255, 255)));
+    }
+    for (int v : {16, 17, 18})
+        verses.push_back(uint16_t(Verse(43, 3, v)));
+    verses.push_back(uint16_t(Verse(43, 3, 36)));
+    verses.push_back(uint16_t(Verse(43, 4, 1)));
+    verses.push_back(uint16_t(Verse(43, 3, 16)));
+    const std::string title = "KJV search: love \xE6"; // Windows-1252 "æ"
+    const std::string text = VerseListFileText(title, verses, Kjv());
+    EXPECT_EQ(text.substr(0, text.find('\n')), "KJV search: love \xC3\xA6"); // as UTF-8
+    EXPECT_NE(text.find("\nJoh 3:16-18\nJoh 3:36\nJoh 4:1\nJoh 3:16\n"), std::string::npos) << text;
+
+    const TVerseListFile read = ReadVerseListText(text, Kjv());
+    EXPECT_EQ(read.Title, title);
+    EXPECT_EQ(read.Verses, verses);
+    EXPECT_TRUE(read.Problems.empty()) << DescribeVerseListProblems(read);
+}
+
+TEST(VerseListFile, ReportsLinesThatAreNotReferencesAndReadsTheRest) {
+    const struct {
+        const char* text;
+        TVerseList verses;
+        std::vector<int> badLines;
+    } cases[] = {
+        {"Title\nJohn 3:16-17\n", {uint16_t(Verse(43, 3, 16)), uint16_t(Verse(43, 3, 17))}, {}},
+        // A first line that reads as a reference is still the title; blank lines and CR LF
+        // line ends are nothing to report.
+        {"Gen 1:1\r\n\r\n  Gen 1:2  \r\n", {uint16_t(Verse(1, 1, 2))}, {}},
+        {"\xEF\xBB\xBFTitle\nGen 1:1\n", {uint16_t(Verse(1, 1, 1))}, {}},
+        {"T\nGen 1:1\nhello\nGen 1:2 and more\nRev 22:21\n",
+         {uint16_t(Verse(1, 1, 1)), uint16_t(Verse(66, 22, 21))},
+         {3, 4}},
+        {"", {}, {}},
+    };
+    for (const auto& c : cases) {
+        const TVerseListFile read = ReadVerseListText(c.text, Kjv());
+        EXPECT_EQ(read.Verses, c.verses) << c.text;
+        std::vector<int> bad;
+        for (const auto& problem : read.Problems)
+            bad.push_back(problem.Line);
+        EXPECT_EQ(bad, c.badLines) << c.text;
+    }
+    const TVerseListFile read = ReadVerseListText("T\nGen 1:1\nhello\n", Kjv());
+    EXPECT_EQ(DescribeVerseListProblems(read), "Line 3 is not a reference: \"hello\"\n");
+}
+
+TEST(VerseListFile, RefusesMoreVersesThanTenBiblesAndBoundsItsMessage) {
+    // Whole books up to the bound, then one verse more.
+    TVerseRangeList book;
+    std::string atBound = "T\n";
+    std::int64_t verses = 0;
+    for (int b = 1; verses < kMaxReferenceVerses; b = b % Kjv().BookCount() + 1) {
+        const std::string title = Kjv().GetShortBookTitle(b);
+        const int chapters = Kjv().GetVerseLocation(Kjv().GetVerseNumber(b, 255, 255)).chapter;
+        const std::string wholeBook = title + " 1-" + std::to_string(chapters);
+        ParseReferences(wholeBook, Kjv(), book);
+        ASSERT_EQ(book.size(), 1u) << wholeBook;
+        const std::int64_t count = CountRangeVerses(book);
+        if (verses + count <= kMaxReferenceVerses) {
+            atBound += wholeBook + "\n";
+            verses += count;
+        } else {
+            // The rest of the bound from this book's first chapter on, verse by verse.
+            for (int v = book[0].start; verses < kMaxReferenceVerses; ++v, ++verses) {
+                const VerseLocation at = Kjv().GetVerseLocation(v);
+                atBound += title + " " + std::to_string(at.chapter) + ":" + std::to_string(at.verse) + "\n";
+            }
+        }
+    }
+    const TVerseListFile full = ReadVerseListText(atBound, Kjv());
+    EXPECT_FALSE(full.TooManyVerses);
+    EXPECT_TRUE(full.Problems.empty()) << DescribeVerseListProblems(full).substr(0, 300);
+    EXPECT_EQ(std::int64_t(full.Verses.size()), kMaxReferenceVerses);
+    const TVerseListFile over = ReadVerseListText(atBound + "Gen 1:1\n", Kjv());
+    EXPECT_TRUE(over.TooManyVerses);
+    EXPECT_TRUE(over.Verses.empty());
+
+    std::string junk = "T\n";
+    for (int i = 0; i < 500; ++i)
+        junk += "junk\n";
+    const std::string message = DescribeVerseListProblems(ReadVerseListText(junk, Kjv()));
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 11) << message;
+    EXPECT_NE(message.find("and 490 more lines"), std::string::npos) << message;
+}
+
+TEST(VerseListFile, ReadsOnlyARegularFileOfBoundedSize) {
+    TempDir dir;
+    TVerseListFile list;
+    std::string error;
+    EXPECT_FALSE(ReadVerseListFile(dir.Path(), Kjv(), list, error));
+    EXPECT_FALSE(error.empty());
+    const std::string big = dir.Path() + "/big.txt";
+    std::ofstream(big) << std::string(kMaxVerseListFileBytes + 1, '\n');
+    error.clear();
+    EXPECT_FALSE(ReadVerseListFile(big, Kjv(), list, error));
+    EXPECT_NE(error.find("larger than a verse list can be"), std::string::npos) << error;
+    const std::string good = dir.Path() + "/good.txt";
+    std::ofstream(good) << "Mine\nGen 1:1\n";
+    ASSERT_TRUE(ReadVerseListFile(good, Kjv(), list, error)) << error;
+    EXPECT_EQ(list.Title, "Mine");
+    EXPECT_EQ(list.Verses, TVerseList{1});
 }
