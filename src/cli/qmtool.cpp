@@ -56,10 +56,8 @@ const cli::Command kCommands[] = {
     {"devotion", "devotion FOLDER MM/DD am|pm", cli::DevotionCommand},
     {"images", "images FOLDER [--menu | --find NAME]", cli::ImagesCommand},
     {"plan",
-     "plan NAME [--day N] [--bible BIBLE]
-"
-     "  qmtool plan custom --books FIRST[-LAST] --days N [--day N] [--bible BIBLE]
-"
+     "plan NAME [--day N] [--bible BIBLE]\n"
+     "  qmtool plan custom --books FIRST[-LAST] --days N [--day N] [--bible BIBLE]\n"
      "  qmtool plan --list",
      cli::PlanCommand},
     {"format", "format BIBLE (REFERENCE | --list FILE) [--style A-J] [--html] [--strongs]",
