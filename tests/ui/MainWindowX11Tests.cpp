@@ -372,7 +372,7 @@ private slots:
                     windowCentre = window->frameGeometry().center();
                     return (reminderCentre - windowCentre).manhattanLength() <= 40;
                 };
-                QTest::qWaitFor(centresAgree, 10000);
+                (void)QTest::qWaitFor(centresAgree, 10000); // asserted below, once answered
                 reminder->Button(TFormCheckUpdateReminder::RemindLater)->click();
                 answered = true;
             }});
