@@ -49,19 +49,6 @@ std::string VerseLink(int64_t verse, const TQMBibleModule& bible) {
     return "<a href=\"0:0\">Cmt. on " + CompactReferenceText(TVerseList{uint16_t(verse)}, bible) + "</a>";
 }
 
-// Every element that starts with `code` and ends with CodeEnd becomes `convert(content)`;
-// an element without its end is left as it stands.
-template <typename Convert> void ReplaceElements(std::string& text, char code, Convert convert) {
-    size_t at = 0;
-    while ((at = text.find(code, at)) != std::string::npos) {
-        const size_t end = text.find(CodeEnd, at + 1);
-        if (end == std::string::npos) return;
-        const std::string replacement = convert(std::string_view(text).substr(at + 1, end - at - 1));
-        text.replace(at, end - at + 1, replacement);
-        at += replacement.size();
-    }
-}
-
 bool IsBlank(char ch) {
     return static_cast<unsigned char>(ch) <= ' ';
 }

@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+#include "render/EntryPage.h"
+
 class TQMBibleModule;
 class TQMDictionaryModule;
 
@@ -14,3 +16,16 @@ class TQMDictionaryModule;
 std::string ConvertEntryText(std::string_view markup, const TQMDictionaryModule* book,
                              const TQMBibleModule& bible, bool paragraphBreaks, bool expandReferences,
                              bool plainText);
+
+// Every element of entry markup that starts with `code` and ends with entrycode::CodeEnd
+// becomes `convert(content)`; an element without its end is left as it stands.
+template <typename Convert> void ReplaceElements(std::string& text, char code, Convert convert) {
+    size_t at = 0;
+    while ((at = text.find(code, at)) != std::string::npos) {
+        const size_t end = text.find(entrycode::CodeEnd, at + 1);
+        if (end == std::string::npos) return;
+        const std::string replacement = convert(std::string_view(text).substr(at + 1, end - at - 1));
+        text.replace(at, end - at + 1, replacement);
+        at += replacement.size();
+    }
+}

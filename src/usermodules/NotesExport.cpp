@@ -74,19 +74,6 @@ const ExportedNote* NoteOnVerse(const std::vector<ExportedNote>& notes, int vers
     return verse <= note.verses.end ? &note : nullptr;
 }
 
-// Every element from `code` to CodeEnd replaced by `convert(content)`; an element without
-// its end stays as it is.
-template <typename Convert> void ReplaceElements(std::string& text, char code, Convert convert) {
-    size_t at = 0;
-    while ((at = text.find(code, at)) != std::string::npos) {
-        const size_t end = text.find(CodeEnd, at + 1);
-        if (end == std::string::npos) return;
-        const std::string replacement = convert(std::string_view(text).substr(at + 1, end - at - 1));
-        text.replace(at, end - at + 1, replacement);
-        at += replacement.size();
-    }
-}
-
 // An entry saved from a rich text editor may be a whole document: only its body is the note.
 std::string EntryBody(std::string html) {
     const std::string lower = cp1252::AsciiLower(html);
