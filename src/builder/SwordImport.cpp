@@ -332,7 +332,9 @@ std::vector<std::pair<std::string, std::string>> ConvertWork(const SwordWork& wo
             source.verseTitles = KjvVerseTitles();
             for (const std::string& entry : source.entries)
                 result.entries += entry.empty() ? 0 : 1;
-            files.emplace_back(MainFileName(work), BuildCommentaryModule(source));
+            std::string module = BuildCommentaryModuleUnlessCancelled(source, cancelled);
+            if (module.empty()) throw ConversionCancelled{};
+            files.emplace_back(MainFileName(work), std::move(module));
         } else {
             BookModuleSource source;
             source.title = Cp1252Field(work.description, 50, report);
@@ -362,7 +364,9 @@ std::vector<std::pair<std::string, std::string>> ConvertWork(const SwordWork& wo
                     source.entries.push_back({book.titles[k], std::move(book.entries[k])});
             }
             result.entries = static_cast<int>(source.entries.size());
-            files.emplace_back(MainFileName(work), BuildBookModule(source));
+            std::string module = BuildBookModuleUnlessCancelled(source, cancelled);
+            if (module.empty()) throw ConversionCancelled{};
+            files.emplace_back(MainFileName(work), std::move(module));
         }
     } catch (const std::invalid_argument& e) {
         throw ImportFailure{work.name + " could not be converted: " + e.what() + "; nothing was written."};

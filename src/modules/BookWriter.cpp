@@ -21,6 +21,11 @@ void SortBookEntries(std::vector<BookEntrySource>& entries) {
 }
 
 std::string BuildBookModule(const BookModuleSource& source) {
+    return BuildBookModuleUnlessCancelled(source, {});
+}
+
+std::string BuildBookModuleUnlessCancelled(const BookModuleSource& source,
+                                           const std::function<bool()>& cancelled) {
     Require(source.title.size() <= 50, "the title is longer than 50 characters");
     Require(source.abbreviation.size() <= 10, "the abbreviation is longer than 10 characters");
     Require(source.tag.size() <= 7, "the tag is longer than 7 characters");
@@ -34,6 +39,7 @@ std::string BuildBookModule(const BookModuleSource& source) {
     titles.reserve(sorted.size());
     TVerseLinksArray links = entryformat::EmptyVerseLinks();
     for (size_t k = 0; k < sorted.size(); ++k) {
+        if (cancelled && cancelled()) return {};
         const BookEntrySource& entry = sorted[k];
         Require(entry.title.find_first_of("\r\n") == std::string::npos,
                 "the title \"" + entry.title + "\" holds a line break");

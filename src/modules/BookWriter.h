@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ void SortBookEntries(std::vector<BookEntrySource>& entries);
 // entries, an entry whose compressed size is above kMaxCompressedEntrySize, a file
 // above 2 GB).
 std::string BuildBookModule(const BookModuleSource& source);
+// The same, asking `cancelled` before each entry; once it says true the build stops and
+// returns an empty string.
+std::string BuildBookModuleUnlessCancelled(const BookModuleSource& source,
+                                           const std::function<bool()>& cancelled);
 
 // Builds and writes the module so that a failure leaves any earlier file at the path intact.
 bool WriteBookModule(const std::string& path, const BookModuleSource& source, std::string* error);

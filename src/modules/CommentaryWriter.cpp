@@ -23,6 +23,11 @@ std::vector<std::string> CommentaryVerseTitles(const TQMBibleModule& bible) {
 }
 
 std::string BuildCommentaryModule(const CommentaryModuleSource& source) {
+    return BuildCommentaryModuleUnlessCancelled(source, {});
+}
+
+std::string BuildCommentaryModuleUnlessCancelled(const CommentaryModuleSource& source,
+                                                 const std::function<bool()>& cancelled) {
     Require(source.title.size() <= 50, "the title is longer than 50 characters");
     Require(source.abbreviation.size() <= 10, "the abbreviation is longer than 10 characters");
     Require(source.tag.size() <= 7, "the tag is longer than 7 characters");
@@ -36,6 +41,7 @@ std::string BuildCommentaryModule(const CommentaryModuleSource& source) {
     std::vector<std::string> titles;
     TVerseLinksArray links = entryformat::EmptyVerseLinks();
     for (size_t i = 0; i < kStandardVerseCount; ++i) {
+        if (cancelled && cancelled()) return {};
         const std::string& markup = source.entries[i];
         if (markup.empty()) continue;
         compressed[i] = entryformat::CompressEntry(markup);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ std::vector<std::string> CommentaryVerseTitles(const TQMBibleModule& bible);
 // entries or titles, a title holding a line break, an entry whose compressed size is
 // above kMaxCompressedEntrySize, a file above 2 GB).
 std::string BuildCommentaryModule(const CommentaryModuleSource& source);
+// The same, asking `cancelled` before each entry; once it says true the build stops and
+// returns an empty string.
+std::string BuildCommentaryModuleUnlessCancelled(const CommentaryModuleSource& source,
+                                                 const std::function<bool()>& cancelled);
 
 // Builds and writes the module so that a failure leaves any earlier file at the path intact.
 bool WriteCommentaryModule(const std::string& path, const CommentaryModuleSource& source, std::string* error);

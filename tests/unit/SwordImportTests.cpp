@@ -17,6 +17,8 @@
 #include "builder/VersificationMap.h"
 #include "builder/ZipArchive.h"
 #include "core/SafeFileWriter.h"
+#include "modules/BookWriter.h"
+#include "modules/CommentaryWriter.h"
 #include "modules/TQMBible.h"
 #include "modules/TQMDictionary.h"
 #include "support/TestSupport.h"
@@ -638,6 +640,27 @@ TEST(ConversionCancelTest, EveryConverterStopsAtTheNextRecord) {
         {"book", [&](const ConversionCancelCheck& cancelled) { ConvertBookExport(topics, cancelled); }, 20},
         {"lexicon",
          [&](const ConversionCancelCheck& cancelled) { ConvertStrongsExport(numbers, true, cancelled); }, 20},
+        // A commentary's module file asks at every verse slot, a book's at every entry.
+        {"commentary module",
+         [&](const ConversionCancelCheck& cancelled) {
+             CommentaryModuleSource source;
+             source.title = "Test";
+             source.abbreviation = "TST";
+             source.entries = ConvertCommentaryExport(verses).entries;
+             source.verseTitles = KjvVerseTitles();
+             if (BuildCommentaryModuleUnlessCancelled(source, cancelled).empty()) throw ConversionCancelled{};
+         },
+         kStandardVerseCount},
+        {"book module",
+         [&](const ConversionCancelCheck& cancelled) {
+             BookModuleSource source;
+             source.title = "Test";
+             source.abbreviation = "TST";
+             for (const ImpRecord& topic : topics)
+                 source.entries.push_back({topic.key, topic.text});
+             if (BuildBookModuleUnlessCancelled(source, cancelled).empty()) throw ConversionCancelled{};
+         },
+         20},
         // The module file of a Bible is built in two passes over its verse records.
         {"Bible module",
          [&](const ConversionCancelCheck& cancelled) {
